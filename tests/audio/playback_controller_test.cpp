@@ -1,0 +1,428 @@
+// PlaybackController over the real AudioPlayer and our bass.dll (loaded from
+// dist\plugins, as Zelvo loads it), with a view that records what the
+// controller shows. Recordings are made per test: silent PCM WAV files whose
+// data is a hole in a sparse file, so ten hours cost a header.
+#include "audio/playback_controller.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state.h"
+#include "audio/audio_player.h"
+#include "audio/playback_rules.h"
+#include "audio/player_view.h"
+#include "audiolib/fixtures.h"
+#include "platform/handles.h"
+#include "platform/text_codec.h"
+#include "temp_dir.h"
+#include "zelvo_audio_api.h"
+
+namespace zelvo::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingView final : public PlayerView {
+ public:
+  void showPlayIcons() override { icons.push_back("play"); }
+  void showPauseIcons() override { icons.push_back("pause"); }
+  void showSpeedIcons(int speedStep) override { speedIcons.push_back(speedStep); }
+  void setPositionText(const std::string& text) override { positions.push_back(text); }
+  void setLengthText(const std::string& text) override { lengths.push_back(text); }
+  void setSeekValue(float percent) override { seekValues.push_back(percent); }
+  void setSeekSecondaryValue(float percent) override { secondaryValues.push_back(percent); }
+  void setTickInterval(int milliseconds) override { intervals.push_back(milliseconds); }
+  void setCaption(const std::string& caption) override { captions.push_back(caption); }
+  void showNextTip() override { ++tips; }
+  void showLectureModeOff() override { ++lectureModeOffs; }
+  std::optional<std::string> chooseAudioFile() override {
+    ++dialogs;
+    return choice;
+  }
+
+  // Forgets what was shown; the dialog's answer stays.
+  void clear() {
+    std::optional<std::string> keep = std::move(choice);
+    *this = RecordingView();
+    choice = std::move(keep);
+  }
+
+  std::vector<std::string> icons;
+  std::vector<int> speedIcons;
+  std::vector<std::string> positions;
+  std::vector<std::string> lengths;
+  std::vector<float> seekValues;
+  std::vector<float> secondaryValues;
+  std::vector<int> intervals;
+  std::vector<std::string> captions;
+  int tips = 0;
+  int lectureModeOffs = 0;
+  int dialogs = 0;
+  std::optional<std::string> choice;  // what the open dialog answers
+};
+
+template <typename T>
+T last(const std::vector<T>& values) {
+  return values.empty() ? T{} : values.back();
+}
+
+// A silent 16-bit PCM WAV file. The samples are never written: extending
+// the file leaves a hole that reads as zeros, which is silence.
+void writeSilentWav(const std::filesystem::path& path, std::uint32_t rate, std::uint16_t channels, double seconds) {
+  const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels * 2);
+  const auto dataBytes = static_cast<std::uint32_t>(static_cast<std::uint64_t>(rate * seconds) * blockAlign);
+  std::string header;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&](std::uint16_t v) {
+    header += static_cast<char>(v & 0xFF);
+    header += static_cast<char>(v >> 8);
+  };
+  header += "RIFF";
+  put32(36 + dataBytes);
+  header += "WAVEfmt ";
+  put32(16);
+  put16(1);  // PCM
+  put16(channels);
+  put32(rate);
+  put32(rate * blockAlign);
+  put16(blockAlign);
+  put16(16);
+  header += "data";
+  put32(dataBytes);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  }
+  std::filesystem::resize_file(path, header.size() + dataBytes);
+}
+
+std::string utf8(const std::filesystem::path& path) { return text::narrow(path.wstring()); }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+constexpr const char* kCaptionPrefix = "Zelvo录音整理工具6.1  ";
+
+class PlaybackControllerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const auto plugins = test::buildTreePath("dist\\plugins");
+    SetDllDirectoryW((plugins.wstring() + L"\\").c_str());
+    libraryStarted_ = AudioPlayer().init() != 0;
+    loadDecoderPlugins(test::buildTreePath("dist"));
+    recordings_ = std::make_unique<test::TempDir>();
+    writeSilentWav(*recordings_ / "short.wav", 44100, 2, 1.5);
+    writeSilentWav(*recordings_ / "long.wav", 22050, 1, 60);
+  }
+  static void TearDownTestSuite() { recordings_.reset(); }
+
+  void SetUp() override { ASSERT_TRUE(libraryStarted_) << "bass.dll did not start"; }
+  void TearDown() override {
+    if (state_.currentStream) player().freeStream(state_.currentStream);
+  }
+
+  static std::string recording(const char* name) { return utf8(*recordings_ / name); }
+  AudioPlayer& player() { return state_.audioPlayer; }
+  HSTREAM stream() const { return state_.currentStream; }
+  double positionSeconds() { return player().bytesToSeconds(stream(), player().getPosition(stream())); }
+  DWORD activity() { return player().isActive(stream()); }
+
+  void open(const std::string& path) { controller_.openAudioStream(path, SourceKind::LocalFile, ""); }
+  // Opened, paused and put at `seconds`, with the view's record cleared.
+  void openPausedAt(const std::string& path, double seconds) {
+    open(path);
+    ASSERT_NE(stream(), 0u) << path;
+    controller_.togglePlayPause();
+    ASSERT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+    ASSERT_NE(player().setPosition(stream(), player().secondsToBytes(stream(), seconds)), 0);
+    view_.clear();
+  }
+
+  static inline std::unique_ptr<test::TempDir> recordings_;
+  static inline bool libraryStarted_ = false;
+
+  AppState state_;
+  RecordingView view_;
+  PlaybackController controller_{state_, view_};
+};
+
+TEST_F(PlaybackControllerTest, OpeningPlaysAndShowsTheLength) {
+  view_.choice = recording("long.wav");
+  state_.historySuppressed = true;
+  controller_.openAudioFile();
+  ASSERT_NE(stream(), 0u);
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_EQ(view_.captions, std::vector<std::string>{std::string(kCaptionPrefix) + "long.wav"});
+  EXPECT_FALSE(state_.historySuppressed);
+  EXPECT_EQ(view_.lengths, std::vector<std::string>{"01:00"});
+  EXPECT_EQ(view_.icons, std::vector<std::string>{"pause"});
+  EXPECT_EQ(view_.intervals, std::vector<int>{PlaybackController::kTickMilliseconds});
+  EXPECT_EQ(state_.baseFrequency, 22050.0f);
+  EXPECT_EQ(state_.speedStep, 10);
+  EXPECT_EQ(view_.tips, 1);
+}
+
+TEST_F(PlaybackControllerTest, DialogAnswersThatOpenNothingLeaveThePlayingStreamAlone) {
+  open(recording("long.wav"));
+  const HSTREAM playing = stream();
+  ASSERT_NE(playing, 0u);
+  view_.clear();
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"long.wav"}}) {
+    SCOPED_TRACE(answer ? "\"" + *answer + "\"" : "cancelled");
+    view_.choice = answer;
+    controller_.openAudioFile();
+    EXPECT_EQ(stream(), playing);
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    EXPECT_TRUE(view_.captions.empty());
+    EXPECT_EQ(view_.tips, 0);
+  }
+  EXPECT_EQ(view_.dialogs, 3);
+}
+
+TEST_F(PlaybackControllerTest, FiveSecondSeeksWhilePaused) {
+  // Paused, the label moves at once to the target; the stream moves unless
+  // the target lies past the end, where the library refuses it.
+  const struct {
+    double from;
+    bool forward;
+    double expectedPosition;
+    const char* label;
+  } cases[] = {
+      {3.0, false, 0.0, "00:00"},  {5.0, false, 0.0, "00:00"},  {7.5, false, 2.5, "00:02"},
+      {0.0, false, 0.0, "00:00"},  {1.0, true, 6.0, "00:06"},   {54.0, true, 59.0, "00:59"},
+      {58.0, true, 58.0, "01:03"}, {59.9, true, 59.9, "01:04"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + (c.forward ? " forward" : " back"));
+    openPausedAt(recording("long.wav"), c.from);
+    if (HasFatalFailure()) return;
+    c.forward ? controller_.seekForward() : controller_.seekBackward();
+    EXPECT_NEAR(positionSeconds(), c.expectedPosition, 0.001);
+    EXPECT_EQ(view_.positions, std::vector<std::string>{c.label});
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+    // The next tick shows where the stream really is; a refused seek
+    // leaves a paused stream paused, not ended.
+    controller_.onPlaybackTick();
+    EXPECT_EQ(last(view_.positions), playback::formatClock(c.expectedPosition));
+    EXPECT_TRUE(view_.icons.empty());
+    EXPECT_TRUE(view_.intervals.empty());
+  }
+}
+
+TEST_F(PlaybackControllerTest, FiveSecondSeeksWhilePlaying) {
+  open(recording("long.wav"));
+  ASSERT_NE(player().setPosition(stream(), player().secondsToBytes(stream(), 3.0)), 0);
+  view_.clear();
+  controller_.seekBackward();
+  EXPECT_LT(positionSeconds(), 3.0);  // went back to the start and plays on from there
+  EXPECT_TRUE(view_.positions.empty());
+
+  ASSERT_NE(player().setPosition(stream(), player().secondsToBytes(stream(), 57.0)), 0);
+  controller_.seekForward();
+  const double after = positionSeconds();
+  EXPECT_GE(after, 57.0);  // refused: it plays on from where it was
+  EXPECT_LT(after, 60.0);
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_TRUE(view_.positions.empty());
+}
+
+TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsIt) {
+  open(recording("short.wav"));
+  ASSERT_NE(stream(), 0u);
+  state_.lectureModeOn = true;
+  ASSERT_TRUE(waitUntil([&] { return activity() == BASS_ACTIVE_STOPPED; }, 30s));
+  view_.clear();
+  controller_.onPlaybackTick();
+  EXPECT_EQ(view_.icons, std::vector<std::string>{"play"});
+  EXPECT_EQ(last(view_.seekValues), 0.0f);
+  EXPECT_EQ(last(view_.positions), "");
+  EXPECT_EQ(view_.intervals, std::vector<int>{0});
+  EXPECT_FALSE(state_.lectureModeOn);
+  EXPECT_EQ(view_.lectureModeOffs, 1);
+  EXPECT_EQ(last(view_.secondaryValues), 0.0f);  // a local file shows no buffered part
+  EXPECT_NE(stream(), 0u);  // an ended stream stays open
+
+  view_.clear();
+  controller_.togglePlayPause();
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  controller_.togglePlayPause();  // paused again at once, to read where it restarted
+  EXPECT_LT(positionSeconds(), 1.0);
+  EXPECT_EQ(view_.icons, (std::vector<std::string>{"pause", "play"}));
+  EXPECT_EQ(view_.intervals, std::vector<int>{PlaybackController::kTickMilliseconds});
+
+  controller_.onPlaybackTick();
+  EXPECT_EQ(last(view_.positions), "00:00");
+  EXPECT_EQ(view_.intervals.size(), 1u);  // paused, the tick runs on
+  controller_.togglePlayPause();
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_EQ(last(view_.icons), "pause");
+  EXPECT_EQ(view_.intervals.size(), 1u);  // resuming leaves the timer as it is
+}
+
+TEST_F(PlaybackControllerTest, CommandsWithoutAStreamDoNothing) {
+  controller_.togglePlayPause();
+  controller_.seekBackward();
+  controller_.seekForward();
+  controller_.cycleSpeed();
+  controller_.stepSpeed(true);
+  EXPECT_TRUE(view_.icons.empty());
+  EXPECT_TRUE(view_.positions.empty());
+  EXPECT_TRUE(view_.speedIcons.empty());
+  EXPECT_TRUE(view_.intervals.empty());
+  EXPECT_EQ(state_.speedStep, 0);
+  EXPECT_EQ(stream(), 0u);
+}
+
+TEST_F(PlaybackControllerTest, SpeedStepsReachTheStream) {
+  open(recording("long.wav"));
+  ASSERT_NE(stream(), 0u);
+  for (int press = 0; press < 5; ++press) controller_.cycleSpeed();
+  float rate = 0;
+  ASSERT_TRUE(library::channelGetAttribute(stream(), BASS_ATTRIB_FREQ, &rate));
+  EXPECT_FLOAT_EQ(rate, 22050.0f * 1.5f);
+  controller_.stepSpeed(true);  // held at 1.5x, applied again
+  EXPECT_EQ(view_.speedIcons, (std::vector<int>{10, 9, 8, 7, 6, 15, 15}));
+  controller_.cycleSpeed();
+  ASSERT_TRUE(library::channelGetAttribute(stream(), BASS_ATTRIB_FREQ, &rate));
+  EXPECT_FLOAT_EQ(rate, 22050.0f * 1.4f);
+}
+
+// Inputs the library cannot play, each opened after a playing stream: the
+// playing stream is freed, nothing plays, nothing of a started stream is
+// shown, the next tip still flashes, and the next tick resets the bar.
+TEST_F(PlaybackControllerTest, InputsThatCannotPlayLeaveNothingPlaying) {
+  test::TempDir dir;
+  const std::string good = recording("short.wav");
+  const std::filesystem::path folder = dir.path() / L"\u5F55\u97F3.mp3";  // 录音.mp3
+  std::filesystem::create_directory(folder);
+  std::ofstream(dir / "empty.mp3", std::ios::binary).close();
+  {
+    // Not audio, and no byte that could start an MPEG frame.
+    std::string bytes(64 * 1024, '\0');
+    std::uint32_t seed = 12345;
+    for (char& b : bytes) b = static_cast<char>((seed = seed * 1103515245 + 12345) >> 25);
+    std::ofstream(dir / "garbage.mp3", std::ios::binary) << bytes;
+  }
+  const auto locked = dir / "locked.wav";
+  std::filesystem::copy_file(*recordings_ / "short.wav", locked);
+  // Another program holds it open and shares nothing.
+  const platform::ScopedHandle lock(
+      CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(lock);
+  const std::filesystem::path korean = dir.path() / L"\uB179\uC74C.wav";     // 녹음
+  const std::filesystem::path emoji = dir.path() / L"\U0001F399\uFE0F.wav";  // 🎙️
+  const std::filesystem::path chinese = dir.path() / L"\u5F55\u97F3.wav";     // 录音: in GBK
+  for (const auto& copy : {korean, emoji, chinese}) std::filesystem::copy_file(*recordings_ / "short.wav", copy);
+
+  const struct {
+    const char* what;
+    std::filesystem::path path;
+  } cases[] = {
+      {"a folder", folder},
+      {"a zero-byte file", dir / "empty.mp3"},
+      {"garbage named .mp3", dir / "garbage.mp3"},
+      {"a file another program holds unshared", locked},
+      {"a missing file", dir / "missing.mp3"},
+      {"a Korean file name", korean},
+      {"an emoji in the file name", emoji},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(good);
+    const HSTREAM previous = stream();
+    ASSERT_NE(previous, 0u);
+    view_.clear();
+    view_.choice = utf8(c.path);
+    controller_.openAudioFile();
+    EXPECT_EQ(view_.captions, std::vector<std::string>{kCaptionPrefix + utf8(c.path.filename())});
+    EXPECT_EQ(stream(), 0u);
+    EXPECT_EQ(player().isActive(previous), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+    EXPECT_EQ(library::errorGetCode(), BASS_ERROR_HANDLE);  // freed, not merely stopped
+    EXPECT_TRUE(view_.icons.empty());
+    EXPECT_TRUE(view_.lengths.empty());
+    EXPECT_TRUE(view_.intervals.empty());
+    EXPECT_EQ(view_.tips, 1);
+
+    controller_.onPlaybackTick();
+    EXPECT_EQ(view_.icons, std::vector<std::string>{"play"});
+    EXPECT_EQ(last(view_.seekValues), 0.0f);
+    EXPECT_EQ(last(view_.positions), "");
+    EXPECT_EQ(view_.intervals, std::vector<int>{0});
+    // And the commands find nothing to act on.
+    controller_.togglePlayPause();
+    controller_.seekForward();
+    EXPECT_EQ(view_.icons.size(), 1u);
+  }
+
+  // The same bytes under a name GBK can write play.
+  view_.clear();
+  view_.choice = utf8(chinese);
+  controller_.openAudioFile();
+  EXPECT_NE(stream(), 0u);
+  EXPECT_EQ(view_.icons, std::vector<std::string>{"pause"});
+  player().freeStream(stream());  // before its folder goes
+  state_.currentStream = 0;
+}
+
+TEST_F(PlaybackControllerTest, EveryOpenFlashesOneTipWhetherOrNotItPlays) {
+  // The tips' order (2, 3, ..., 17, 1) is the window's; the controller asks
+  // for the next one exactly once per open.
+  const std::string sources[] = {recording("short.wav"), recording("missing.mp3"), ""};
+  for (int open = 1; open <= 17; ++open) {
+    controller_.openAudioStream(sources[open % 3], SourceKind::LocalFile, "");
+    EXPECT_EQ(view_.tips, open);
+  }
+  controller_.openAudioStream("http://127.0.0.1:1/none.mp3", SourceKind::NetworkAddress, "");
+  EXPECT_EQ(view_.tips, 18);
+  EXPECT_EQ(stream(), 0u);
+}
+
+TEST_F(PlaybackControllerTest, ATenHourRecordingShowsThreeDigitMinutes) {
+  test::TempDir dir;
+  writeSilentWav(dir / "lecture.wav", 8000, 1, 10 * 3600);
+  open(utf8(dir / "lecture.wav"));
+  ASSERT_NE(stream(), 0u);
+  EXPECT_EQ(view_.lengths, std::vector<std::string>{"600:00"});
+  controller_.togglePlayPause();
+  ASSERT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+
+  view_.clear();
+  controller_.onSeekBarChanged(99);
+  EXPECT_EQ(view_.positions, std::vector<std::string>{"594:00"});
+  ASSERT_NE(player().setPosition(stream(), player().secondsToBytes(stream(), 36000 - 7)), 0);
+  controller_.seekForward();
+  EXPECT_EQ(last(view_.positions), "599:58");
+  controller_.seekForward();  // past the end: refused, the label runs ahead until the tick
+  EXPECT_EQ(last(view_.positions), "600:03");
+  controller_.onPlaybackTick();
+  EXPECT_EQ(last(view_.positions), "599:58");
+  EXPECT_NEAR(last(view_.seekValues), 100.0 * 35998 / 36000, 0.001);
+  controller_.seekBackward();
+  EXPECT_EQ(last(view_.positions), "599:53");
+  EXPECT_NEAR(positionSeconds(), 35993.0, 0.001);
+  player().freeStream(stream());  // before its folder goes
+  state_.currentStream = 0;
+}
+
+}  // namespace
+}  // namespace zelvo::audio

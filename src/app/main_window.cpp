@@ -8,21 +8,39 @@
 
 #include "app/app_state.h"
 #include "app/main_window_controls.h"
+#include "editor/documents.h"
 #include "editor/editor_window.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/message_box.h"
 
 namespace zelvo {
 namespace {
 
 std::unique_ptr<AppState> g_appState;
 std::unique_ptr<MainWindowControls> g_mainControls;
+std::unique_ptr<editor::Documents> g_documents;
 const UINT g_inspectMessage = RegisterWindowMessageW(kInspectMessageName);
 
-editor::EditorCommands playerCommands(MainWindowControls& controls) {
+// The transcript's document commands speak through the main window: its
+// skinned message box, its message line and its file dialogs.
+std::unique_ptr<editor::Documents> createDocuments(HWND hwnd, AppState& state, MainWindowControls& controls) {
+  editor::DocumentUi ui;
+  ui.messageBox = [hwnd](const std::string& text, const std::string& title, int buttons, int icon) {
+    return toolkit::showMessageBox(hwnd, text, buttons, title, icon);
+  };
+  ui.notice = [&controls](const std::string& text) { controls.flashMessage(text); };
+  ui.chooseSavePath = [hwnd] { return editor::chooseSaveDocumentPath(hwnd); };
+  ui.chooseOpenPath = [hwnd] { return editor::chooseOpenDocumentPath(hwnd); };
+  return std::make_unique<editor::Documents>(state, editor::theEditorWindow().richEdit(), std::move(ui));
+}
+
+// Everything the editor's hotkeys and the main window's buttons run outside
+// the editor itself; both reach the commands through this one table.
+editor::EditorCommands editorCommands(MainWindowControls& controls, editor::Documents& documents) {
   audio::PlaybackController& player = controls.controller();
   editor::EditorCommands commands;
   commands.togglePlayPause = [&player] { player.togglePlayPause(); };
@@ -31,7 +49,10 @@ editor::EditorCommands playerCommands(MainWindowControls& controls) {
   commands.stepSpeed = [&player](int direction) { player.stepSpeed(direction > 0); };
   commands.openAudioFile = [&player] { player.openAudioFile(); };
   commands.positionText = [&controls] { return controls.positionLabel().text(); };
-  // New, Open, Save and Save As join here with the document commands.
+  commands.newDocument = [&documents] { documents.newDocument(); };
+  commands.openDocument = [&documents] { documents.openDocument(); };
+  commands.saveDocument = [&documents] { documents.saveDocument(); };
+  commands.saveDocumentAs = [&documents] { documents.saveDocumentAs(); };
   return commands;
 }
 
@@ -141,8 +162,8 @@ void onMainWindowCreated(HWND hwnd) {
   state.settings.applySettings(state);
 
   // 4. The editor window over the lower area; its created handler registers
-  //    the hotkeys. Its playback and document hooks (setCommands) are filled
-  //    in as those commands join.
+  //    the hotkeys. Its playback and document hooks are filled in once the
+  //    controls exist (step 14).
   editor::theEditorWindow().create(hwnd, state);
 
   SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());
@@ -171,7 +192,8 @@ void onMainWindowCreated(HWND hwnd) {
   controls.createSeekBar(hwnd);     // 12.
   controls.createControls(hwnd);    // 13.
   controls.installCallbacks();      // 14.
-  editor::theEditorWindow().setCommands(playerCommands(controls));
+  g_documents = createDocuments(hwnd, state, controls);
+  editor::theEditorWindow().setCommands(editorCommands(controls, *g_documents));
   // 15. Loading the play history joins here with the history list.
   controls.flashMessage(state.tips[0]);  // 16.
   // 17. The update check joins here with the online services.
@@ -193,14 +215,19 @@ void onMainWindowDeactivated(HWND) {
   if (!state.editorActive) releaseHotkeys();
 }
 
-bool onMainWindowCloseRequested(HWND) {
+bool onMainWindowCloseRequested(HWND hwnd) {
   AppState& state = appState();
-  // 1. The "确认退出吗？" question joins here with the skinned message box.
-  releaseHotkeys();
-  state.closing = true;
-  // 4. Writing the play history and 5. the unsaved-document prompt join
-  //    here with their parts.
-  return true;
+  // 1. Anything but 是 (否, Esc, the box's close button) keeps the program
+  //    exactly as it was.
+  if (toolkit::showMessageBox(hwnd, "确认退出吗？", 4, std::string("退出"), toolkit::kIconQuestion) !=
+      toolkit::kResultYes)
+    return false;
+  releaseHotkeys();       // 2.
+  state.closing = true;   // 3.
+  // 4. Writing the play history joins here with the history list.
+  // 5. An unsaved transcript: 取消, or 是 with a save that did not happen,
+  //    keeps the program running; the next activation takes the hotkeys back.
+  return !(g_documents && g_documents->confirmDiscardOrSave());
 }
 
 void releaseHotkeys() {
@@ -214,6 +241,7 @@ void releaseHotkeys() {
 void exitCleanup() {
   // Releases the settings document without writing it, and every global
   // object; no audio-library call is made here.
+  g_documents.reset();
   g_mainControls.reset();
   g_appState.reset();
 }

@@ -173,7 +173,15 @@ void MainWindowControls::installCallbacks() {
 
 void MainWindowControls::runEditorCommand(int button) {
   editor::EditorWindow& editor = editor::theEditorWindow();
+  const editor::EditorCommands& commands = editor.commands();
+  auto run = [](const std::function<void()>& command) {
+    if (command) command();
+  };
   switch (button) {
+    case kNewDocumentButton: run(commands.newDocument); break;
+    case kOpenDocumentButton: run(commands.openDocument); break;
+    case kSaveDocumentButton: run(commands.saveDocument); break;
+    case kSaveAsButton: run(commands.saveDocumentAs); break;
     case kUndoButton: editor.undo(); break;  // the focus stays where it is
     case kRedoButton: editor.redo(); break;
     case kCutButton: editor.cut(); break;
@@ -201,6 +209,10 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kForwardButton: controller_.seekForward(); break;
     case kOpenAudioButton: controller_.openAudioFile(); break;
     case kSpeedButton: controller_.cycleSpeed(); break;
+    case kNewDocumentButton:
+    case kOpenDocumentButton:
+    case kSaveDocumentButton:
+    case kSaveAsButton:
     case kUndoButton:
     case kRedoButton:
     case kCutButton:
@@ -208,7 +220,7 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kPasteButton: runEditorCommand(button); break;
     case kCollapseButton: collapseEditor(); break;
     case kExpandButton: expandEditor(); break;
-    // Buttons 5-8 (documents), 16 (lecture mode), 17-21 (pages in the
+    // Buttons 16 (lecture mode), 17-21 (pages in the
     // browser) and 22-24 (network audio and the history list) are bound here
     // as their parts join; until then a click on them does nothing.
     default: break;

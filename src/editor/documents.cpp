@@ -15,6 +15,9 @@ namespace {
 // saving would.
 bool canOpenForWriting(const std::string& path) {
   const std::filesystem::path target = files::fromUtf8(path);
+  // Wine running as root would open a read-only file for writing anyway.
+  const DWORD attributes = GetFileAttributesW(files::longPathForm(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   platform::ScopedHandle file(CreateFileW(files::longPathForm(target).c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -98,7 +101,7 @@ bool Documents::loadDocument(const std::string& path) {
     editor_.setContentFormat(ContentFormat::Rtf);
     editor_.setContent(*bytes);
     // A damaged RTF file that the control refuses still shows its text.
-    if (!editor_.contentEmpty() || bytes->empty()) return true;
+    if (!editor_.text().empty() || bytes->empty()) return true;
   }
   editor_.setContentFormat(ContentFormat::PlainText);
   editor_.setContent(decodeTextDocument(*bytes));

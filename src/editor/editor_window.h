@@ -42,6 +42,7 @@ class EditorWindow {
   // date picker once, now.
   bool create(HWND owner, AppState& state, EditorCommands commands = {}, LocalClock clock = systemLocalTime);
   void setCommands(EditorCommands commands) { commands_ = std::move(commands); }
+  const EditorCommands& commands() const { return commands_; }
   // GetAsyncKeyState unless replaced.
   void setKeyStateReader(KeyStateReader reader) { keyState_ = std::move(reader); }
 

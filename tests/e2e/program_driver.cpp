@@ -49,6 +49,7 @@ namespace {
 struct WindowSearch {
   DWORD processId;
   const wchar_t* windowClass;
+  const wchar_t* title;
   HWND found;
 };
 
@@ -56,7 +57,8 @@ BOOL CALLBACK matchWindow(HWND hwnd, LPARAM lParam) {
   auto* search = reinterpret_cast<WindowSearch*>(lParam);
   DWORD owner = 0;
   GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == search->processId && IsWindowVisible(hwnd) && windowClassName(hwnd) == search->windowClass) {
+  if (owner == search->processId && IsWindowVisible(hwnd) && windowClassName(hwnd) == search->windowClass &&
+      (!search->title || windowText(hwnd) == search->title)) {
     search->found = hwnd;
     return FALSE;
   }
@@ -64,15 +66,77 @@ BOOL CALLBACK matchWindow(HWND hwnd, LPARAM lParam) {
 }
 }  // namespace
 
-HWND ProgramDriver::waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout) const {
+HWND ProgramDriver::waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout,
+                                  const wchar_t* title) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
-    WindowSearch search{processId_, windowClass, nullptr};
+    WindowSearch search{processId_, windowClass, title, nullptr};
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found) return search.found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < deadline);
   return nullptr;
+}
+
+namespace {
+
+// The box's buttons are 70 x 24 with their right edges 13, 88 and 163 px
+// (15, 95, 175 once a long text widened the box) left of the box's right
+// edge and their bottoms 12 px above its bottom; these points are inside a
+// button in either layout.
+POINT messageBoxButtonCentre(HWND box, int buttonFromRight) {
+  RECT client{};
+  GetClientRect(box, &client);
+  constexpr int kFromRight[] = {48, 125, 200};
+  return {client.right - kFromRight[buttonFromRight], client.bottom - 24};
+}
+
+void postClick(HWND window, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PostMessageW(window, WM_MOUSEMOVE, 0, where);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+BOOL CALLBACK findFileNameField(HWND child, LPARAM lParam) {
+  auto* found = reinterpret_cast<HWND*>(lParam);
+  if (windowClassName(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+  // edt1, or the edit inside the name combo box cmb13 of newer dialogs.
+  const int id = GetDlgCtrlID(child);
+  const int parentId = GetDlgCtrlID(GetParent(child));
+  if (id == 0x480 || parentId == 0x47C || !*found) *found = child;
+  return id == 0x480 || parentId == 0x47C ? FALSE : TRUE;
+}
+
+}  // namespace
+
+bool ProgramDriver::answerMessageBox(const wchar_t* title, int buttonFromRight,
+                                     std::chrono::milliseconds timeout) const {
+  if (buttonFromRight < 0 || buttonFromRight > 2) return false;
+  HWND box = waitForWindow(L"Zelvo_UIHost", timeout, title);
+  if (!box) return false;
+  // The box takes clicks once its fade-in has started; give it that moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  postClick(box, messageBoxButtonCentre(box, buttonFromRight));
+  return true;
+}
+
+bool ProgramDriver::answerFileDialog(const wchar_t* title, const std::wstring& file,
+                                     std::chrono::milliseconds timeout) const {
+  HWND dialog = waitForWindow(L"#32770", timeout, title);
+  if (!dialog) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (file.empty()) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return true;
+  }
+  HWND field = nullptr;
+  EnumChildWindows(dialog, findFileNameField, reinterpret_cast<LPARAM>(&field));
+  if (!field) return false;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  return true;
 }
 
 std::optional<DWORD> ProgramDriver::waitForExit(std::chrono::milliseconds timeout) const {

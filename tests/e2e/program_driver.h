@@ -31,8 +31,20 @@ class ProgramDriver {
   std::optional<std::chrono::microseconds> launch(const std::filesystem::path& exe,
                                                   const std::filesystem::path& workDir,
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
-  // The first visible top-level window of the program with this class.
-  HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // The first visible top-level window of the program with this class (and
+  // this title, when one is given).
+  HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                     const wchar_t* title = nullptr) const;
+  // Clicks a button of the program's skinned message box titled `title`,
+  // counting from the right (0 = the rightmost, the focused one: "否" of
+  // 是/否, "取消" of 是/否/取消). False when no such box showed up.
+  bool answerMessageBox(const wchar_t* title, int buttonFromRight,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+  // Types `file` into the name field of the program's file dialog titled
+  // `title` and presses its OK button; an empty `file` presses Cancel.
+  // False when no such dialog showed up.
+  bool answerFileDialog(const wchar_t* title, const std::wstring& file,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Exit code once the program has ended within the timeout.
   std::optional<DWORD> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   bool running() const;

@@ -24,6 +24,7 @@ class Startup : public ::testing::Test {
   }
   void closeAndExpectCleanExit(HWND window) {
     PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.answerMessageBox(L"退出", 1)) << "no \"确认退出吗？\" box";  // 是
     const auto code = program.waitForExit(15s);
     ASSERT_TRUE(code.has_value()) << "the program did not end after its window was closed";
     EXPECT_EQ(*code, 0u);

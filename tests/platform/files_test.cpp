@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
 #include "temp_dir.h"
 
 using namespace zelvo;
@@ -47,3 +53,27 @@ TEST(Files, PathsLongerThanTheOldLimit) {
   ASSERT_TRUE(files::replaceAll(path, "longer"));
   EXPECT_EQ(files::readAll(path), "longer");
 }
+
+#ifndef _WIN32
+// A disk that fills up half-way through a save, simulated with the file-size
+// limit: the previous save must come through untouched.
+TEST(Files, WriteThatRunsOutOfSpaceKeepsThePreviousFile) {
+  test::TempDir dir;
+  const auto path = dir / "transcript.rtf";
+  ASSERT_TRUE(files::replaceAll(path, "the previous save"));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = files::replaceAll(path, std::string(1 << 20, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(files::readAll(path), "the previous save");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "the unfinished temporary file is removed";
+}
+#endif

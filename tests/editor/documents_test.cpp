@@ -1,0 +1,345 @@
+// New, Open, Save and Save As with the real rich-edit control and real
+// files; the message box, the message line and the file dialogs are
+// scripted stand-ins that record what the user would have seen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/documents.h"
+#include "editor_fixture.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/text_codec.h"
+#include "temp_dir.h"
+
+using namespace zelvo;
+using namespace zelvo::editor;
+
+namespace {
+
+struct Box {
+  std::string text, title;
+  int buttons, icon;
+};
+
+class DocumentCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(fixture.window().handle(), nullptr);
+    DocumentUi ui;
+    ui.messageBox = [this](const std::string& text, const std::string& title, int buttons, int icon) {
+      boxes.push_back({text, title, buttons, icon});
+      if (answers.empty()) return kResultCancel;
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    };
+    ui.notice = [this](const std::string& text) { notices.push_back(text); };
+    ui.chooseSavePath = [this] {
+      ++saveDialogs;
+      return savePath;
+    };
+    ui.chooseOpenPath = [this] {
+      ++openDialogs;
+      return openPath;
+    };
+    documents.emplace(fixture.state(), fixture.text(), std::move(ui));
+  }
+
+  // Types into the transcript as the user would: the change marks it modified.
+  void type(const std::string& utf8) {
+    fixture.text().select(-1, -1);
+    fixture.text().replaceSelection(utf8);
+    ASSERT_TRUE(state().documentModified);
+  }
+  std::string pathOf(const std::string& name) const { return files::toUtf8(dir / name); }
+  std::optional<std::string> onDisk(const std::string& path) const { return files::readAll(files::fromUtf8(path)); }
+  AppState& state() { return fixture.state(); }
+  std::string text() { return fixture.text().text(); }
+
+  test::EditorFixture fixture;
+  test::TempDir dir;
+  std::optional<Documents> documents;
+  std::deque<int> answers;
+  std::vector<Box> boxes;
+  std::vector<std::string> notices;
+  std::optional<std::string> savePath, openPath;
+  int saveDialogs = 0, openDialogs = 0;
+};
+
+const std::string kRtfStart = "{\\rtf";
+
+}  // namespace
+
+TEST_F(DocumentCommands, TextChosenInTheDialogIsGbkWithCrLfAndLaterSavesStayTextWithoutAsking) {
+  type("第一行【00:07】\r第二行 line two");
+  savePath = pathOf("notes.txt");
+  ASSERT_TRUE(documents->saveDocument());
+  EXPECT_EQ(saveDialogs, 1);
+  EXPECT_EQ(onDisk(*savePath), text::utf8ToGbk("第一行【00:07】\r\n第二行 line two"));
+  EXPECT_EQ(state().documentPath, *savePath);
+  EXPECT_FALSE(state().documentModified);
+  EXPECT_EQ(notices.back(), "保存成功! " + *savePath);
+
+  type("\r第三行");
+  ASSERT_TRUE(documents->saveDocument());
+  EXPECT_EQ(saveDialogs, 1) << "a .txt document is saved again without asking";
+  EXPECT_EQ(onDisk(*savePath), text::utf8ToGbk("第一行【00:07】\r\n第二行 line two\r\n第三行"));
+}
+
+TEST_F(DocumentCommands, KindOfTheCurrentPathDecidesHowCtrlSSaves) {
+  struct Case {
+    const char* name;
+    bool dialog;  // asks for a name first
+    bool rtf;     // what lands in the file
+  };
+  for (const Case& c : {Case{"a.TXT", false, false}, Case{"b.Txt", false, false}, Case{"c.rtf", false, true},
+                        Case{"d.RTF", false, true}, Case{"e.doc", true, true}, Case{"", true, true}}) {
+    SCOPED_TRACE(c.name);
+    state().documentPath = *c.name ? pathOf(c.name) : "";
+    saveDialogs = 0;
+    savePath = pathOf(std::string("chosen-") + (*c.name ? c.name : "none") + ".doc");
+    type("x");
+    ASSERT_TRUE(documents->saveDocument());
+    EXPECT_EQ(saveDialogs, c.dialog ? 1 : 0);
+    const std::string written = c.dialog ? *savePath : pathOf(c.name);
+    // In the dialog any name not ending in txt is written as RTF.
+    EXPECT_EQ(onDisk(written).value_or("").starts_with(kRtfStart), c.rtf);
+    EXPECT_EQ(state().documentPath, written);
+  }
+}
+
+TEST_F(DocumentCommands, SaveRightAfterASaveTouchesNothing) {
+  type("saved once");
+  savePath = pathOf("once.rtf");
+  ASSERT_TRUE(documents->saveDocument());
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(*savePath), "marker"));
+  EXPECT_FALSE(documents->saveDocument());
+  EXPECT_EQ(notices.back(), "提示：文档还未做任何修改，无法保存！");
+  EXPECT_EQ(onDisk(*savePath), "marker");
+  EXPECT_EQ(saveDialogs, 1);
+}
+
+TEST_F(DocumentCommands, UnsavedChangesPromptGuardsNewOpenAndExit) {
+  enum Action { kNew, kOpen, kExit };
+  struct Case {
+    Action action;
+    std::deque<int> answers;
+    bool saveDialogGivesName;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {kNew, {kResultNo}, false, false},     {kNew, {kResultCancel}, false, true},
+      {kNew, {kResultYes}, false, true},     {kNew, {kResultYes}, true, false},
+      {kOpen, {kResultNo}, false, false},    {kOpen, {kResultCancel}, false, true},
+      {kOpen, {kResultYes}, false, true},    {kExit, {kResultNo}, false, false},
+      {kExit, {kResultCancel}, false, true}, {kExit, {kResultYes}, false, true},
+      {kExit, {kResultYes}, true, false},
+  };
+  const std::string other = pathOf("other.txt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(other), "other text"));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(testing::Message() << "case " << n);
+    fixture.setText("");
+    state().documentPath.clear();
+    type("unsaved " + std::to_string(n));
+    const std::string before = text();
+    answers = c.answers;
+    boxes.clear();
+    openDialogs = 0;
+    savePath = c.saveDialogGivesName ? std::optional(pathOf("saved-" + std::to_string(n) + ".rtf")) : std::nullopt;
+    openPath = other;
+    bool cancelled = false;
+    switch (c.action) {
+      case kNew: documents->newDocument(); cancelled = text() == before; break;
+      case kOpen: documents->openDocument(); cancelled = openDialogs == 0; break;
+      case kExit: cancelled = documents->confirmDiscardOrSave(); break;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "文件已经被修改，是否保存？");
+    EXPECT_EQ(boxes[0].title, "询问");
+    EXPECT_EQ(boxes[0].buttons, kButtonsYesNoCancel);
+    EXPECT_EQ(boxes[0].icon, kIconQuestion);
+    EXPECT_EQ(cancelled, c.cancelled);
+    if (c.cancelled) {
+      EXPECT_EQ(text(), before) << "the user's text stays";
+      EXPECT_TRUE(state().documentModified);
+    }
+  }
+}
+
+TEST_F(DocumentCommands, NewEmptiesAnUnmodifiedDocumentWithoutAsking) {
+  fixture.setText("kept on disk");
+  state().documentModified = false;
+  state().documentPath = pathOf("old.rtf");
+  documents->newDocument();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(text(), "");
+  EXPECT_EQ(state().documentPath, "");
+  EXPECT_FALSE(state().documentModified);
+}
+
+TEST_F(DocumentCommands, CancelledOpenKeepsTheTextButForgetsThePath) {
+  fixture.setText("still here");
+  state().documentModified = false;
+  state().documentPath = pathOf("was.txt");
+  openPath.reset();
+  documents->openDocument();
+  EXPECT_EQ(text(), "still here");
+  EXPECT_EQ(state().documentPath, "");
+  type(" and more");
+  savePath.reset();
+  EXPECT_FALSE(documents->saveDocument());
+  EXPECT_EQ(saveDialogs, 1) << "with no path the next save asks for a name";
+}
+
+TEST_F(DocumentCommands, FormattedTranscriptSurvivesAnRtfRoundTrip) {
+  fixture.setText("【00:07】 采访 interview\r【01:05】 第二段 second part\rend");
+  RichEdit& edit = fixture.text();
+  edit.select(0, 6);
+  edit.setSelectionFormat({"Arial", 12, 0, kBold, 255});
+  edit.select(10, 19);
+  edit.setSelectionFormat({"宋体", 20, 0, kItalic | kUnderline, 16711680});
+  edit.select(20, 26);
+  edit.setSelectionFormat({"Tahoma", 9, 0, kStrikeOut, 32768});
+  const std::string plainBefore = text();
+  std::vector<CharFormat> before;
+  for (long at = 0; at < 40; ++at) {
+    edit.select(at, at + 1);
+    before.push_back(edit.selectionFormat());
+  }
+  state().documentModified = true;
+  savePath = pathOf("round trip.rtf");
+  ASSERT_TRUE(documents->saveDocument());
+
+  documents->newDocument();
+  ASSERT_EQ(text(), "");
+  openPath = savePath;
+  documents->openDocument();
+  EXPECT_EQ(state().documentPath, *savePath);
+  EXPECT_FALSE(state().documentModified);
+  EXPECT_EQ(notices.back(), "打开成功! " + *savePath);
+  EXPECT_EQ(text(), plainBefore);
+  for (long at = 0; at < 40; ++at) {
+    edit.select(at, at + 1);
+    EXPECT_EQ(edit.selectionFormat(), before[at]) << "character " << at;
+  }
+}
+
+TEST_F(DocumentCommands, TargetHeldOpenByAnotherProgramGivesTheErrorBoxAndKeepsTheDocument) {
+  const std::string path = pathOf("held.rtf");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "previous save"));
+  // Another program writing the file without sharing it.
+  platform::ScopedHandle holder(CreateFileW(files::fromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder);
+  state().documentPath = path;
+  type("new words");
+  EXPECT_FALSE(documents->saveDocument());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "保存" + path + "失败！\r\n可能该文件已被打开。");
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_EQ(boxes[0].buttons, kButtonsOk);
+  EXPECT_EQ(boxes[0].icon, kIconError);
+  EXPECT_TRUE(state().documentModified);
+  EXPECT_EQ(state().documentPath, path);
+  holder.reset();
+  EXPECT_EQ(onDisk(path), "previous save");
+}
+
+TEST_F(DocumentCommands, WriteThatCannotReplaceTheFileKeepsThePreviousSave) {
+  // The other program shares the file for writing but not for deletion:
+  // the new text can be written beside it, yet cannot take its place.
+  const std::string path = pathOf("shared.txt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "previous save"));
+  platform::ScopedHandle holder(CreateFileW(files::fromUtf8(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(holder);
+  state().documentPath = path;
+  type("new words");
+  EXPECT_FALSE(documents->saveDocument());
+  EXPECT_EQ(notices.back(), "保存失败! " + path);
+  EXPECT_TRUE(state().documentModified);
+  holder.reset();
+  EXPECT_EQ(onDisk(path), "previous save");
+  EXPECT_FALSE(std::filesystem::exists(files::fromUtf8(path + ".zelvo-tmp")));
+}
+
+TEST_F(DocumentCommands, ReadOnlyTargetIsRefusedAndTheTextKept) {
+  const std::string path = pathOf("locked.txt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "old"));
+  SetFileAttributesW(files::fromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  state().documentPath = path;
+  type("words that must not be lost");
+  EXPECT_FALSE(documents->saveDocument());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_EQ(onDisk(path), "old");
+  EXPECT_EQ(text(), "words that must not be lost");
+  EXPECT_TRUE(state().documentModified);
+  SetFileAttributesW(files::fromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"gbk.txt", text::utf8ToGbk("国标文字\r\n第二行"), "国标文字\r\n第二行"},
+      {"utf8.txt", "UTF-8 文字 한국어", "UTF-8 文字 한국어"},
+      {"bom.txt", "\xEF\xBB\xBF带 BOM 的文字", "带 BOM 的文字"},
+      {"damaged.rtf", "{\\rtf1\\ansi {\\fonttbl", "{\\rtf1\\ansi {\\fonttbl"},
+      {"empty.txt", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = pathOf(c.name);
+    ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), c.bytes));
+    openPath = path;
+    documents->openDocument();
+    EXPECT_EQ(text(), c.shown);
+    EXPECT_EQ(state().documentPath, path);
+    EXPECT_FALSE(state().documentModified);
+  }
+}
+
+TEST_F(DocumentCommands, PathsLongerThanTheOldLimitSaveAndOpen) {
+  std::filesystem::path folder = dir.path();
+  for (int i = 0; i < 6; ++i) folder /= std::string(50, static_cast<char>('a' + i));
+  std::filesystem::create_directories(files::longPathForm(folder));
+  const std::string path = files::toUtf8(folder / "长路径的文稿.rtf");
+  ASSERT_GT(path.size(), 260u);
+  type("deep down");
+  savePath = path;
+  ASSERT_TRUE(documents->saveDocument());
+  documents->newDocument();
+  openPath = path;
+  documents->openDocument();
+  EXPECT_EQ(text(), "deep down");
+  EXPECT_EQ(state().documentPath, path);
+}
+
+TEST_F(DocumentCommands, LargeTranscriptSavesAndOpensWhole) {
+  // 20 MB of transcript as plain text; the rich-edit control reads RTF of
+  // this size far too slowly under Wine for a test.
+  const std::string line = "【12:34】 这是一段很长的录音整理文字 with some English words.\r\n";
+  std::string big;
+  for (std::size_t size = 0; size < 20u * 1024 * 1024; size += text::utf8ToGbk(line).size()) big += line;
+  const std::string path = pathOf("big.txt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), text::utf8ToGbk(big)));
+  openPath = path;
+  documents->openDocument();
+  EXPECT_EQ(text().size(), big.size());
+  type("end");
+  ASSERT_TRUE(documents->saveDocument());
+  EXPECT_EQ(onDisk(path).value_or("").size(), text::utf8ToGbk(big + "end").size());
+}

@@ -370,6 +370,7 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectTipIndex: return state_.tipIndex;
     case kInspectSeekDragging: return state_.seekDragging ? 1 : 0;
     case kInspectEditorCollapsed: return state_.editorCollapsed ? 1 : 0;
+    case kInspectHotkeysRegistered: return state_.hotkeysRegistered ? 1 : 0;
     default: return -1;
   }
 }

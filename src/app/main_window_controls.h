@@ -48,6 +48,7 @@ enum InspectQuery : int {
   kInspectTipIndex = 8,
   kInspectSeekDragging = 9,
   kInspectEditorCollapsed = 10,
+  kInspectHotkeysRegistered = 11,
 };
 
 class MainWindowControls final : public audio::PlayerView {

@@ -18,7 +18,7 @@ namespace {
 // Main window button 6: open a document.
 constexpr int kOpenDocumentButton = 6;
 const UINT kInspect = RegisterWindowMessageW(L"Zelvo.Inspect");
-constexpr WPARAM kInspectButtonX = 5, kInspectButtonY = 6;
+constexpr WPARAM kInspectButtonX = 5, kInspectButtonY = 6, kInspectHotkeysRegistered = 11;
 
 BOOL CALLBACK findRichEdit(HWND child, LPARAM lParam) {
   if (test::windowClassName(child).starts_with(L"RICHEDIT") || test::windowClassName(child).starts_with(L"RichEdit")) {
@@ -93,12 +93,13 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   start();
   type(L"【00:07】第一段 first part");
 
-  // 否 to "确认退出吗？" changes nothing.
+  // 否 to "确认退出吗？" changes nothing: the hotkeys stay registered.
   askToExit();
   ASSERT_TRUE(program->answerMessageBox(L"退出", kExitNo));
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(program->running());
   EXPECT_EQ(shownText(), L"【00:07】第一段 first part");
+  EXPECT_EQ(SendMessageW(main, kInspect, kInspectHotkeysRegistered, 0), 1);
 
   // 是, then 是 to "文件已经被修改，是否保存？" and a name in the real dialog.
   askToExit();
@@ -125,6 +126,9 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(program->running()) << "取消 must keep the program running";
   EXPECT_EQ(shownText(), L"【00:07】第一段 first part 补充");
+  // The close released the hotkeys; coming back to the window takes them again.
+  SetForegroundWindow(main);
+  EXPECT_TRUE(waitUntil([&] { return SendMessageW(main, kInspect, kInspectHotkeysRegistered, 0) == 1; }));
   EXPECT_EQ(files::readAll(saved), bytes) << "nothing was written";
 
   // And out without saving: 否 discards.

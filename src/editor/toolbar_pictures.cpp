@@ -17,10 +17,11 @@ using std::min;
 
 #include "platform/handles.h"
 
-namespace zelvo::editor {
+// resources/editor/toolbar.png, embedded at build time.
+extern "C" const unsigned char zelvo_toolbar_png[];
+extern "C" const unsigned long zelvo_toolbar_png_size;
 
-extern const unsigned char kToolbarPng[];
-extern const std::size_t kToolbarPngSize;
+namespace zelvo::editor {
 
 namespace {
 
@@ -71,7 +72,7 @@ std::vector<std::uint32_t> decodeStrip(int& width, int& height) {
   std::vector<std::uint32_t> pixels;
   GdiplusSession session;
   if (!session) return pixels;
-  IStream* raw = SHCreateMemStream(kToolbarPng, static_cast<UINT>(kToolbarPngSize));
+  IStream* raw = SHCreateMemStream(zelvo_toolbar_png, static_cast<UINT>(zelvo_toolbar_png_size));
   if (!raw) return pixels;
   std::unique_ptr<IStream, StreamRelease> stream(raw);
   GdipBitmap bitmap(stream.get());

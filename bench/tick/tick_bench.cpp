@@ -1,0 +1,152 @@
+// What a playing recording costs Zelvo's UI thread: the CPU time per second
+// of the main window's thread while a recording plays (the 100 ms playback
+// tick, the label and seek-bar repaints it causes), against the same thread
+// idle before anything was opened; and paused, where the tick runs on but
+// finds nothing changed to repaint, which splits the tick's own work from
+// its repaints. The windows start once the message
+// line's tip has faded out, so its fade is in neither. The times come from
+// GetThreadTimes on the program's window thread. The whole process is
+// printed beside it for scale (the audio library's decoding and output
+// threads run there too), summed over its threads: under Wine,
+// GetProcessTimes of another process reports nothing. A thread that ends
+// within a window drops out of that sum.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "platform/handles.h"
+#include "player_session.h"
+
+using namespace zelvo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The start-up tip, and the tip every open flashes, stay 3 s and fade for
+// 2.5 s; a little more keeps the fade out of the measured windows.
+constexpr auto kTipFade = std::chrono::milliseconds(6500);
+constexpr double kClockStepMs = 10;
+
+double milliseconds(const FILETIME& kernel, const FILETIME& user) {
+  auto value = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return (value(kernel) + value(user)) / 10000.0;  // 100 ns units
+}
+
+double threadMs(HANDLE thread) {
+  FILETIME created, ended, kernel, user;
+  return GetThreadTimes(thread, &created, &ended, &kernel, &user) ? milliseconds(kernel, user) : -1;
+}
+
+// CPU ms of every thread of the process now, by thread id.
+std::map<DWORD, double> processThreads(DWORD processId) {
+  std::map<DWORD, double> times;
+  const platform::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return times;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID != processId) continue;
+    const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+    const double ms = thread ? threadMs(thread.get()) : -1;
+    if (ms >= 0) times[entry.th32ThreadID] = ms;
+  }
+  return times;
+}
+
+struct Window {
+  double threadMsPerSecond = -1;
+  double processMsPerSecond = -1;
+};
+
+// CPU per wall-clock second over `length`: of the UI thread, and of the
+// process's threads (one born in the window counts from its start).
+Window measure(HANDLE uiThread, DWORD processId, std::chrono::seconds length) {
+  Window w;
+  const auto start = Clock::now();
+  const double ui0 = threadMs(uiThread);
+  const std::map<DWORD, double> all0 = processThreads(processId);
+  std::this_thread::sleep_for(length);
+  const double ui1 = threadMs(uiThread);
+  const std::map<DWORD, double> all1 = processThreads(processId);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (ui0 < 0 || ui1 < 0) return w;
+  w.threadMsPerSecond = (ui1 - ui0) / seconds;
+  double process = 0;
+  for (const auto& [id, ms] : all1) {
+    const auto before = all0.find(id);
+    process += ms - (before == all0.end() ? 0 : before->second);
+  }
+  w.processMsPerSecond = process / seconds;
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The recording lasts a minute; the playing window must end before it does.
+  const std::chrono::seconds length(argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 45) : 10);
+  test::PlayerSession session;
+  if (!session.start()) {
+    std::fprintf(stderr, "Zelvo.exe did not start\n");
+    return 1;
+  }
+  const DWORD threadId = GetWindowThreadProcessId(session.mainWindow(), nullptr);
+  const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
+  const DWORD processId = session.program().processId();
+  if (!thread || threadMs(thread.get()) < 0) {
+    std::fprintf(stderr, "the UI thread's CPU times cannot be read (error %lu)\n", GetLastError());
+    return 1;
+  }
+
+  std::this_thread::sleep_for(kTipFade);
+  const Window idle = measure(thread.get(), processId, length);
+
+  if (!session.openRecording()) {
+    std::fprintf(stderr, "the recording did not start playing\n");
+    return 1;
+  }
+  std::this_thread::sleep_for(kTipFade);
+  const int positionBefore = session.positionSeconds();
+  const Window playing = measure(thread.get(), processId, length);
+  const int positionAfter = session.positionSeconds();
+  if (session.streamState() != test::kPlaying) {
+    std::fprintf(stderr, "the recording stopped playing within the window\n");
+    return 1;
+  }
+
+  session.clickButton(kPlayPauseButton);
+  if (!test::waitUntil([&] { return session.streamState() == test::kPaused; })) {
+    std::fprintf(stderr, "the recording did not pause\n");
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button's hover fade
+  const Window paused = measure(thread.get(), processId, length);
+
+  std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
+              static_cast<long long>(length.count()));
+  std::printf("  idle, nothing open:      %7.2f ms/s   (whole process %7.2f ms/s)\n", idle.threadMsPerSecond,
+              idle.processMsPerSecond);
+  std::printf("  playing, 100 ms tick:    %7.2f ms/s   (whole process %7.2f ms/s)\n", playing.threadMsPerSecond,
+              playing.processMsPerSecond);
+  std::printf("  paused, tick running:    %7.2f ms/s   (whole process %7.2f ms/s)\n", paused.threadMsPerSecond,
+              paused.processMsPerSecond);
+  if (idle.threadMsPerSecond > 0) {
+    std::printf("  ratio playing / idle:    %7.2f\n", playing.threadMsPerSecond / idle.threadMsPerSecond);
+  } else {
+    // Thread times advance in clock steps (10 ms under Wine, which reads
+    // them from /proc; 15.6 ms on Windows): idle stayed below one step.
+    const double bound = kClockStepMs / static_cast<double>(length.count());
+    std::printf("  ratio playing / idle:    above %.0f (idle below one %.0f ms clock step in the window)\n",
+                playing.threadMsPerSecond / bound, kClockStepMs);
+  }
+  std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
+  return idle.threadMsPerSecond >= 0 && playing.threadMsPerSecond >= 0 && paused.threadMsPerSecond >= 0 ? 0 : 1;
+}

@@ -296,7 +296,7 @@ void MainWindowControls::flashMessage(const std::string& text) {
 }
 
 void MainWindowControls::showNextTip() {
-  state_.tipIndex = state_.tipIndex % kTipCount + 1;
+  state_.tipIndex = nextTipIndex(state_.tipIndex);
   flashMessage(state_.tips[state_.tipIndex - 1]);
 }
 

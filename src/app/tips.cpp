@@ -25,4 +25,6 @@ Tips defaultTips() {
   };
 }
 
+int nextTipIndex(int tipIndex) { return (tipIndex % kTipCount + kTipCount) % kTipCount + 1; }
+
 }  // namespace zelvo

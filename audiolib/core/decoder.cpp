@@ -301,7 +301,7 @@ struct Decoder::Impl {
 
   // Decodes and drops samples until position == target; false at the end first.
   bool skipTo(std::int64_t target) {
-    while (position + pendingFrames() <= target) {
+    while (position + pendingFrames() < target) {
       position += pendingFrames();
       dropPending();
       if (!decodeMore()) return false;

@@ -84,6 +84,12 @@ TEST_P(EveryFormat, SeeksExactly) {
   }
   EXPECT_FALSE(decoder->seek(length + 1));
   EXPECT_EQ(decoder->positionFrames(), 256);
+  // The very end is a place like any other, however far the decoder has
+  // read ahead: reading there gives nothing.
+  ASSERT_TRUE(decoder->seek(length));
+  EXPECT_EQ(decoder->positionFrames(), length);
+  std::vector<std::int16_t> after(256 * f.channels);
+  EXPECT_EQ(decoder->read(after.data(), 256), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(test::audioFixtures()),

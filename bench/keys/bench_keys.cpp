@@ -5,8 +5,12 @@
 //   a       typed -> letter in the transcript (the baseline: the same path
 //                    from xdotool to the window, without the hotkey service)
 // and, for F4, the part from the hotkey message being queued to the hook.
+// Then the same against the real Zelvo.exe with a recording playing:
+//   F4      typed -> the stream's state changed (asked through the main
+//                    window's inspect message)
+//   a       typed -> letter in the program's transcript (the baseline)
 // Each figure is the median of many presses; the start of xdotool is in all
-// three, so the differences to the baseline are what the hotkeys cost.
+// of them, so the differences to the baseline are what the hotkeys cost.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "player_session.h"
 #include "xdotool.h"
 
 using namespace zelvo;
@@ -61,10 +66,19 @@ struct Figures {
   }
 };
 
-}  // namespace
+// Asks another process until `done`; 1 ms between questions keeps the poll
+// from taking a core from the program it watches.
+bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    Sleep(1);
+  }
+  return true;
+}
 
-int main(int argc, char** argv) {
-  const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+// The editor in this process with recording hooks.
+bool benchEditor(int presses) {
   Clock::time_point hookAt{};
   int hookCalls = 0;
   std::vector<double> queueToHook;
@@ -80,7 +94,7 @@ int main(int argc, char** argv) {
   if (!test::pointAndClick(text.handle()) ||
       !runUntil([&] { return GetFocus() == text.handle(); }, std::chrono::seconds(10))) {
     std::fprintf(stderr, "the transcript did not get the keyboard focus\n");
-    return 1;
+    return false;
   }
   auto textLength = [&] { return GetWindowTextLengthW(text.handle()); };
 
@@ -115,6 +129,74 @@ int main(int argc, char** argv) {
   marker.print("Ctrl+M typed -> marker in the text");
   letter.print("letter typed -> in the text");
   std::printf("%-34s median %7.2f ms   (GetTickCount resolution)\n", "F4 hotkey queued -> hook", median(queueToHook));
-  const bool ok = f4.failed == 0 && marker.failed == 0 && letter.failed == 0;
-  return ok ? 0 : 1;
+  return f4.failed == 0 && marker.failed == 0 && letter.failed == 0;
+}
+
+HWND focusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+int textLengthOf(HWND window) {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  return static_cast<int>(length);
+}
+
+// The real program, its hotkeys registered by its own editor window and a
+// recording playing through the audio library.
+bool benchProgram(int presses) {
+  test::PlayerSession session;
+  if (!session.start() || !session.openRecording()) {
+    std::fprintf(stderr, "Zelvo did not start playing the recording\n");
+    return false;
+  }
+  HWND transcript = session.transcript();
+  if (!transcript || !test::pointAndClick(transcript) ||
+      !pollUntil([&] { return focusOf(transcript) == transcript; }, std::chrono::seconds(10))) {
+    std::fprintf(stderr, "Zelvo's transcript did not get the keyboard focus\n");
+    return false;
+  }
+  Figures f4, pause, resume, letter;
+  for (int i = 0; i < presses; ++i) {
+    const test::StreamState before = session.streamState();
+    auto typed = Clock::now();
+    test::xdotool("key --clearmodifiers F4");
+    Figures& half = before == test::kPlaying ? pause : resume;
+    if (pollUntil([&] { return session.streamState() != before; }, std::chrono::seconds(5))) {
+      f4.total.push_back(ms(Clock::now() - typed));
+      half.total.push_back(f4.total.back());
+    } else {
+      ++f4.failed;
+      ++half.failed;
+    }
+
+    const int length = textLengthOf(transcript);
+    typed = Clock::now();
+    test::xdotool("key --clearmodifiers a");
+    if (pollUntil([&] { return textLengthOf(transcript) > length; }, std::chrono::seconds(5)))
+      letter.total.push_back(ms(Clock::now() - typed));
+    else
+      ++letter.failed;
+  }
+  std::printf("Zelvo.exe with a recording playing, %d presses each (xdotool start included)\n", presses);
+  f4.print("F4 typed -> stream state changed");
+  pause.print("  of which playing -> paused");
+  resume.print("  of which paused -> playing");
+  letter.print("letter typed -> in the transcript");
+  const double baseline = median(letter.total);
+  if (baseline > 0) std::printf("%-34s %7.2f x the letter\n", "F4 to the stream state", median(f4.total) / baseline);
+  return f4.failed == 0 && letter.failed == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+  // One after the other: the editor here and the program's editor register
+  // the same keys, and a key belongs to one window at a time.
+  const bool editorOk = benchEditor(presses);
+  const bool programOk = benchProgram(presses);
+  return editorOk && programOk ? 0 : 1;
 }

@@ -163,6 +163,42 @@ TEST_F(PlayerControls, PlayedAndLoadedPartsFillTheirShareOfTheTrack) {
   EXPECT_LT(std::get<0>(at(300, 210)), 80);   // background beyond
 }
 
+namespace {
+class CountingBar : public ProgressBar {
+ public:
+  int handleMessage(Control* handle, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowNumber,
+                    int position, int direct) override {
+    if (message == kMsgPaint) ++paints;
+    return ProgressBar::handleMessage(handle, hwnd, message, wParam, lParam, windowNumber, position, direct);
+  }
+  int paints = 0;
+};
+}  // namespace
+
+TEST_F(PlayerControls, ProgressBarRepaintsOnlyChangesThatShow) {
+  CountingBar bar;
+  bar.create(hwnd, 20, 200, 420, 21);  // about 400 px of track: 1 px is 0.25 %
+  bar.value(50);
+  struct Step {
+    float value;
+    bool repaints;
+  };
+  // The playback tick's small steps add up until they move a quarter pixel.
+  for (const Step& step : {Step{50.02f, false}, Step{50.04f, false}, Step{50.07f, true}, Step{50.08f, false},
+                           Step{0.01f, true}, Step{0, true}, Step{100, true}, Step{99.99f, false}}) {
+    SCOPED_TRACE(step.value);
+    const int before = bar.paints;
+    bar.value(step.value);
+    EXPECT_FLOAT_EQ(bar.value(), step.value) << "the value itself is always kept";
+    EXPECT_EQ(bar.paints > before, step.repaints);
+  }
+  const int before = bar.paints;
+  bar.secondaryValue(0.01f);
+  EXPECT_EQ(bar.paints, before);
+  bar.secondaryValue(30);
+  EXPECT_GT(bar.paints, before);
+}
+
 TEST_F(PlayerControls, LabelContrastFollowsTheBackgroundAndKeepsAlpha) {
   Label label;
   label.create(hwnd, "00:00", 30, 100, 40, 16, LabelOptions{.textColour = argb(200, 255, 255, 255)});

@@ -1,6 +1,7 @@
 #include "toolkit/controls/progress_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pictures.h"
 #include "toolkit/controls/control_paint.h"
@@ -48,10 +49,17 @@ int ProgressBar::create(HWND hostWindow, int x, int y, int width, int height, co
   return controlId();
 }
 
+bool ProgressBar::showsDifferently(float value, float drawn) const {
+  constexpr float kSmallestVisibleStep = 0.25f;  // pixels
+  if (value == drawn) return false;
+  if (value == 0 || value == 100) return true;
+  return std::abs(value - drawn) * trackRect().width / 100 >= kSmallestVisibleStep;
+}
+
 float ProgressBar::value(std::optional<float> newValue) {
   if (newValue && *newValue != value_) {
     value_ = clampPercent(*newValue);
-    redraw();
+    if (showsDifferently(value_, drawnValue_)) redraw();
   }
   return value_;
 }
@@ -59,7 +67,7 @@ float ProgressBar::value(std::optional<float> newValue) {
 float ProgressBar::secondaryValue(std::optional<float> newValue) {
   if (newValue && *newValue != secondaryValue_) {
     secondaryValue_ = clampPercent(*newValue);
-    redraw();
+    if (showsDifferently(secondaryValue_, drawnSecondaryValue_)) redraw();
   }
   return secondaryValue_;
 }
@@ -102,6 +110,8 @@ RectF ProgressBar::thumbRect() const {
 
 void ProgressBar::paint(int windowNumber, int position, UINT, const RectF& rect, int direct) {
   beginControlPaint(windowNumber, position, rect, 0, direct);
+  drawnValue_ = value_;
+  drawnSecondaryValue_ = secondaryValue_;
   GpGraphics* graphics = canvasGraphics(windowNumber);
   const RectF track = trackRect();
   RectF inner = makeRectF(track.x + 1, track.y + 1, track.width - 2, track.height - 2);

@@ -43,7 +43,10 @@ class ProgressBar : public Control {
   int handleMessage(Control* handle, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowNumber,
                     int position, int direct) override;
   int create(HWND hostWindow, int x, int y, int width, int height, const ProgressBarOptions& options = {});
-  // Setting clamps to 0..100 and redraws when the value changes.
+  // Setting clamps to 0..100 and redraws when the change shows: a quarter
+  // of a pixel or more along the track, or reaching either end. (A playing
+  // hour-long recording moves the bar that far only every few seconds,
+  // while the playback tick sets it ten times a second.)
   float value(std::optional<float> newValue = std::nullopt);
   float secondaryValue(std::optional<float> newValue = std::nullopt);
   void setChangeCallback(ChangeCallback callback);
@@ -56,10 +59,14 @@ class ProgressBar : public Control {
  private:
   RectF trackRect() const;
   void notifyChange();
+  bool showsDifferently(float value, float drawn) const;
 
   int lastMessage_ = 0;
   float value_ = 0;
   float secondaryValue_ = 0;
+  // The values the last paint drew.
+  float drawnValue_ = 0;
+  float drawnSecondaryValue_ = 0;
   int thumb_ = 0;
   ImageObject thumbImage_;
   ImageObject thumbHoverImage_;

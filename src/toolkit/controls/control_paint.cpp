@@ -123,8 +123,12 @@ void drawControlText(const RectF& rect, GpGraphics* graphics, const std::string&
   format.setFormatFlags(formatFlags);
   format.setHotkeyPrefix(hotkeyPrefix);
   if (alignment >= 3) {
+    // Measured with no height limit: a line taller than the rectangle still
+    // counts whole (some GDI+ implementations drop it and report 0), so the
+    // text is centred on its real height.
     RectF measured;
-    if (measureString(graphics, text, font, area, format.handle(), measured)) {
+    const RectF unbounded = makeRectF(area.x, area.y, area.width, 0);
+    if (measureString(graphics, text, font, unbounded, format.handle(), measured)) {
       area.y += (area.height - measured.height) / 2;
       area.height = static_cast<float>(static_cast<int>(measured.height));
     }

@@ -17,7 +17,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "platform/handles.h"
@@ -88,6 +91,35 @@ Window measure(HANDLE uiThread, DWORD processId, std::chrono::seconds length) {
   return w;
 }
 
+// An hour of silence as a 16 kHz mono WAV: the header, then a file extended
+// to its full size without writing the samples (zeros, and sparse on disk).
+bool writeHourLongRecording(const std::filesystem::path& path) {
+  constexpr std::uint32_t kRate = 16000, kBytes = kRate * 2 * 3600;
+  const platform::ScopedHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  const std::string header = "RIFF" + u32(36 + kBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(kRate) +
+                             u32(kRate * 2) + u16(2) + u16(16) + "data" + u32(kBytes);
+  DWORD written = 0;
+  if (!WriteFile(file.get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr)) return false;
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(header.size()) + kBytes;
+  return SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
+}
+
+// The same playing window with an hour-long recording, in a program of its
+// own: there the seek bar moves a visible step only every few seconds.
+Window measureHourLong(std::chrono::seconds length) {
+  test::PlayerSession session(L"一小时的讲座.wav");
+  if (!session.start() || !writeHourLongRecording(session.recording()) || !session.openRecording()) return {};
+  const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                                                 GetWindowThreadProcessId(session.mainWindow(), nullptr)));
+  std::this_thread::sleep_for(kTipFade);
+  return thread ? measure(thread.get(), session.program().processId(), length) : Window{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,15 +161,18 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button's hover fade
   const Window paused = measure(thread.get(), processId, length);
+  const Window hourLong = measureHourLong(length);
 
   std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
               static_cast<long long>(length.count()));
-  std::printf("  idle, nothing open:      %7.2f ms/s   (whole process %7.2f ms/s)\n", idle.threadMsPerSecond,
+  std::printf("  idle, nothing open:        %5.2f ms/s   (whole process %7.2f ms/s)\n", idle.threadMsPerSecond,
               idle.processMsPerSecond);
-  std::printf("  playing, 100 ms tick:    %7.2f ms/s   (whole process %7.2f ms/s)\n", playing.threadMsPerSecond,
+  std::printf("  playing a minute-long one: %5.2f ms/s   (whole process %7.2f ms/s)\n", playing.threadMsPerSecond,
               playing.processMsPerSecond);
-  std::printf("  paused, tick running:    %7.2f ms/s   (whole process %7.2f ms/s)\n", paused.threadMsPerSecond,
+  std::printf("  paused, tick running:      %5.2f ms/s   (whole process %7.2f ms/s)\n", paused.threadMsPerSecond,
               paused.processMsPerSecond);
+  std::printf("  playing an hour-long one: %6.2f ms/s   (whole process %7.2f ms/s)\n", hourLong.threadMsPerSecond,
+              hourLong.processMsPerSecond);
   if (idle.threadMsPerSecond > 0) {
     std::printf("  ratio playing / idle:    %7.2f\n", playing.threadMsPerSecond / idle.threadMsPerSecond);
   } else {

@@ -82,6 +82,9 @@ TEST_F(Player, OpenedRecordingPlaysAndTheScreenShowsIt) {
   EXPECT_FALSE(later.flat(positionLabel)) << "no position on screen";
   EXPECT_GT(later.differingPixels(early, positionLabel), 0) << "the position on screen stands still";
   EXPECT_EQ(later.differingPixels(early, playButton), 0) << "the play button changes while playing";
+  // Buttons that opening does not concern keep their looks.
+  for (int button : {kCollapseButton, kLectureButton, kNewDocumentButton})
+    EXPECT_EQ(later.differingPixels(before, session.buttonRect(button)), 0) << "button " << button << " changed";
   // The whole clock shows inside its label, not a strip of the digits' tops.
   EXPECT_GE(later.inkRows(positionLabel), 7) << "the position clock is cut off on screen";
 }

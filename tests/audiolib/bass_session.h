@@ -2,6 +2,7 @@
 // and every plug-in from dist/plugins.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
@@ -20,9 +21,18 @@ inline const char* const kPluginNames[] = {"basswma.dll", "bass_aac.dll", "bass_
 
 inline std::filesystem::path pluginsDirectory() { return buildTreePath("dist\\plugins"); }
 
+// Frees the library once every test has run: the output thread then closes
+// its device itself instead of being cut off mid-write when the process
+// ends, which Wine's sound driver does not always survive.
+class AudioLibraryEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { BASS_Free(); }
+};
+
 inline bool startAudioLibrary() {
   static const bool started = [] {
     if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return false;
+    ::testing::AddGlobalTestEnvironment(new AudioLibraryEnvironment);  // gtest owns it
     for (const char* name : kPluginNames) BASS_PluginLoad((pluginsDirectory() / name).string().c_str(), 0);
     return true;
   }();

@@ -37,8 +37,9 @@ class TranscriptFile : public ::testing::Test {
   void start() {
     program.emplace();
     ASSERT_TRUE(program->launch(dir / "Zelvo.exe", dir.path()));
-    main = program->waitForWindow(L"Zelvo_MainWindow");
-    ASSERT_NE(main, nullptr);
+    main = program->waitForWindow(L"Zelvo_MainWindow", 30s);
+    ASSERT_NE(main, nullptr) << (program->running() ? "running without its main window"
+                                                    : "ended with code " + std::to_string(program->waitForExit(0ms).value_or(0)));
     HWND editor = program->waitForWindow(L"Zelvo_EditorWindow");
     ASSERT_NE(editor, nullptr);
     transcript = nullptr;
@@ -90,7 +91,7 @@ constexpr int kPromptYes = 2, kPromptNo = 1, kPromptCancel = 0;
 
 TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled) {
   const std::wstring saved = (dir.path() / L"采访记录.rtf").wstring();
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   type(L"【00:07】第一段 first part");
 
   // 否 to "确认退出吗？" changes nothing: the hotkeys stay registered.
@@ -114,7 +115,7 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   EXPECT_TRUE(bytes->starts_with("{\\rtf"));
 
   // Again: open it, change it, and cancel the exit at the prompt.
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   clickButton(kOpenDocumentButton);
   ASSERT_TRUE(program->answerFileDialog(L"请输入欲打开文档的文件名:", saved));
   ASSERT_TRUE(waitUntil([&] { return shownText() == L"【00:07】第一段 first part"; })) << text::narrow(shownText());

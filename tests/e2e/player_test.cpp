@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <thread>
 
 #include "player_session.h"
@@ -133,6 +134,34 @@ TEST_F(Player, ButtonsPauseResumeSeekAndChangeTheSpeed) {
         << "expected step " << expected << ", got " << session.inspect(kInspectSpeedStep);
   }
   EXPECT_EQ(session.streamState(), test::kPlaying);
+}
+
+TEST_F(Player, DraggingTheSeekBarSeeksAndIsFlaggedWhileTheButtonIsDown) {
+  ASSERT_TRUE(session.openRecording());
+  pauseByClick();
+  // The seek bar lies at (20, 80), 640 x 21: press near its left end, drag
+  // to its middle, release there. The bar reads the pointer itself, so the
+  // pointer really moves before each message.
+  const HWND main = session.mainWindow();
+  auto pointerTo = [main](int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(main, &at);
+    SetCursorPos(at.x, at.y);
+    return MAKELPARAM(x, y);
+  };
+  const LPARAM pressed = pointerTo(40, 90);
+  PostMessageW(main, WM_MOUSEMOVE, 0, pressed);
+  PostMessageW(main, WM_LBUTTONDOWN, MK_LBUTTON, pressed);
+  EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectSeekDragging) == 1; })) << "no drag flag";
+  const LPARAM middle = pointerTo(340, 90);
+  PostMessageW(main, WM_MOUSEMOVE, MK_LBUTTON, middle);
+  // Paused, the label shows the new place at once: half of the minute.
+  EXPECT_TRUE(test::waitUntil([&] { return std::abs(session.positionSeconds() - 30) <= 1; }))
+      << session.positionSeconds();
+  EXPECT_EQ(session.inspect(kInspectSeekDragging), 1);
+  PostMessageW(main, WM_LBUTTONUP, 0, middle);
+  EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectSeekDragging) == 0; })) << "the flag stays";
+  EXPECT_EQ(session.streamState(), test::kPaused);
 }
 
 TEST_F(Player, WideningTheWindowMovesOnlyTheCollapseAndLinkButtons) {

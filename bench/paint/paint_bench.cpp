@@ -10,6 +10,8 @@
 #include <string>
 
 #include "toolkit/controls/control_paint.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/progress_bar.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
 
@@ -122,6 +124,22 @@ int wmain() {
     Window w({.colour = 0x604830, .style = 479});
     report("full render 680x440, colour", perOp(renders, [&] { w.host.setBackground(); }), w.blit(680, 440, renders));
     report("partial repaint 45x45, colour window", perOp(repaints, [&] { w.control.redraw(); }), w.blit(45, 45, repaints));
+    // The main window's seek bar as the playback tick moves it one step.
+    ProgressBar bar;
+    bar.create(w.hwnd, 20, 80, 640, 21, {.trackHeight = 6, .secondaryColour = argb(255, 236, 236, 236), .thumb = 1,
+                                         .rounded = 0});
+    bool odd = false;
+    report("seek bar 640x21 moved one step", perOp(repaints, [&] { bar.value((odd = !odd) ? 10.0f : 11.0f); }),
+           w.blit(640, 21, repaints));
+    // With the three labels below it as the main window has them: their top
+    // rows touch the bar, so each step repaints them too.
+    Label position, length, message;
+    const LabelOptions white{.textColour = argb(255, 255, 255, 255)};
+    position.create(w.hwnd, "00:03", 30, 100, 40, 16, white);
+    length.create(w.hwnd, "01:00", 610, 100, 40, 16, white);
+    message.create(w.hwnd, "小技巧： 您有什么建议和BUG反馈，可以直接通过软件反馈建议窗口发送给我们。", 100, 100, 430, 16, white);
+    report("  the same with the three labels under it", perOp(repaints, [&] { bar.value((odd = !odd) ? 10.0f : 11.0f); }),
+           w.blit(640, 21, repaints));
   }
   {
     Window w({.skinBytes = skin, .style = 479});

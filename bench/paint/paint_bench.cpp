@@ -1,7 +1,7 @@
 // Times the host's painting on a real window: full renders of a 680 x 440
-// window (solid colour, skin, layered with skin, maximised) and the partial
-// repaint of a 45 x 45 control; each against a plain BitBlt of the same
-// size onto the same window, with the ratio.
+// window (solid colour, skin, layered with skin, maximised), the partial
+// repaint of a 45 x 45 control and one step of the seek bar; each against a
+// plain BitBlt of the same size onto the same window, with the ratio.
 #include <windows.h>
 
 #include <chrono>

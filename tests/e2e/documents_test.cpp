@@ -37,7 +37,7 @@ class TranscriptFile : public ::testing::Test {
   void start() {
     program.emplace();
     ASSERT_TRUE(program->launch(dir / "Zelvo.exe", dir.path()));
-    main = program->waitForWindow(L"Zelvo_MainWindow", 30s);
+    main = program->waitForWindow(L"Zelvo_MainWindow");
     ASSERT_NE(main, nullptr) << (program->running() ? "running without its main window"
                                                     : "ended with code " + std::to_string(program->waitForExit(0ms).value_or(0)));
     HWND editor = program->waitForWindow(L"Zelvo_EditorWindow");

@@ -41,7 +41,7 @@ PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_
 
 bool PlayerSession::start() {
   if (!program_.launch(dir_.path() / "Zelvo.exe", dir_.path())) return false;
-  main_ = program_.waitForWindow(L"Zelvo_MainWindow", std::chrono::seconds(30));
+  main_ = program_.waitForWindow(L"Zelvo_MainWindow");
   return main_ != nullptr;
 }
 

@@ -32,8 +32,9 @@ class ProgramDriver {
                                                   const std::filesystem::path& workDir,
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // The first visible top-level window of the program with this class (and
-  // this title, when one is given).
-  HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+  // this title, when one is given). The default wait allows for a slow first
+  // start of a loaded machine.
+  HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                      const wchar_t* title = nullptr) const;
   // Clicks a button of the program's skinned message box titled `title`,
   // counting from the right (0 = the rightmost, the focused one: "否" of

@@ -302,7 +302,9 @@ TEST_F(Input, FadeInTakesSixTicksAndPausesInput) {
     send(WM_TIMER, controlTimerId(host->windowNumber(), position(other)), 0);
     send(WM_TIMER, kFadeInTimer, 0);
     ++ticks;
-    if (host->fullRepaint()) EXPECT_EQ(host->fadeProgress(), 51 * ticks);
+    if (host->fullRepaint()) {
+      EXPECT_EQ(host->fadeProgress(), 51 * ticks);
+    }
   }
   EXPECT_EQ(ticks, 6);
   EXPECT_EQ(button.count(kMsgClick), 0);

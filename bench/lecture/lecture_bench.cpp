@@ -2,7 +2,9 @@
 // over the bytes, and each marker's position and line) on transcripts of
 // 1 MB and 4 MB in GBK with one marker per 500 bytes (2 000 per MB): the
 // follower does this at every start and restart. The target is under 50 ms
-// for 1 MB, growing linearly with the text. Figures are medians.
+// for 1 MB, growing linearly with the text. Figures are the median and the
+// fastest of the runs (the fastest shows the cost on a machine that is not
+// busy with other work).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,11 +47,13 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  std::printf("lecture marker search (median of %d runs)\n", repeats);
+  std::printf("lecture marker search (%d runs)\n", repeats);
   for (int megabytes : {1, 4}) {
     const std::string text = transcript(megabytes);
     const std::size_t gbkBytes = zelvo::text::gbkLength(text);
@@ -60,7 +64,8 @@ int main(int argc, char** argv) {
       markers = zelvo::lecture::findMarkers(text).size();
       times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::printf("  %d MB (%zu GBK bytes, %zu markers): %.1f ms\n", megabytes, gbkBytes, markers, median(times));
+    std::printf("  %d MB (%zu GBK bytes, %zu markers): median %.1f ms, fastest %.1f ms\n", megabytes, gbkBytes,
+                markers, median(times), fastest(times));
   }
   return 0;
 }

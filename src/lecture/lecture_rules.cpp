@@ -10,19 +10,15 @@
 namespace zelvo::lecture {
 namespace {
 
-// 【 and 】 in GBK.
-constexpr unsigned char kBracketLead = 0xA1;
-constexpr unsigned char kOpenTrail = 0xBE;
-constexpr unsigned char kCloseTrail = 0xBF;
-
-// One byte of a marker's text: anything but a line end or the first byte
-// of a bracket.
-#define ZELVO_MARKER_BYTE "(?:(?!\\xA1[\\xBE\\xBF])[^\\r\\n])"
+// 【, then the marker's text, then 】, all in GBK. Each byte of the text may
+// be anything but a line end or the first byte of a bracket.
 const boost::regex& markerExpression() {
-  static const boost::regex expression("\\xA1\\xBE(" ZELVO_MARKER_BYTE "{1,10}?:" ZELVO_MARKER_BYTE "{1,10}?)\\xA1\\xBF");
+  static const boost::regex expression = [] {
+    const std::string textByte = "(?:(?!\\xA1[\\xBE\\xBF])[^\\r\\n])";
+    return boost::regex("\\xA1\\xBE(" + textByte + "{1,10}?:" + textByte + "{1,10}?)\\xA1\\xBF");
+  }();
   return expression;
 }
-#undef ZELVO_MARKER_BYTE
 
 bool isGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "platform/text_codec.h"
 
 using namespace zelvo::lecture;
 
@@ -93,6 +96,41 @@ TEST(LectureRules, FindMarkers) {
       EXPECT_EQ(found[i].seconds, c.markers[i].seconds) << c.text;
       EXPECT_EQ(found[i].line, c.markers[i].line) << c.text;
       EXPECT_EQ(found[i].position, c.markers[i].position) << c.text;
+    }
+  }
+}
+
+TEST(LectureRules, PositionsAndLinesMatchTheEditorsCounting) {
+  // Random texts of pieces that trouble the search: brackets, colons,
+  // characters whose GBK bytes form a bracket across two of them, text
+  // outside GBK and line ends of every kind. Every marker found must sit
+  // where it says, in UTF-16 units with CR LF counted once.
+  const char* pieces[] = {"【", "】", ":", "0", "5", "30", "啊", "就", "靠", "😀", "\r", "\n", "\r\n", "a", "【05:30】", "€"};
+  std::mt19937 random(3);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    for (int i = random() % 60; i > 0; --i) text += pieces[random() % std::size(pieces)];
+    std::u16string editor;
+    char16_t before = 0;
+    for (char16_t c : zelvo::text::utf8ToUtf16(text)) {
+      if (!(c == u'\n' && before == u'\r')) editor += c;
+      before = c;
+    }
+    std::size_t previous = 0;
+    for (const Marker& marker : findMarkers(text)) {
+      ASSERT_LT(marker.position, editor.size()) << text;
+      EXPECT_EQ(editor[marker.position], u'【') << text;
+      EXPECT_TRUE(marker.position == 0 || marker.position > previous) << text;
+      previous = marker.position;
+      int line = 0;
+      for (std::size_t i = 0; i < marker.position; ++i) line += editor[i] == u'\r' || editor[i] == u'\n';
+      EXPECT_EQ(marker.line, line) << text;
+      // A clock marker's text is what the editor shows after the bracket.
+      const std::string body = zelvo::text::utf16ToUtf8(editor.substr(marker.position + 1, marker.text.size()));
+      if (marker.seconds) {
+        EXPECT_TRUE(body.starts_with(marker.text) || ("0" + body).starts_with(marker.text)) << text;
+      }
+      EXPECT_NE(marker.text.find(':'), std::string::npos) << text;
     }
   }
 }

@@ -63,10 +63,11 @@ TEST(FeedbackRules, Validation) {
   };
   for (const auto& c : cases) {
     const auto problem = feedbackProblem(c.nickname, c.qq, c.message);
-    if (c.problem)
+    if (c.problem) {
       EXPECT_EQ(problem, c.problem) << c.qq << " " << c.message;
-    else
+    } else {
       EXPECT_FALSE(problem) << c.qq << " " << c.message << " " << problem.value_or("");
+    }
   }
 }
 

@@ -74,9 +74,7 @@ void endControlPaint(int windowNumber, int position, const RectF& rect, int noFa
     return;
   }
   if (record->fadeSetting && noFade != 1) {
-    const UINT_PTR id = controlTimerId(windowNumber, position);
-    KillTimer(record->hwnd, id);
-    startControlTimer(record->hwnd, id);
+    startControlTimer(record->hwnd, controlTimerId(windowNumber, position));
   } else {
     presentRect(windowNumber, rect, 255);
   }
@@ -224,8 +222,20 @@ int drawImageStretched(GpGraphics* graphics, GpImage* image, const RectF& destRe
              : 0;
 }
 
-void startControlTimer(HWND hwnd, UINT_PTR id, std::optional<UINT> interval) {
-  SetTimer(hwnd, id, interval.value_or(static_cast<UINT>(globals().defaultTimerInterval)), nullptr);
+void startControlTimer(HWND, UINT_PTR id, std::optional<UINT> interval) {
+  const int windowNumber = static_cast<short>(LOWORD(id));
+  const WindowRecord* window = windowRecord(windowNumber);
+  const ControlRecord* control = controlRecord(windowNumber, HIWORD(id));
+  if (!window || !window->host || !control) return;
+  window->host->startControlTimer(control->id, interval.value_or(static_cast<UINT>(globals().defaultTimerInterval)));
+}
+
+void stopControlTimer(int windowNumber, int position) {
+  const WindowRecord* window = windowRecord(windowNumber);
+  if (!window) return;
+  KillTimer(window->hwnd, controlTimerId(windowNumber, position));
+  const ControlRecord* control = controlRecord(windowNumber, position);
+  if (window->host && control) window->host->stopControlTimer(control->id);
 }
 
 bool holdsMouseCapture(int windowNumber, int position) {
@@ -236,6 +246,7 @@ bool holdsMouseCapture(int windowNumber, int position) {
 void fadeInStep(HWND hwnd, UINT_PTR timerId, int windowNumber, const RectF& rect, int& fadeAlpha) {
   if (fadeAlpha >= 255) {
     KillTimer(hwnd, timerId);
+    stopControlTimer(windowNumber, HIWORD(timerId));
     fadeAlpha = 0;
   } else {
     fadeAlpha += 51;

@@ -176,7 +176,7 @@ void ProgressBar::notifyChange() {
   if (changeCallback_) changeCallback_(static_cast<int>(value_), 0);
 }
 
-int ProgressBar::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM, int windowNumber,
+int ProgressBar::handleMessage(Control*, HWND, UINT message, WPARAM, LPARAM, int windowNumber,
                                int position, int direct) {
   switch (message) {
     case kMsgDestroy:
@@ -185,7 +185,7 @@ int ProgressBar::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam,
       return 0;
     case kMsgTimer:
       // The bar never starts a fade; a stray timer is simply stopped.
-      KillTimer(hwnd, wParam);
+      stopControlTimer(windowNumber, position);
       fadeAlpha_ = 0;
       return 0;
     case kMsgClick:

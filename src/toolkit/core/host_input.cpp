@@ -502,11 +502,64 @@ void HostWindow::onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam) {
     onFadeTick(hwnd);
     return;
   }
-  if (fullRepaint_) return;
+  // The toolkit's own control timers run on the animation clock; what
+  // arrives here is a window timer the program set under a control's timer
+  // number. One for another window's number or a control that is gone
+  // would fire for nothing forever (or, after renumbering, at a stranger).
   const int number = static_cast<short>(LOWORD(timerId));
   const int position = HIWORD(timerId);
-  if (!controlRecord(number, position)) return;
+  if (number != windowNumber_ || !controlRecord(number, position)) {
+    KillTimer(hwnd, timerId);
+    return;
+  }
+  if (fullRepaint_) return;
   deliverMessage(number, position, hwnd, WM_TIMER, timerId, lParam, 1);
+}
+
+void HostWindow::startControlTimer(int controlId, unsigned milliseconds) {
+  if (!attached() || positionOfId(windowNumber_, controlId) == 0) return;
+  AnimationTicket ticket = animateEvery(milliseconds, [this, controlId] { return onControlTick(controlId); });
+  for (auto& [id, running] : controlTimers_) {
+    if (id == controlId) {
+      running = std::move(ticket);  // ends the old one, also from inside its own tick
+      return;
+    }
+  }
+  controlTimers_.emplace_back(controlId, std::move(ticket));
+}
+
+void HostWindow::stopControlTimer(int controlId) {
+  for (auto it = controlTimers_.begin(); it != controlTimers_.end(); ++it) {
+    if (it->first == controlId) {
+      // Moved out first: ending it may run nothing, but the list must be
+      // whole again before anything else looks at it.
+      AnimationTicket ending = std::move(it->second);
+      controlTimers_.erase(it);
+      return;
+    }
+  }
+}
+
+bool HostWindow::controlTimerRunning(int controlId) const {
+  for (const auto& [id, ticket] : controlTimers_)
+    if (id == controlId) return ticket.running();
+  return false;
+}
+
+bool HostWindow::onControlTick(int controlId) {
+  const int position = positionOfId(windowNumber_, controlId);
+  const ControlRecord* c = controlRecord(windowNumber_, position);
+  // A control that is gone or hidden has nothing to animate; showing it
+  // again repaints it, which starts what it needs.
+  if (!c || !c->object || !(c->visible & 1)) {
+    stopControlTimer(controlId);
+    return false;
+  }
+  // The whole-window fade holds every control still; an inactive control
+  // hears nothing until it is active again.
+  if (fullRepaint_ || !c->object->active()) return true;
+  deliverMessage(windowNumber_, position, hwnd_, WM_TIMER, controlTimerId(windowNumber_, position), 0, 1);
+  return true;  // the control stops its timer itself
 }
 
 }  // namespace zelvo::toolkit

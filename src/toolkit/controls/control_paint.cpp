@@ -1,5 +1,7 @@
 #include "toolkit/controls/control_paint.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "toolkit/controls/text_format.h"
@@ -236,6 +238,24 @@ void stopControlTimer(int windowNumber, int position) {
   KillTimer(window->hwnd, controlTimerId(windowNumber, position));
   const ControlRecord* control = controlRecord(windowNumber, position);
   if (window->host && control) window->host->stopControlTimer(control->id);
+}
+
+PointerInput pointerInput(UINT message, LPARAM lParam, const RectF& bounds, bool disabled) {
+  PointerInput input;
+  input.disabled = disabled;
+  switch (message) {
+    case WM_LBUTTONDOWN: input.event = PointerEvent::kPress; break;
+    case WM_LBUTTONUP: input.event = PointerEvent::kRelease; break;
+    case WM_CAPTURECHANGED: input.event = PointerEvent::kCaptureLost; return input;
+    default: input.event = PointerEvent::kMove; break;
+  }
+  input.inside = pointInRect(bounds, static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+  return input;
+}
+
+void pointerRepainted(ClickBehaviour& behaviour, LPARAM paintReason, bool disabled) {
+  if (paintReason == kPaintHoverEnded) behaviour.update({PointerEvent::kLeave, false, disabled});
+  behaviour.repainted();
 }
 
 bool holdsMouseCapture(int windowNumber, int position) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
@@ -61,6 +62,14 @@ void drawImageAt(GpGraphics* graphics, GpImage* image, float x, float y, std::op
 // srcRect of the image into destRect in pixel units (the whole image when
 // srcGiven is false). 1 on success.
 int drawImageStretched(GpGraphics* graphics, GpImage* image, const RectF& destRect, const RectF& srcRect, bool srcGiven);
+// What a mouse message the host routed to a control tells its click
+// behaviour: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP and
+// WM_CAPTURECHANGED (the host's notice that the capture went elsewhere);
+// the point in lParam is inside when it lies in `bounds`.
+PointerInput pointerInput(UINT message, LPARAM lParam, const RectF& bounds, bool disabled);
+// The paint handler's share: a hover-ended paint tells the behaviour that
+// the pointer left; every paint shows the normal look.
+void pointerRepainted(ClickBehaviour& behaviour, LPARAM paintReason, bool disabled);
 // True while the control at `position` holds the host's mouse capture after
 // a press: dragging off it must not change its look.
 bool holdsMouseCapture(int windowNumber, int position);

@@ -7,6 +7,10 @@
 //   idle --left press on a focusable, enabled control--> pressed (captured)
 //   pressed --left release--> idle; click (444660 + click callback) only
 //                             when the release is over the pressed control
+//   pressed --capture taken by another window--> idle; the control gets
+//                             WM_CAPTURECHANGED, no click
+// What a control makes of the messages it is sent is its ClickBehaviour's
+// business (click_behaviour.h).
 // A press on anything else (a non-focusable or disabled control, or the
 // bare background) starts moving the window unless drag flags bit 0 is set.
 #include <windowsx.h>
@@ -202,7 +206,17 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         deliver(hoveredPosition_, kMsgPaint, 0, kPaintHoverEnded);
         hoveredPosition_ = 0;
       }
-      ReleaseCapture();
+      releaseCapture();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse (a menu, a box, another program):
+      // the press ends without a click, and the control hears of it.
+      if (pressedFlag_ && !releasingCapture_ && reinterpret_cast<HWND>(lParam) != hwnd) {
+        const int pressed = pressedPosition_;
+        pressedFlag_ = 0;
+        pressedPosition_ = 0;
+        deliver(pressed, WM_CAPTURECHANGED, wParam, lParam);
+      }
       return defaultProcessing(hwnd, message, wParam, lParam);
     case kMsgSetAccessKey:
       return setAccessKey(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -261,6 +275,12 @@ int HostWindow::hitTest(LPARAM lParam) const {
   return 0;
 }
 
+void HostWindow::releaseCapture() {
+  releasingCapture_ = true;
+  ReleaseCapture();
+  releasingCapture_ = false;
+}
+
 void HostWindow::takeKeyboardFocus(HWND hwnd) {
   HWND focused = GetFocus();
   if (focused == hwnd) return;
@@ -284,7 +304,7 @@ void HostWindow::routeMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (pressedFlag_) {
     deliver(pressedPosition_, message, wParam, lParam);
     if (message != WM_LBUTTONUP) return;
-    ReleaseCapture();
+    releaseCapture();
     const int h = hitTest(lParam);
     if (hit) *hit = h;
     if (h == pressedPosition_) {

@@ -132,7 +132,7 @@ void HostWindow::onDestroy(HWND hwnd) {
   hoveredPosition_ = focusedPosition_ = 0;
   if (pressedFlag_) {
     pressedFlag_ = pressedPosition_ = 0;
-    ReleaseCapture();
+    releaseCapture();
   }
 
   if (WindowRecord* record = windowRecord()) {
@@ -180,7 +180,7 @@ void HostWindow::controlRemoved(int position, int controlId) {
   if (pressedFlag_) {
     pressedFlag_ = 0;
     pressedPosition_ = 0;
-    ReleaseCapture();
+    releaseCapture();
   }
   focusedPosition_ = positionAfterRemoval(focusedPosition_, position);
   hoveredPosition_ = positionAfterRemoval(hoveredPosition_, position);

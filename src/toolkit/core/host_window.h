@@ -189,6 +189,8 @@ class HostWindow {
   int hitTest(LPARAM lParam) const;
   void showSystemMenu(HWND hwnd, LPARAM lParam);
   void takeKeyboardFocus(HWND hwnd);
+  // The host's own release, which is no loss of capture to report.
+  void releaseCapture();
   void callFor(const ControlCallback& callback, int position);
   void deliver(int position, UINT message, WPARAM wParam, LPARAM lParam, int direct = 1, bool force = false);
   bool positionVisible(int position) const;
@@ -238,6 +240,7 @@ class HostWindow {
   Callbacks callbacks_;
   int leaveTracking_ = 0;
   HWND hwnd_ = nullptr;
+  bool releasingCapture_ = false;
 
   AnimationTicket windowFade_;
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)

@@ -13,10 +13,11 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state.h"
 #include "editor/date_picker.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_layout.h"
+#include "editor/editor_settings.h"
+#include "editor/editor_state.h"
 #include "editor/format_panel.h"
 #include "editor/hotkey_table.h"
 #include "editor/insert_texts.h"
@@ -30,6 +31,15 @@ inline constexpr int kRichEditLeft = 6, kRichEditTop = 7, kRichEditWidth = 644, 
 using LocalClock = std::function<LocalDateTime()>;
 LocalDateTime systemLocalTime();
 
+// The records of the program's state the editor window works on; they must
+// outlive the window. The settings are read as they are at each use.
+struct EditorParts {
+  EditorState& pane;
+  HotkeyState& hotkeys;
+  DocumentState& document;  // the window marks it modified on each change
+  const EditorSettings& settings;
+};
+
 class EditorWindow {
  public:
   EditorWindow() = default;
@@ -40,7 +50,7 @@ class EditorWindow {
   // Loads the window as a non-modal window owned by `owner`, placed over the
   // owner's lower area, and runs onEditorWindowCreated. The clock fills the
   // date picker once, now.
-  bool create(HWND owner, AppState& state, EditorCommands commands = {}, LocalClock clock = systemLocalTime);
+  bool create(HWND owner, const EditorParts& parts, EditorCommands commands = {}, LocalClock clock = systemLocalTime);
   void setCommands(EditorCommands commands) { commands_ = std::move(commands); }
   const EditorCommands& commands() const { return commands_; }
   // GetAsyncKeyState unless replaced.
@@ -101,14 +111,19 @@ class EditorWindow {
   LRESULT onNotify(const NMHDR& header, LPARAM lParam);
   void runHotkeyAction(const HotkeyAction& action);
   void onToolbarClicked(int button);
-  // Steps 2 to 4 of the selection handler: toolbar states, font and size.
+  // The toolbar's enabled and pressed states and the font and size boxes,
+  // after the selection changed.
   void refreshFormatControls();
   void writeSelectionFormat(const CharFormat& format);
   void focusTranscript();
   void insertThroughClipboard(const std::string& text);
 
   HWND handle_ = nullptr;
-  AppState* state_ = nullptr;
+  // Null until create(): the window was never loaded.
+  EditorState* pane_ = nullptr;
+  HotkeyState* hotkeys_ = nullptr;
+  DocumentState* document_ = nullptr;
+  const EditorSettings* settings_ = nullptr;
   EditorCommands commands_;
   LocalClock clock_;
   KeyStateReader keyState_;
@@ -116,8 +131,5 @@ class EditorWindow {
   FormatPanel formatPanel_;
   DatePicker datePicker_;
 };
-
-// The one editor window of the program.
-EditorWindow& theEditorWindow();
 
 }  // namespace zelvo::editor

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
 #include "audio/audio_player.h"
 #include "audio/playback_rules.h"
+#include "audio/playback_state.h"
 #include "audio/player_view.h"
 #include "audiolib/fixtures.h"
 #include "platform/handles.h"
@@ -160,9 +160,15 @@ class PlaybackControllerTest : public ::testing::Test {
   static inline std::unique_ptr<test::TempDir> recordings_;
   static inline bool libraryStarted_ = false;
 
-  AppState state_;
+  // What the program hands the controller: the player, the playback record
+  // and lecture mode's flag.
+  struct State : PlaybackState {
+    AudioPlayer audioPlayer;
+    bool lectureModeOn = false;
+  };
+  State state_;
   RecordingView view_;
-  PlaybackController controller_{state_, view_};
+  PlaybackController controller_{state_.audioPlayer, state_, state_.lectureModeOn, view_};
 };
 
 TEST_F(PlaybackControllerTest, OpeningPlaysAndShowsTheLength) {

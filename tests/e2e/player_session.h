@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/main_window_controls.h"
+#include "app/main_window_ids.h"
 #include "program_driver.h"
 #include "temp_dir.h"
 

@@ -42,7 +42,7 @@ bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* fixture = reinterpret_cast<EditorFixture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_ACTIVATE && fixture && fixture->editor_ && fixture->editor_->handle()) {
-    AppState& state = *fixture->state_;
+    EditorTestState& state = *fixture->state_;
     if (LOWORD(wParam) != WA_INACTIVE) {
       if (!state.hotkeysRegistered) fixture->editor_->registerHotkeys();
     } else if (!state.closing && !state.editorActive) {
@@ -59,7 +59,7 @@ LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam
 }
 
 EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock clock, Owner kind)
-    : state_(std::make_unique<AppState>()), editor_(std::make_unique<editor::EditorWindow>()) {
+    : state_(std::make_unique<EditorTestState>()), editor_(std::make_unique<editor::EditorWindow>()) {
   startWindowSystem();
   static const bool registered = [] {
     WNDCLASSEXW wc{};
@@ -76,14 +76,14 @@ EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(owner_.get(), SW_SHOWNOACTIVATE);
-  state_->mainWindowHandle = owner_.get();
-  editor_->create(owner_.get(), *state_, std::move(commands),
+  const editor::EditorParts parts{*state_, *state_, *state_, *state_};
+  editor_->create(owner_.get(), parts, std::move(commands),
                   clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
   pumpMessages();
 }
 
 EditorFixture::~EditorFixture() {
-  // The editor window goes first, while the AppState it writes still exists.
+  // The editor window goes first, while the records it writes still exist.
   editor_.reset();
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, 0);
   owner_.reset();

@@ -184,7 +184,7 @@ TEST_F(EditorWindowTest, AKeyTakenElsewhereGetsZeroAndTheOthersWork) {
 }
 
 TEST_F(EditorWindowTest, ActivationRules) {
-  AppState& state = fixture.state();
+  test::EditorTestState& state = fixture.state();
   HWND editor = fixture.window().handle();
   // Editor to main window: kept.
   SendMessageW(editor, WM_ACTIVATE, WA_ACTIVE, 0);

@@ -85,7 +85,7 @@ constexpr wchar_t kTickTargetProperty[] = L"Zelvo.PlaybackTick";
 
 void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
   if (auto* controls = static_cast<MainWindowControls*>(GetPropW(hwnd, kTickTargetProperty)))
-    controls->controller().onPlaybackTick();
+    controls->onPlaybackTick();
 }
 
 constexpr toolkit::Argb kWhite = toolkit::toArgb(0xFFFFFF);
@@ -121,7 +121,7 @@ MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& ed
       controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this) {}
 
 MainWindowControls::~MainWindowControls() {
-  stopFade();
+  fade_.stop();
   if (hwnd_ && IsWindow(hwnd_)) {
     KillTimer(hwnd_, kPlaybackTimer);
     RemovePropW(hwnd_, kTickTargetProperty);
@@ -263,44 +263,29 @@ void MainWindowControls::expandEditor() {
   relayoutMainWindow();
 }
 
-void MainWindowControls::stopFade() {
-  if (fade_.joinable()) {
-    fade_.request_stop();
-    fade_.join();
-  }
-}
-
 void MainWindowControls::flashMessage(const std::string& text) {
-  stopFade();
-  const std::uint64_t generation = ++fadeGeneration_;
+  fade_.stop();
   messageLine_.setTextColour(kWhite);
   messageLine_.text(text);
   // The worker only waits; every change of the line is posted back to the
-  // UI thread and dropped there when a newer message has replaced this one.
-  fade_ = std::jthread([this, generation](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    auto pause = [&](std::chrono::milliseconds time) {
-      wake.wait_for(lock, stop, time, [] { return false; });
-      return !stop.stop_requested();
-    };
-    auto post = [this, generation](std::function<void()> change) {
-      platform::postToUiThread([this, generation, change = std::move(change)] {
-        if (fadeGeneration_ == generation) change();
-      });
-    };
-    if (!pause(3000ms)) return;
+  // UI thread, where it is dropped once a newer message has replaced this one.
+  fade_.start([this](platform::WorkerJob& job) {
+    if (!job.waitFor(3000ms)) return;
     for (int step = 1; step <= 50; ++step) {
       const int alpha = 255 - 5 * step;
-      post([this, alpha] { messageLine_.setTextColour(toolkit::withAlpha(kWhite, alpha)); });
-      if (!pause(50ms)) return;
+      job.post([this, alpha] { messageLine_.setTextColour(toolkit::withAlpha(kWhite, alpha)); });
+      if (!job.waitFor(50ms)) return;
     }
-    post([this] {
+    job.post([this] {
       messageLine_.text("");
       messageLine_.setTextColour(kWhite);
     });
   });
+}
+
+void MainWindowControls::onPlaybackTick() {
+  ++ticks_;
+  controller_.onPlaybackTick();
 }
 
 void MainWindowControls::showNextTip() {
@@ -381,6 +366,7 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectSeekDragging: return state_.playback.seekDragging ? 1 : 0;
     case kInspectEditorCollapsed: return state_.editor.editorCollapsed ? 1 : 0;
     case kInspectHotkeysRegistered: return state_.hotkeys.hotkeysRegistered ? 1 : 0;
+    case kInspectTickCount: return ticks_;
     default: return -1;
   }
 }

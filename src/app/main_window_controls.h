@@ -7,18 +7,16 @@
 #include <windows.h>
 
 #include <array>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/app_state.h"
 #include "app/main_window_ids.h"
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
+#include "platform/ui_thread.h"
+#include "platform/worker.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress_bar.h"
@@ -42,6 +40,7 @@ class MainWindowControls final : public audio::PlayerView {
   void collapseEditor();
   void expandEditor();
   void flashMessage(const std::string& text);
+  void onPlaybackTick();
   LRESULT inspect(WPARAM what, LPARAM arg);
 
   audio::PlaybackController& controller() { return controller_; }
@@ -65,7 +64,6 @@ class MainWindowControls final : public audio::PlayerView {
   std::optional<std::string> chooseAudioFile() override;
 
  private:
-  void stopFade();
   void runEditorCommand(int button);
 
   AppState& state_;
@@ -78,11 +76,12 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
   bool pauseIconsShown_ = false;
+  int ticks_ = 0;
 
-  // The message line's fade: one worker at a time; a newer message stops
-  // the older fade, so it never empties the line under the new text.
-  std::jthread fade_;
-  std::uint64_t fadeGeneration_ = 0;
+  // The message line's fade: a newer message stops the older fade, whose
+  // queued steps are dropped, so it never empties the line under the new
+  // text.
+  platform::Worker fade_{platform::postToUiThread};
 };
 
 }  // namespace zelvo

@@ -31,6 +31,7 @@ enum InspectQuery : int {
   kInspectSeekDragging = 9,
   kInspectEditorCollapsed = 10,
   kInspectHotkeysRegistered = 11,
+  kInspectTickCount = 12,       // playback ticks so far: the player's own clock, 100 ms a tick
 };
 
 }  // namespace zelvo

@@ -25,6 +25,7 @@
 #include "audiolib/fixtures.h"
 #include "platform/handles.h"
 #include "platform/text_codec.h"
+#include "support/wait.h"
 #include "temp_dir.h"
 #include "zelvo_audio_api.h"
 
@@ -110,15 +111,6 @@ void writeSilentWav(const std::filesystem::path& path, std::uint32_t rate, std::
 }
 
 std::string utf8(const std::filesystem::path& path) { return text::narrow(path.wstring()); }
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 constexpr const char* kCaptionPrefix = "Zelvo录音整理工具6.1  ";
 
@@ -256,7 +248,7 @@ TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsI
   open(recording("short.wav"));
   ASSERT_NE(stream(), 0u);
   state_.lectureModeOn = true;
-  ASSERT_TRUE(waitUntil([&] { return activity() == BASS_ACTIVE_STOPPED; }, 30s));
+  ASSERT_TRUE(test::waitUntil([&] { return activity() == BASS_ACTIVE_STOPPED; }, 30s));
   view_.clear();
   controller_.onPlaybackTick();
   EXPECT_EQ(view_.icons, std::vector<std::string>{"play"});

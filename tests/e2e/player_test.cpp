@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <thread>
 
 #include "player_session.h"
 #include "screen_shot.h"
@@ -41,12 +40,12 @@ class Player : public ::testing::Test {
   bool waitForPosition(int seconds) {
     return test::waitUntil([&] { return session.positionSeconds() >= seconds; });
   }
-  // Pauses with the play/pause button and gives the tick the moment it needs
-  // to put the stream's own position on the label.
+  // Pauses with the play/pause button and waits for the ticks that put the
+  // stream's own position on the label.
   int pauseByClick() {
     session.clickButton(kPlayPauseButton);
     EXPECT_TRUE(test::waitUntil([&] { return session.streamState() == test::kPaused; })) << "did not pause";
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.waitForTicks(2)) << "the playback tick stopped";
     return session.positionSeconds();
   }
 
@@ -106,7 +105,9 @@ TEST_F(Player, ButtonsPauseResumeSeekAndChangeTheSpeed) {
 
   const int paused = pauseByClick();
   EXPECT_EQ(session.inspect(kInspectPauseIconsShown), 0);
-  std::this_thread::sleep_for(1s);
+  // A second of the player's own clock: ten ticks, each of which would have
+  // moved the label.
+  ASSERT_TRUE(session.waitForTicks(10)) << "the playback tick stopped";
   EXPECT_EQ(session.positionSeconds(), paused) << "the position moves while paused";
 
   // Seeks while paused show the new position at once and stay paused.

@@ -21,24 +21,6 @@ void startWindowSystem() {
 
 }  // namespace
 
-void pumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    pumpMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* fixture = reinterpret_cast<EditorFixture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_ACTIVATE && fixture && fixture->editor_ && fixture->editor_->handle()) {

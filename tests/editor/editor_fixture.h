@@ -13,13 +13,9 @@
 #include "editor/editor_state.h"
 #include "editor/editor_window.h"
 #include "platform/handles.h"
+#include "support/message_pump.h"
 
 namespace zelvo::test {
-
-// Runs the thread's messages until `done` or the deadline; true when done.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-// Runs the messages that are waiting now.
-void pumpMessages();
 
 // The records the program hands the editor, in one place for the tests.
 struct EditorTestState : editor::EditorState, editor::HotkeyState, editor::DocumentState, editor::EditorSettings {

@@ -81,6 +81,30 @@ TEST_F(PlayerControls, ImageButtonPressedAndReleasedElsewhereIsNoClick) {
   EXPECT_TRUE(isColour(at(110, 110), kBlue));
 }
 
+TEST_F(PlayerControls, ImageButtonThatLosesTheCaptureIsNoLongerPressed) {
+  ImageButton button;
+  const int id = button.create(hwnd, 100, 100, 45, 45, solidPicture(45, 45, kRed), solidPicture(45, 45, kGreen),
+                               solidPicture(45, 45, kBlue));
+  mouse(WM_MOUSEMOVE, 110, 110);
+  mouse(WM_LBUTTONDOWN, 110, 110);
+  ASSERT_TRUE(isColour(at(110, 110), kBlue));
+  ASSERT_TRUE(host->pressed());
+  // Another window of the thread takes the mouse, as a menu or a box would.
+  HWND thief = createHostClassWindow(500, 500, 50, 50);
+  SetCapture(thief);
+  EXPECT_FALSE(host->pressed());
+  EXPECT_TRUE(isColour(at(110, 110), kRed));
+  mouse(WM_LBUTTONUP, 110, 110);
+  EXPECT_TRUE(clicks.empty());
+  ReleaseCapture();
+  DestroyWindow(thief);
+  // The button works as before afterwards.
+  mouse(WM_MOUSEMOVE, 111, 110);
+  mouse(WM_LBUTTONDOWN, 111, 110);
+  mouse(WM_LBUTTONUP, 111, 110);
+  EXPECT_EQ(clicks, std::vector<int>{id});
+}
+
 TEST_F(PlayerControls, DisabledImageButtonIgnoresTheMouseButRepaints) {
   ImageButton button;
   button.create(hwnd, 100, 100, 45, 45, solidPicture(45, 45, kRed), solidPicture(45, 45, kGreen));

@@ -1,5 +1,7 @@
 #include "toolkit/controls/control_paint.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "toolkit/controls/text_format.h"
@@ -74,9 +76,7 @@ void endControlPaint(int windowNumber, int position, const RectF& rect, int noFa
     return;
   }
   if (record->fadeSetting && noFade != 1) {
-    const UINT_PTR id = controlTimerId(windowNumber, position);
-    KillTimer(record->hwnd, id);
-    startControlTimer(record->hwnd, id);
+    startControlTimer(record->hwnd, controlTimerId(windowNumber, position));
   } else {
     presentRect(windowNumber, rect, 255);
   }
@@ -224,8 +224,38 @@ int drawImageStretched(GpGraphics* graphics, GpImage* image, const RectF& destRe
              : 0;
 }
 
-void startControlTimer(HWND hwnd, UINT_PTR id, std::optional<UINT> interval) {
-  SetTimer(hwnd, id, interval.value_or(static_cast<UINT>(globals().defaultTimerInterval)), nullptr);
+void startControlTimer(HWND, UINT_PTR id, std::optional<UINT> interval) {
+  const int windowNumber = static_cast<short>(LOWORD(id));
+  const WindowRecord* window = windowRecord(windowNumber);
+  const ControlRecord* control = controlRecord(windowNumber, HIWORD(id));
+  if (!window || !window->host || !control) return;
+  window->host->startControlTimer(control->id, interval.value_or(static_cast<UINT>(globals().defaultTimerInterval)));
+}
+
+void stopControlTimer(int windowNumber, int position) {
+  const WindowRecord* window = windowRecord(windowNumber);
+  if (!window) return;
+  KillTimer(window->hwnd, controlTimerId(windowNumber, position));
+  const ControlRecord* control = controlRecord(windowNumber, position);
+  if (window->host && control) window->host->stopControlTimer(control->id);
+}
+
+PointerInput pointerInput(UINT message, LPARAM lParam, const RectF& bounds, bool disabled) {
+  PointerInput input;
+  input.disabled = disabled;
+  switch (message) {
+    case WM_LBUTTONDOWN: input.event = PointerEvent::kPress; break;
+    case WM_LBUTTONUP: input.event = PointerEvent::kRelease; break;
+    case WM_CAPTURECHANGED: input.event = PointerEvent::kCaptureLost; return input;
+    default: input.event = PointerEvent::kMove; break;
+  }
+  input.inside = pointInRect(bounds, static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+  return input;
+}
+
+void pointerRepainted(ClickBehaviour& behaviour, LPARAM paintReason, bool disabled) {
+  if (paintReason == kPaintHoverEnded) behaviour.update({PointerEvent::kLeave, false, disabled});
+  behaviour.repainted();
 }
 
 bool holdsMouseCapture(int windowNumber, int position) {
@@ -236,6 +266,7 @@ bool holdsMouseCapture(int windowNumber, int position) {
 void fadeInStep(HWND hwnd, UINT_PTR timerId, int windowNumber, const RectF& rect, int& fadeAlpha) {
   if (fadeAlpha >= 255) {
     KillTimer(hwnd, timerId);
+    stopControlTimer(windowNumber, HIWORD(timerId));
     fadeAlpha = 0;
   } else {
     fadeAlpha += 51;

@@ -29,14 +29,14 @@ void ImageButton::setImages(std::optional<std::string_view> normal, std::optiona
   redraw();
 }
 
-void ImageButton::paint(UINT message, int windowNumber, int position, int direct) {
+void ImageButton::paint(ClickLook look, int windowNumber, int position, int direct) {
   const RectF rect = bounds();
   beginControlPaint(windowNumber, position, rect, fadeAlpha_, direct);
   const ImageObject* picture = &normal_;
   int fadeStart = 102;
-  if (message == WM_MOUSEMOVE) {
+  if (look == ClickLook::kHover) {
     picture = &hover_;
-  } else if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+  } else if (look == ClickLook::kPressed) {
     picture = &pressed_;
     fadeStart = 153;
   }
@@ -51,7 +51,7 @@ void ImageButton::paint(UINT message, int windowNumber, int position, int direct
   endControlPaint(windowNumber, position, rect, 0, direct, 0, 0);
 }
 
-int ImageButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM, int windowNumber,
+int ImageButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowNumber,
                                int position, int direct) {
   switch (message) {
     case kMsgDestroy:
@@ -63,22 +63,22 @@ int ImageButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam,
       fadeInStep(hwnd, wParam, windowNumber, bounds(), fadeAlpha_);
       return 0;
     case kMsgPaint:
+      // Every paint shows the normal picture (a disabled button too).
+      pointerRepainted(click_, lParam, disabled() != 0);
+      paint(ClickLook::kNormal, windowNumber, position, direct);
+      return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      break;
+    case WM_CAPTURECHANGED:
+      // Only a change of look repaints: a run of moves costs nothing, and a
+      // disabled button keeps its picture.
+      if (click_.update(pointerInput(message, lParam, bounds(), disabled() != 0)))
+        paint(click_.state().look, windowNumber, position, direct);
+      return 0;
     default:
       return 0;  // the click message among them: the host reports clicks
   }
-  if (message != kMsgPaint) {
-    // A run of mouse moves repaints once; a disabled button keeps its look.
-    if ((disabled() && direct == 1) || static_cast<int>(message) == lastMessage_) return 0;
-    // The pressed picture stays while the mouse is dragged off the button.
-    if (message == WM_MOUSEMOVE && holdsMouseCapture(windowNumber, position)) return 0;
-  }
-  paint(message, windowNumber, position, direct);
-  lastMessage_ = static_cast<int>(message);
-  return 0;
 }
 
 }  // namespace zelvo::toolkit

@@ -1,5 +1,6 @@
 // ImageButton (kind 6): a push button drawn from three pictures, normal,
-// hover and pressed, fading in whenever the picture changes. It raises no
+// hover and pressed (the look its ClickBehaviour gives), fading in whenever
+// the picture changes. It raises no
 // event of its own: clicks reach the program through the host's click
 // callback.
 #pragma once
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/image_object.h"
 
@@ -34,9 +36,9 @@ class ImageButton : public Control {
   const ImageObject& pressedImage() const { return pressed_; }
 
  private:
-  void paint(UINT message, int windowNumber, int position, int direct);
+  void paint(ClickLook look, int windowNumber, int position, int direct);
 
-  int lastMessage_ = 0;
+  ClickBehaviour click_;
   ImageObject normal_;
   ImageObject hover_;
   ImageObject pressed_;

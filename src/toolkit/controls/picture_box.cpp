@@ -77,7 +77,6 @@ void PictureBox::drawFrame(int windowNumber, int position, const RectF& rect, in
     endControlPaint(windowNumber, position, rect, 0, direct, 0, 1);
     const HWND hwnd = entry->hostWindow;
     const UINT_PTR id = controlTimerId(windowNumber, position);
-    KillTimer(hwnd, id);
     const int delay = currentFrame_ < static_cast<int>(frameDelays_.size()) ? frameDelays_[currentFrame_] : 10;
     startControlTimer(hwnd, id, static_cast<UINT>(delay > 0 ? delay : 0) * 10);
     if (direct) presentRect(windowNumber, rect, 255);
@@ -87,12 +86,12 @@ void PictureBox::drawFrame(int windowNumber, int position, const RectF& rect, in
   ++currentFrame_;
 }
 
-int PictureBox::handleMessage(Control*, HWND hwnd, UINT message, WPARAM, LPARAM, int windowNumber, int position,
+int PictureBox::handleMessage(Control*, HWND, UINT message, WPARAM, LPARAM, int windowNumber, int position,
                               int direct) {
   switch (message) {
     case kMsgDestroy:
       if (animate_) {
-        KillTimer(hwnd, controlTimerId(windowNumber, position));
+        stopControlTimer(windowNumber, position);
         currentFrame_ = frameCount_ = animate_ = started_ = 0;
       }
       image_.clear();
@@ -102,8 +101,13 @@ int PictureBox::handleMessage(Control*, HWND hwnd, UINT message, WPARAM, LPARAM,
         if (const ControlRecord* entry = controlRecord(windowNumber, position))
           drawFrame(windowNumber, position, entry->rect, direct);
       } else {
-        KillTimer(hwnd, controlTimerId(windowNumber, position));
+        stopControlTimer(windowNumber, position);
       }
+      return 0;
+    case kMsgShown:
+      // Hiding ended the frame timer; the paint that follows picks the
+      // frames up again where they stopped.
+      started_ = 0;
       return 0;
     case kMsgPaint: {
       const ControlRecord* entry = controlRecord(windowNumber, position);

@@ -1,5 +1,7 @@
 #include "toolkit/controls/progress_bar.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,11 +81,20 @@ void ProgressBar::valueFromCursor(int windowNumber) {
   if (!window) return;
   POINT cursor{};
   GetCursorPos(&cursor);
+  valueFromClientX(static_cast<float>(cursor.x - window->windowRect.left));
+}
+
+void ProgressBar::valueFromClientX(float clientX) {
   const RectF rect = bounds();
-  const float x = static_cast<float>(cursor.x - window->windowRect.left) - rect.x;
+  const float x = clientX - rect.x;
   // A bar no wider than its two margins has no range: the left end.
   const float range = rect.width - 2 * kCursorMargin;
   value_ = range > 0 ? clampPercent((x - kCursorMargin) / range * 100) : 0;
+}
+
+bool ProgressBar::thumbHot() const {
+  const ClickState& state = click_.state();
+  return state.held || (state.hovered && pointInRect(thumbRect(), pointerX_, pointerY_));
 }
 
 RectF ProgressBar::trackRect() const {
@@ -156,16 +167,7 @@ void ProgressBar::paint(int windowNumber, int position, UINT, const RectF& rect,
 
   if (thumb_) {
     const RectF knob = thumbRect();
-    bool hot = holdsMouseCapture(windowNumber, position);
-    if (!hot) {
-      if (const WindowRecord* window = windowRecord(windowNumber)) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        hot = pointInRect(knob, static_cast<float>(cursor.x - window->windowRect.left),
-                          static_cast<float>(cursor.y - window->windowRect.top));
-      }
-    }
-    if (hot) SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    const bool hot = drawnHot_ = thumbHot();
     if (GpImage* image = (hot ? thumbHoverImage_ : thumbImage_).imageHandle())
       drawImageStretched(graphics, image, knob, {}, false);
   }
@@ -176,8 +178,8 @@ void ProgressBar::notifyChange() {
   if (changeCallback_) changeCallback_(static_cast<int>(value_), 0);
 }
 
-int ProgressBar::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM, int windowNumber,
-                               int position, int direct) {
+int ProgressBar::handleMessage(Control*, HWND, UINT message, WPARAM, LPARAM lParam, int windowNumber, int position,
+                               int direct) {
   switch (message) {
     case kMsgDestroy:
       thumbImage_.clear();
@@ -185,42 +187,48 @@ int ProgressBar::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam,
       return 0;
     case kMsgTimer:
       // The bar never starts a fade; a stray timer is simply stopped.
-      KillTimer(hwnd, wParam);
+      stopControlTimer(windowNumber, position);
       fadeAlpha_ = 0;
       return 0;
     case kMsgClick:
-      // A bar without a thumb only shows values: clicks leave it alone.
+      // A bar without a thumb only shows values: clicks leave it alone. The
+      // release just before the click message carried the point.
       if (!thumb_) return 0;
-      valueFromCursor(windowNumber);
+      valueFromClientX(pointerX_);
       if (!disabled()) {
         paint(windowNumber, position, kMsgPaint, bounds(), direct);
         notifyChange();
       }
       return 0;
     case kMsgPaint:
+      if (lParam == kPaintHoverEnded) click_.update({PointerEvent::kLeave, false, disabled() != 0});
+      paint(windowNumber, position, message, bounds(), direct);
+      return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
       break;
     default:
       return 0;
   }
-  if (message != kMsgPaint) {
-    if (disabled() && direct == 1) return 0;
-    if (!thumb_ && static_cast<int>(message) == lastMessage_) return 0;
-    if (message == WM_MOUSEMOVE && holdsMouseCapture(windowNumber, position)) {
-      // A drag: the value follows the cursor on every move.
-      if (!thumb_) return 0;
-      valueFromCursor(windowNumber);
-      if (!disabled()) {
-        paint(windowNumber, position, kMsgPaint, bounds(), direct);
-        notifyChange();
-      }
-      return 0;
-    }
+  if (disabled() && direct == 1) return 0;
+  if (message != WM_CAPTURECHANGED) {
+    pointerX_ = static_cast<float>(GET_X_LPARAM(lParam));
+    pointerY_ = static_cast<float>(GET_Y_LPARAM(lParam));
   }
-  paint(windowNumber, position, message, bounds(), direct);
-  lastMessage_ = static_cast<int>(message);
+  click_.update(pointerInput(message, lParam, bounds(), false));
+  if (!thumb_) return 0;  // nothing of the bar follows the mouse
+  if (click_.state().dragged) {
+    // A drag: the value follows the pointer on every move.
+    valueFromClientX(pointerX_);
+    paint(windowNumber, position, kMsgPaint, bounds(), direct);
+    notifyChange();
+    return 0;
+  }
+  const bool hot = thumbHot();
+  if (hot) SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  if (hot != drawnHot_) paint(windowNumber, position, message, bounds(), direct);
   return 0;
 }
 

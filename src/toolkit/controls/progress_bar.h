@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/image_object.h"
@@ -50,6 +51,8 @@ class ProgressBar : public Control {
   float value(std::optional<float> newValue = std::nullopt);
   float secondaryValue(std::optional<float> newValue = std::nullopt);
   void setChangeCallback(ChangeCallback callback);
+  // From the cursor's screen position; the bar's own clicks and drags use
+  // the point their mouse messages carry.
   void valueFromCursor(int windowNumber);
   void paint(int windowNumber, int position, UINT message, const RectF& rect, int direct);
 
@@ -58,10 +61,16 @@ class ProgressBar : public Control {
 
  private:
   RectF trackRect() const;
+  // The value for a pointer at client x.
+  void valueFromClientX(float x);
+  // The thumb shows its hover picture while held or with the pointer on it.
+  bool thumbHot() const;
   void notifyChange();
   bool showsDifferently(float value, float drawn) const;
 
-  int lastMessage_ = 0;
+  ClickBehaviour click_;
+  float pointerX_ = 0, pointerY_ = 0;  // client point of the last mouse message
+  bool drawnHot_ = false;
   float value_ = 0;
   float secondaryValue_ = 0;
   // The values the last paint drew.

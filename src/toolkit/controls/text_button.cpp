@@ -22,10 +22,6 @@ constexpr TextButtonColours kFaces[] = {
     {kWhite170, argb(180, 255, 255, 255), argb(90, 0, 136, 255), argb(110, 0, 96, 192), argb(60, 255, 255, 255)},
 };
 
-bool isMouseMessage(UINT message) {
-  return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
-}
-
 }  // namespace
 
 const TextButtonColours& textButtonColours(TextButtonFace face) { return kFaces[static_cast<int>(face)]; }
@@ -124,7 +120,14 @@ void TextButton::paint(TextButtonFace face, int windowNumber, int position, int 
   endControlPaint(windowNumber, position, rect, fadeAlpha_, direct, 0, 0);
 }
 
-int TextButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM, int windowNumber,
+TextButtonFace TextButton::restingFace(int windowNumber, int position) {
+  if (disabled()) return TextButtonFace::kDisabled;
+  const WindowRecord* window = toolkit::windowRecord(windowNumber);
+  const bool focused = window && window->host && window->host->focusedPosition() == position;
+  return focused ? TextButtonFace::kFocused : TextButtonFace::kNormal;
+}
+
+int TextButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowNumber,
                               int position, int direct) {
   switch (message) {
     case kMsgDestroy:
@@ -134,35 +137,27 @@ int TextButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, 
       fadeInStep(hwnd, wParam, windowNumber, bounds(), fadeAlpha_);
       return 0;
     case kMsgPaint:
+      pointerRepainted(click_, lParam, disabled() != 0);
+      fadeAlpha_ = kFadeStart;
+      paint(restingFace(windowNumber, position), windowNumber, position, direct);
+      return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      break;
+    case WM_CAPTURECHANGED: {
+      // Only a change of look repaints; a disabled button ignores the mouse.
+      if (!click_.update(pointerInput(message, lParam, bounds(), disabled() != 0))) return 0;
+      const ClickLook look = click_.state().look;
+      fadeAlpha_ = look == ClickLook::kHover ? kHoverFadeStart : kFadeStart;
+      paint(look == ClickLook::kHover     ? TextButtonFace::kHover
+            : look == ClickLook::kPressed ? TextButtonFace::kPressed
+                                          : restingFace(windowNumber, position),
+            windowNumber, position, direct);
+      return 0;
+    }
     default:
       return 0;  // the click message among them: the host reports clicks
   }
-  if (isMouseMessage(message)) {
-    if ((disabled() && direct == 1) || static_cast<int>(message) == lastMessage_) return 0;
-    // While held, the button stays pressed even when dragged off it.
-    if (message == WM_MOUSEMOVE && holdsMouseCapture(windowNumber, position)) return 0;
-  }
-  TextButtonFace face = TextButtonFace::kNormal;
-  fadeAlpha_ = kFadeStart;
-  if (disabled()) {
-    face = TextButtonFace::kDisabled;
-  } else if (message == kMsgPaint) {
-    const WindowRecord* window = toolkit::windowRecord(windowNumber);
-    const bool focused = window && window->host && window->host->focusedPosition() == position;
-    face = focused ? TextButtonFace::kFocused : TextButtonFace::kNormal;
-  } else if (message == WM_MOUSEMOVE) {
-    face = TextButtonFace::kHover;
-    fadeAlpha_ = kHoverFadeStart;
-  } else {
-    face = TextButtonFace::kPressed;
-  }
-  paint(face, windowNumber, position, direct);
-  lastMessage_ = static_cast<int>(message);
-  return 0;
 }
 
 }  // namespace zelvo::toolkit

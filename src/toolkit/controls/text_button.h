@@ -9,6 +9,7 @@
 #include <string>
 
 #include "toolkit/core/colour.h"
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/gdiplus_handles.h"
 
@@ -54,9 +55,11 @@ class TextButton : public Control {
  private:
   void registerAccessKey(bool clearWhenNone);
   void paint(TextButtonFace face, int windowNumber, int position, int direct);
+  // The face without the mouse on it: disabled, focused or normal.
+  TextButtonFace restingFace(int windowNumber, int position);
   GpFont* font() const;
 
-  int lastMessage_ = 0;
+  ClickBehaviour click_;
   std::string caption_;
   FontPtr ownFont_;  // null: the toolkit's shared default font
   int textEffect_ = 0;

@@ -91,6 +91,10 @@ int Control::visible(std::optional<int> value) {
     deliverMessage(number, position, hwnd, kMsgPaint, 0, kPaintRepaint, 1);
   } else {
     deliverMessage(number, position, hwnd, kMsgHidden, 0, 0, 1, true);
+    // A hidden control hears no timer: its fade or frames end here, and
+    // showing it again repaints it, which starts what it needs.
+    if (WindowRecord* window = toolkit::windowRecord(number); window && window->host)
+      window->host->stopControlTimer(controlId_);
     HostWindow::redrawRect(number, bounds_, true);
   }
   entry = record();

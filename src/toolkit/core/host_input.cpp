@@ -7,6 +7,10 @@
 //   idle --left press on a focusable, enabled control--> pressed (captured)
 //   pressed --left release--> idle; click (444660 + click callback) only
 //                             when the release is over the pressed control
+//   pressed --capture taken by another window--> idle; the control gets
+//                             WM_CAPTURECHANGED, no click
+// What a control makes of the messages it is sent is its ClickBehaviour's
+// business (click_behaviour.h).
 // A press on anything else (a non-focusable or disabled control, or the
 // bare background) starts moving the window unless drag flags bit 0 is set.
 #include <windowsx.h>
@@ -202,7 +206,17 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         deliver(hoveredPosition_, kMsgPaint, 0, kPaintHoverEnded);
         hoveredPosition_ = 0;
       }
-      ReleaseCapture();
+      releaseCapture();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse (a menu, a box, another program):
+      // the press ends without a click, and the control hears of it.
+      if (pressedFlag_ && !releasingCapture_ && reinterpret_cast<HWND>(lParam) != hwnd) {
+        const int pressed = pressedPosition_;
+        pressedFlag_ = 0;
+        pressedPosition_ = 0;
+        deliver(pressed, WM_CAPTURECHANGED, wParam, lParam);
+      }
       return defaultProcessing(hwnd, message, wParam, lParam);
     case kMsgSetAccessKey:
       return setAccessKey(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -261,6 +275,12 @@ int HostWindow::hitTest(LPARAM lParam) const {
   return 0;
 }
 
+void HostWindow::releaseCapture() {
+  releasingCapture_ = true;
+  ReleaseCapture();
+  releasingCapture_ = false;
+}
+
 void HostWindow::takeKeyboardFocus(HWND hwnd) {
   HWND focused = GetFocus();
   if (focused == hwnd) return;
@@ -284,7 +304,7 @@ void HostWindow::routeMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (pressedFlag_) {
     deliver(pressedPosition_, message, wParam, lParam);
     if (message != WM_LBUTTONUP) return;
-    ReleaseCapture();
+    releaseCapture();
     const int h = hitTest(lParam);
     if (hit) *hit = h;
     if (h == pressedPosition_) {
@@ -502,11 +522,64 @@ void HostWindow::onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam) {
     onFadeTick(hwnd);
     return;
   }
-  if (fullRepaint_) return;
+  // The toolkit's own control timers run on the animation clock; what
+  // arrives here is a window timer the program set under a control's timer
+  // number. One for another window's number or a control that is gone
+  // would fire for nothing forever (or, after renumbering, at a stranger).
   const int number = static_cast<short>(LOWORD(timerId));
   const int position = HIWORD(timerId);
-  if (!controlRecord(number, position)) return;
+  if (number != windowNumber_ || !controlRecord(number, position)) {
+    KillTimer(hwnd, timerId);
+    return;
+  }
+  if (fullRepaint_) return;
   deliverMessage(number, position, hwnd, WM_TIMER, timerId, lParam, 1);
+}
+
+void HostWindow::startControlTimer(int controlId, unsigned milliseconds) {
+  if (!attached() || positionOfId(windowNumber_, controlId) == 0) return;
+  AnimationTicket ticket = animateEvery(milliseconds, [this, controlId] { return onControlTick(controlId); });
+  for (auto& [id, running] : controlTimers_) {
+    if (id == controlId) {
+      running = std::move(ticket);  // ends the old one, also from inside its own tick
+      return;
+    }
+  }
+  controlTimers_.emplace_back(controlId, std::move(ticket));
+}
+
+void HostWindow::stopControlTimer(int controlId) {
+  for (auto it = controlTimers_.begin(); it != controlTimers_.end(); ++it) {
+    if (it->first == controlId) {
+      // Moved out first: ending it may run nothing, but the list must be
+      // whole again before anything else looks at it.
+      AnimationTicket ending = std::move(it->second);
+      controlTimers_.erase(it);
+      return;
+    }
+  }
+}
+
+bool HostWindow::controlTimerRunning(int controlId) const {
+  for (const auto& [id, ticket] : controlTimers_)
+    if (id == controlId) return ticket.running();
+  return false;
+}
+
+bool HostWindow::onControlTick(int controlId) {
+  const int position = positionOfId(windowNumber_, controlId);
+  const ControlRecord* c = controlRecord(windowNumber_, position);
+  // A control that is gone or hidden has nothing to animate; showing it
+  // again repaints it, which starts what it needs.
+  if (!c || !c->object || !(c->visible & 1)) {
+    stopControlTimer(controlId);
+    return false;
+  }
+  // The whole-window fade holds every control still; an inactive control
+  // hears nothing until it is active again.
+  if (fullRepaint_ || !c->object->active()) return true;
+  deliverMessage(windowNumber_, position, hwnd_, WM_TIMER, controlTimerId(windowNumber_, position), 0, 1);
+  return true;  // the control stops its timer itself
 }
 
 }  // namespace zelvo::toolkit

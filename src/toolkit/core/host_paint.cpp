@@ -44,13 +44,6 @@ void drawImage(GpGraphics* graphics, GpImage* image, float x, float y, float w, 
                             nullptr);
 }
 
-// The region only changes with the size, the margin and the corner, so the
-// same region is not handed to the system again on every render.
-struct RegionKey {
-  int width = -1, height = -1, margin = -1, corner = -1;
-  friend bool operator==(const RegionKey&, const RegionKey&) = default;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -91,27 +84,32 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
 
   GpGraphics* canvas = record->canvas.graphics();
   if (corner_ != 1) {
-    if (!record->layered()) {
-      static thread_local RegionKey lastKey;
-      static thread_local HWND lastWindow = nullptr;
-      const RegionKey key{width, height, m, corner_};
-      if (!(key == lastKey) || lastWindow != hwnd_) {
-        SetWindowRgn(hwnd_, CreateRoundRectRgn(m, m, width - m + 1, height - m + 1, corner_, corner_), TRUE);
-        lastKey = key;
-        lastWindow = hwnd_;
-      }
-    }
+    if (!record->layered()) applyWindowRegion(width, height, m);
     drawFrame(canvas, width, height, m, corner_);
     if (record->layered() && m != 0) drawShadow(canvas, frameRect(width, height, m), corner_);
   }
   gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
 
   if (fadeIn) {
-    SetTimer(hwnd_, kFadeInTimer, static_cast<UINT>(globals().defaultTimerInterval), nullptr);
+    // A fade already running goes on from where it is, at the new picture.
+    if (!windowFade_.running()) {
+      windowFade_ = animateEvery(static_cast<unsigned>(globals().defaultTimerInterval), [this] {
+        onFadeTick(hwnd_);
+        return true;  // onFadeTick ends the fade
+      });
+    }
     return;
   }
   present();
   fullRepaint_ = 0;
+}
+
+void HostWindow::applyWindowRegion(int width, int height, int m) {
+  const RegionKey key{width, height, m, corner_};
+  if (key == appliedRegion_) return;
+  // The system owns the region from here on.
+  SetWindowRgn(hwnd_, CreateRoundRectRgn(m, m, width - m + 1, height - m + 1, corner_, corner_), TRUE);
+  appliedRegion_ = key;
 }
 
 void HostWindow::present() {
@@ -417,10 +415,12 @@ void HostWindow::updateLayered(HWND hwnd, HDC sourceDc, int width, int height) {
 // ---------------------------------------------------------------------------
 // Fade-in, WM_PAINT, WM_SIZE
 
+// Also reached by a WM_TIMER 444660 sent to the host, which steps the fade
+// just as the clock does.
 void HostWindow::onFadeTick(HWND hwnd) {
   WindowRecord* record = windowRecord();
   if (!record) {
-    KillTimer(hwnd, kFadeInTimer);
+    endWindowFade(hwnd);
     return;
   }
   HDC target = record->windowDc;
@@ -430,13 +430,18 @@ void HostWindow::onFadeTick(HWND hwnd) {
   }
   if (fadeProgress_ > 254) {
     fullRepaint_ = 0;
-    KillTimer(hwnd, kFadeInTimer);
+    endWindowFade(hwnd);
     fadeProgress_ = 0;
     return;
   }
   fadeProgress_ += 51;
   BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::min(fadeProgress_, 255)), 0};
   AlphaBlend(target, 0, 0, clientWidth_, clientHeight_, record->canvas.dc(), 0, 0, clientWidth_, clientHeight_, blend);
+}
+
+void HostWindow::endWindowFade(HWND hwnd) {
+  windowFade_.cancel();
+  KillTimer(hwnd, kFadeInTimer);  // a window timer the program may have set under that number
 }
 
 void HostWindow::onPaint(HWND hwnd) {

@@ -123,7 +123,7 @@ void HostWindow::onDestroy(HWND hwnd) {
   if (!previousProc_) return;
   // Nothing may paint while the controls leave and the surfaces go.
   fullRepaint_ = 1;
-  KillTimer(hwnd, kFadeInTimer);
+  endWindowFade(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   keyboardFocus_ = 0;
   RemovePropW(hwnd, kHostProperty);
@@ -132,7 +132,7 @@ void HostWindow::onDestroy(HWND hwnd) {
   hoveredPosition_ = focusedPosition_ = 0;
   if (pressedFlag_) {
     pressedFlag_ = pressedPosition_ = 0;
-    ReleaseCapture();
+    releaseCapture();
   }
 
   if (WindowRecord* record = windowRecord()) {
@@ -143,6 +143,11 @@ void HostWindow::onDestroy(HWND hwnd) {
       if (!record) break;
     }
   }
+
+  // Every control has left, and with it its timer; a destroy handler that
+  // started one anyway finds it gone too.
+  controlTimers_.clear();
+  appliedRegion_ = {};
 
   WindowTable& table = windowTable();
   if (WindowRecord* record = windowRecord(); record && record->hwnd == hwnd) {
@@ -175,7 +180,7 @@ void HostWindow::controlRemoved(int position, int controlId) {
   if (pressedFlag_) {
     pressedFlag_ = 0;
     pressedPosition_ = 0;
-    ReleaseCapture();
+    releaseCapture();
   }
   focusedPosition_ = positionAfterRemoval(focusedPosition_, position);
   hoveredPosition_ = positionAfterRemoval(hoveredPosition_, position);

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "toolkit/core/animation_clock.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/gdiplus_handles.h"
@@ -151,6 +152,21 @@ class HostWindow {
   // Host positions after setZOrder moved the control at `from` to `to`.
   void controlMoved(int from, int to);
 
+  // --- control timers ------------------------------------------------------------
+  // A control's timer runs on the animation clock, keyed by the control's
+  // id on this host, which neither another window closing nor setZOrder
+  // changes. The control still receives WM_TIMER (275) with the timer number
+  // MAKELONG(window number, position) of that moment. Starting again
+  // replaces the timer (and its interval); removing, hiding or deactivating
+  // the control, or closing the window, ends it. Safe from inside the
+  // control's own WM_TIMER.
+  void startControlTimer(int controlId, unsigned milliseconds);
+  void stopControlTimer(int controlId);
+  bool controlTimerRunning(int controlId) const;
+  int controlTimerCount() const { return static_cast<int>(controlTimers_.size()); }
+  // True while the whole-window fade-in runs on the clock.
+  bool windowFadeRunning() const { return windowFade_.running(); }
+
   // Host painting routines shared with the controls (host_paint.cpp).
   static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true);
   static void composeRect(int windowNumber, const RectF& rect, bool drawFrame);
@@ -173,6 +189,8 @@ class HostWindow {
   int hitTest(LPARAM lParam) const;
   void showSystemMenu(HWND hwnd, LPARAM lParam);
   void takeKeyboardFocus(HWND hwnd);
+  // The host's own release, which is no loss of capture to report.
+  void releaseCapture();
   void callFor(const ControlCallback& callback, int position);
   void deliver(int position, UINT message, WPARAM wParam, LPARAM lParam, int direct = 1, bool force = false);
   bool positionVisible(int position) const;
@@ -187,6 +205,9 @@ class HostWindow {
   void drawIcon(int margin);
   void present();
   void onFadeTick(HWND hwnd);
+  void endWindowFade(HWND hwnd);
+  bool onControlTick(int controlId);
+  void applyWindowRegion(int width, int height, int margin);
   void onPaint(HWND hwnd);
   bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
   static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
@@ -219,6 +240,17 @@ class HostWindow {
   Callbacks callbacks_;
   int leaveTracking_ = 0;
   HWND hwnd_ = nullptr;
+  bool releasingCapture_ = false;
+
+  AnimationTicket windowFade_;
+  std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
+  // The window region only changes with the size, the margin and the
+  // corner, so the same region is not handed to the system on every render.
+  struct RegionKey {
+    int width = -1, height = -1, margin = -1, corner = -1;
+    friend bool operator==(const RegionKey&, const RegionKey&) = default;
+  };
+  RegionKey appliedRegion_;
 };
 
 }  // namespace zelvo::toolkit

@@ -71,6 +71,9 @@ int removeControl(int windowNumber, int controlId, bool notify) {
   control = window->controls[now - 1].object;
   if (control) control->setIdentity(0, 0);
   window->controls.erase(window->controls.begin() + (now - 1));
+  // After the destroy message, which may still have painted (and so
+  // started a fade): the id is free for the next control.
+  if (window->host) window->host->stopControlTimer(controlId);
   HostWindow::redrawRect(windowNumber, former, true);
   return 1;
 }

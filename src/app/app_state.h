@@ -1,63 +1,46 @@
-// The process-wide state of one run: created before the first window,
-// destroyed by exitCleanup. Only the UI thread reads or writes it; workers
-// post their changes (platform/ui_thread.h).
+// The process-wide state of one run. It groups the records each subsystem
+// works on (playback, lecture mode, the editor pane, the hotkeys, the
+// document, the settings) with what the application itself keeps (the main
+// window, its toolkit host, the audio player, the tips). The Program owns it
+// and hands each subsystem only its own record. Only the UI thread reads or
+// writes it; workers post their changes (platform/ui_thread.h).
 #pragma once
 
 #include <windows.h>
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <thread>
 
 #include "app/settings_store.h"
 #include "app/tips.h"
 #include "audio/audio_player.h"
+#include "audio/playback_state.h"
+#include "editor/editor_state.h"
+#include "lecture/lecture_state.h"
 #include "toolkit/core/host_window.h"
 
 namespace zelvo {
 
-inline constexpr int kHotkeyCount = 31;
-
+// The settings values themselves are the AppSettings base: the editor's part
+// of them is the editor::EditorSettings inside it.
 struct AppState : AppSettings {
   HWND mainWindowHandle = nullptr;
-  toolkit::HostWindow mainHost;  // the toolkit host of the main window
+  toolkit::HostWindow mainHost;    // the toolkit host of the main window
   audio::AudioPlayer audioPlayer;  // the one wrapper around the audio library
 
-  // Playback.
-  std::uint32_t currentStream = 0;
-  float baseFrequency = 0;
-  int speedStep = 0;  // tenths of normal speed, 6..15; 0 reads as 10
-  bool historySuppressed = false;
-  std::string selectedHistoryText;
-  bool seekDragging = false;
+  audio::PlaybackState playback;
+  lecture::LectureState lecture;
 
-  // Lecture mode.
-  bool lectureModeOn = false;
-  std::jthread followerThread;
-  int backgroundRepaintCount = 0;
-
-  // Main window.
+  // The main window.
   int tipIndex = 1;
   Tips tips;
-  bool editorCollapsed = false;
-  bool closing = false;
+  bool closing = false;  // the user confirmed the exit prompt
 
-  // Editor and hotkeys.
-  bool editorActive = false;
-  bool hotkeysRegistered = false;
-  std::array<int, kHotkeyCount> hotkeyIds{};
-  bool formatPanelAutoPopup = false;
+  editor::EditorState editor;
+  editor::HotkeyState hotkeys;
 
-  // Settings (the values themselves are the AppSettings base).
-  SettingsStore settings;
+  SettingsStore settings;  // data.xml in memory
 
-  // The transcript document.
-  bool documentModified = false;
-  std::string documentPath;
+  editor::DocumentState document;
 };
-
-// The one AppState of the process; valid between start-up step 2 and exit.
-AppState& appState();
 
 }  // namespace zelvo

@@ -4,10 +4,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/playback_rules.h"
-#include "editor/editor_window.h"
 #include "pictures.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
@@ -17,7 +15,6 @@
 namespace zelvo {
 namespace {
 
-using namespace std::chrono_literals;
 namespace pics = pictures;
 
 struct Pictures {
@@ -77,16 +74,21 @@ Pictures speedPictures(int step) {
   return kSpeeds[step - playback::kSlowestStep];
 }
 
-// The playback tick runs on the main window's one timer. Its id is clear of
-// the host's control timers, which are MAKELONG(window number, position).
+// The playback tick runs on the main window's one timer. It has a timer
+// procedure of its own, so its messages never reach the toolkit host's
+// window procedure and its control timers; the procedure finds the controls
+// through a property of the window.
 constexpr UINT_PTR kPlaybackTimer = 0x7A10;
-MainWindowControls* g_tickTarget = nullptr;
+constexpr wchar_t kTickTargetProperty[] = L"Zelvo.PlaybackTick";
 
-void CALLBACK playbackTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_tickTarget) g_tickTarget->controller().onPlaybackTick();
+void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  if (auto* controls = static_cast<MainWindowControls*>(GetPropW(hwnd, kTickTargetProperty)))
+    controls->onPlaybackTick();
 }
 
 constexpr toolkit::Argb kWhite = toolkit::toArgb(0xFFFFFF);
+constexpr unsigned kMessageShownMilliseconds = 3000, kFadeStepMilliseconds = 50;
+constexpr int kFadeSteps = 50;
 
 // "mm:ss" back to seconds; -1 when the text is no clock.
 int clockSeconds(const std::string& text) {
@@ -113,11 +115,17 @@ RECT windowRectOf(HWND hwnd) {
 
 }  // namespace
 
-MainWindowControls::MainWindowControls(AppState& state) : state_(state), controller_(state, *this) {}
+MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor)
+    : state_(state),
+      editor_(editor),
+      controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this) {}
 
 MainWindowControls::~MainWindowControls() {
-  stopFade();
-  if (g_tickTarget == this) g_tickTarget = nullptr;
+  fade_.cancel();
+  if (hwnd_ && IsWindow(hwnd_)) {
+    KillTimer(hwnd_, kPlaybackTimer);
+    RemovePropW(hwnd_, kTickTargetProperty);
+  }
 }
 
 void MainWindowControls::createSeekBar(HWND hwnd) {
@@ -152,7 +160,7 @@ void MainWindowControls::createControls(HWND hwnd) {
   // The history list, the address box and the logo join here with their
   // parts (play history, network audio).
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
-  g_tickTarget = this;
+  SetPropW(hwnd, kTickTargetProperty, this);
 }
 
 void MainWindowControls::installCallbacks() {
@@ -164,15 +172,15 @@ void MainWindowControls::installCallbacks() {
   // play history.
   host.setSizeHandler([this](HWND, int, int) { relayoutMainWindow(); });
   seekBar_.setChangeCallback([this](int percent, int) { controller_.onSeekBarChanged(percent); });
-  seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { state_.seekDragging = true; });
-  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) { state_.seekDragging = false; });
+  seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = true; });
+  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = false; });
   host.setBackgroundRepaintedHandler([this](HWND, toolkit::GpGraphics*, HDC, int, int) {
-    ++state_.backgroundRepaintCount;
+    ++state_.lecture.backgroundRepaintCount;
   });
 }
 
 void MainWindowControls::runEditorCommand(int button) {
-  editor::EditorWindow& editor = editor::theEditorWindow();
+  editor::EditorWindow& editor = editor_;
   const editor::EditorCommands& commands = editor.commands();
   auto run = [](const std::function<void()>& command) {
     if (command) command();
@@ -242,57 +250,46 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kOffersButton, float(width - 325), float(height - 78));
   moveTo(kSearchButton, float(width - 420), float(height - 78));
   // The logo (W - 595, H - 68) follows with the logo picture.
-  if (!state_.editorCollapsed) editor::theEditorWindow().relayout(main);
+  if (!state_.editor.editorCollapsed) editor_.relayout(main);
 }
 
 void MainWindowControls::collapseEditor() {
-  state_.editorCollapsed = true;
-  editor::theEditorWindow().collapseEditor();
+  state_.editor.editorCollapsed = true;
+  editor_.collapseEditor();
 }
 
 void MainWindowControls::expandEditor() {
-  state_.editorCollapsed = false;
+  state_.editor.editorCollapsed = false;
   relayoutMainWindow();
 }
 
-void MainWindowControls::stopFade() {
-  if (fade_.joinable()) {
-    fade_.request_stop();
-    fade_.join();
-  }
-}
-
 void MainWindowControls::flashMessage(const std::string& text) {
-  stopFade();
-  const std::uint64_t generation = ++fadeGeneration_;
+  fade_.cancel();
   messageLine_.setTextColour(kWhite);
   messageLine_.text(text);
-  // The worker only waits; every change of the line is posted back to the
-  // UI thread and dropped there when a newer message has replaced this one.
-  fade_ = std::jthread([this, generation](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    auto pause = [&](std::chrono::milliseconds time) {
-      wake.wait_for(lock, stop, time, [] { return false; });
-      return !stop.stop_requested();
-    };
-    auto post = [this, generation](std::function<void()> change) {
-      platform::postToUiThread([this, generation, change = std::move(change)] {
-        if (fadeGeneration_ == generation) change();
-      });
-    };
-    if (!pause(3000ms)) return;
-    for (int step = 1; step <= 50; ++step) {
-      const int alpha = 255 - 5 * step;
-      post([this, alpha] { messageLine_.setTextColour(toolkit::withAlpha(kWhite, alpha)); });
-      if (!pause(50ms)) return;
-    }
-    post([this] {
-      messageLine_.text("");
-      messageLine_.setTextColour(kWhite);
-    });
+  // Three seconds as it is, then 50 steps of 50 ms that dim it, then empty.
+  // Both phases run on the UI thread's animation clock: the first one hands
+  // over to the second by replacing the ticket, which ends it.
+  fade_ = toolkit::animateEvery(kMessageShownMilliseconds, [this] {
+    fadeMessageLine(1);
+    fade_ = toolkit::animateEvery(kFadeStepMilliseconds, [this, step = 1]() mutable { return fadeMessageLine(++step); });
+    return false;
   });
+}
+
+bool MainWindowControls::fadeMessageLine(int step) {
+  if (step > kFadeSteps) {
+    messageLine_.text("");
+    messageLine_.setTextColour(kWhite);
+    return false;
+  }
+  messageLine_.setTextColour(toolkit::withAlpha(kWhite, 255 - 5 * step));
+  return true;
+}
+
+void MainWindowControls::onPlaybackTick() {
+  ++ticks_;
+  controller_.onPlaybackTick();
 }
 
 void MainWindowControls::showNextTip() {
@@ -363,14 +360,17 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectLengthSeconds: return clockSeconds(lengthLabel_.text());
     case kInspectPauseIconsShown: return pauseIconsShown_ ? 1 : 0;
     case kInspectStreamState:
-      return state_.currentStream ? static_cast<LRESULT>(state_.audioPlayer.isActive(state_.currentStream)) : -1;
+      return state_.playback.currentStream
+                 ? static_cast<LRESULT>(state_.audioPlayer.isActive(state_.playback.currentStream))
+                 : -1;
     case kInspectButtonX: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].left() : -1;
     case kInspectButtonY: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].top() : -1;
-    case kInspectSpeedStep: return state_.speedStep;
+    case kInspectSpeedStep: return state_.playback.speedStep;
     case kInspectTipIndex: return state_.tipIndex;
-    case kInspectSeekDragging: return state_.seekDragging ? 1 : 0;
-    case kInspectEditorCollapsed: return state_.editorCollapsed ? 1 : 0;
-    case kInspectHotkeysRegistered: return state_.hotkeysRegistered ? 1 : 0;
+    case kInspectSeekDragging: return state_.playback.seekDragging ? 1 : 0;
+    case kInspectEditorCollapsed: return state_.editor.editorCollapsed ? 1 : 0;
+    case kInspectHotkeysRegistered: return state_.hotkeys.hotkeysRegistered ? 1 : 0;
+    case kInspectTickCount: return ticks_;
     default: return -1;
   }
 }

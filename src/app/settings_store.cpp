@@ -230,7 +230,7 @@ void SettingsStore::setValue(std::string_view path, std::string_view text) {
 
 bool SettingsStore::save() const { return files::replaceAll(filePath(), serialize()); }
 
-bool SettingsStore::saveEditorSettings(const AppSettings& from) {
+bool SettingsStore::saveEditorSettings(const editor::EditorSettings& from) {
   setValue("Tab", from.tabHotkeyEnabled ? kOn : kOff);
   setValue("Shift", from.shiftHotkeyEnabled ? kOn : kOff);
   for (int n = 1; n <= 6; ++n) setValue(colourPath(n), from.shortcutColours[n - 1]);

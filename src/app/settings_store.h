@@ -8,16 +8,16 @@
 
 #include <pugixml.hpp>
 
+#include "editor/editor_settings.h"
+
 namespace zelvo {
 
-// The values the settings file feeds into AppState (which derives from this).
-struct AppSettings {
-  bool tabHotkeyEnabled = false;
-  bool shiftHotkeyEnabled = false;
+// The values the settings file feeds into AppState (which derives from this):
+// the editor's hotkey options and shortcuts, which the editor is handed as
+// they are, and the main window's colour and opacity.
+struct AppSettings : editor::EditorSettings {
   int uiColor = 0;
   int uiOpacityPercent = 0;
-  std::array<std::string, 6> shortcutColours;
-  std::array<std::string, 5> shortcutFonts;
 };
 
 class SettingsStore {
@@ -36,7 +36,7 @@ class SettingsStore {
   // `path` is an element path from the root, such as "Color/Color1".
   void setValue(std::string_view path, std::string_view text);
   [[nodiscard]] bool save() const;
-  [[nodiscard]] bool saveEditorSettings(const AppSettings& from);
+  [[nodiscard]] bool saveEditorSettings(const editor::EditorSettings& from);
   [[nodiscard]] bool saveAppearanceSettings(const AppSettings& from);
 
   // The text of the element at `path`; empty when there is none.

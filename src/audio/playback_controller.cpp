@@ -22,7 +22,7 @@ void PlaybackController::openAudioFile() {
 }
 
 void PlaybackController::openAudioStream(const std::string& source, SourceKind kind, const std::string& display) {
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   if (state_.currentStream != 0) player.freeStream(state_.currentStream);
   state_.currentStream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
                                                        : player.createStream("", "", source);
@@ -48,7 +48,7 @@ void PlaybackController::openAudioStream(const std::string& source, SourceKind k
 
 void PlaybackController::togglePlayPause() {
   if (state_.currentStream == 0) return;
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   switch (player.isActive(state_.currentStream)) {
     case BASS_ACTIVE_PAUSED:
       player.play(state_.currentStream, false);
@@ -69,13 +69,13 @@ void PlaybackController::togglePlayPause() {
 }
 
 double PlaybackController::positionSeconds() {
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   return player.bytesToSeconds(state_.currentStream, player.getPosition(state_.currentStream));
 }
 
 void PlaybackController::seekBy(double seconds) {
   if (state_.currentStream == 0) return;
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   const DWORD active = player.isActive(state_.currentStream);
   if (active != BASS_ACTIVE_PLAYING && active != BASS_ACTIVE_PAUSED) return;
   const double target = positionSeconds() + seconds;
@@ -113,7 +113,7 @@ void PlaybackController::stepSpeed(bool up) {
 }
 
 void PlaybackController::onPlaybackTick() {
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   const HSTREAM stream = state_.currentStream;
   const QWORD position = player.getPosition(stream);
   const QWORD length = player.getLength(stream);
@@ -131,15 +131,15 @@ void PlaybackController::onPlaybackTick() {
     view_.setSeekValue(0);
     view_.setPositionText("");
     view_.setTickInterval(0);
-    if (state_.lectureModeOn) {
-      state_.lectureModeOn = false;
+    if (lectureModeOn_) {
+      lectureModeOn_ = false;
       view_.showLectureModeOff();
     }
   }
 }
 
 void PlaybackController::onSeekBarChanged(int percent) {
-  AudioPlayer& player = state_.audioPlayer;
+  AudioPlayer& player = player_;
   const HSTREAM stream = state_.currentStream;
   switch (player.isActive(stream)) {
     case BASS_ACTIVE_STOPPED:

@@ -1,13 +1,15 @@
 // The player bar's operations: open a recording, play/pause, five-second
 // seeks, the speed control, the seek bar and the 100 ms tick that keeps the
 // labels, the seek bar and the play button in step with the stream. Works on
-// AppState through the AudioPlayer; the toolbar buttons and the hotkeys call
-// the same operations. UI thread only.
+// the playback record through the AudioPlayer; of lecture mode it sees only
+// the flag, which the tick clears when the recording ends. The toolbar
+// buttons and the hotkeys call the same operations. UI thread only.
 #pragma once
 
 #include <string>
 
-#include "app/app_state.h"
+#include "audio/audio_player.h"
+#include "audio/playback_state.h"
 #include "audio/player_view.h"
 
 namespace zelvo::audio {
@@ -18,7 +20,8 @@ class PlaybackController {
  public:
   static constexpr int kTickMilliseconds = 100;
 
-  PlaybackController(AppState& state, PlayerView& view) : state_(state), view_(view) {}
+  PlaybackController(AudioPlayer& player, PlaybackState& state, bool& lectureModeOn, PlayerView& view)
+      : player_(player), state_(state), lectureModeOn_(lectureModeOn), view_(view) {}
 
   void openAudioFile();
   void openAudioStream(const std::string& source, SourceKind kind, const std::string& display);
@@ -35,7 +38,9 @@ class PlaybackController {
   void seekBy(double seconds);
   void applySpeed();
 
-  AppState& state_;
+  AudioPlayer& player_;
+  PlaybackState& state_;
+  bool& lectureModeOn_;
   PlayerView& view_;
 };
 

@@ -64,7 +64,7 @@ std::optional<std::string> runFileDialog(HWND owner, bool save) {
 std::optional<std::string> chooseSaveDocumentPath(HWND owner) { return runFileDialog(owner, true); }
 std::optional<std::string> chooseOpenDocumentPath(HWND owner) { return runFileDialog(owner, false); }
 
-Documents::Documents(AppState& state, RichEdit& editor, DocumentUi ui)
+Documents::Documents(DocumentState& state, RichEdit& editor, DocumentUi ui)
     : state_(state), editor_(editor), ui_(std::move(ui)) {}
 
 void Documents::notice(const std::string& text) const {

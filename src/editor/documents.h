@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "editor/editor_state.h"
 #include "editor/rich_edit.h"
 
 namespace zelvo::editor {
@@ -30,7 +30,7 @@ inline constexpr int kIconError = 16, kIconQuestion = 32;
 
 class Documents {
  public:
-  Documents(AppState& state, RichEdit& editor, DocumentUi ui);
+  Documents(DocumentState& state, RichEdit& editor, DocumentUi ui);
 
   // True: the caller's action is cancelled.
   bool confirmDiscardOrSave();
@@ -48,7 +48,7 @@ class Documents {
   void notice(const std::string& text) const;
   int ask(const std::string& text, const std::string& title, int buttons, int icon) const;
 
-  AppState& state_;
+  DocumentState& state_;
   RichEdit& editor_;
   DocumentUi ui_;
 };

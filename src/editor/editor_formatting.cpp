@@ -25,8 +25,8 @@ void EditorWindow::changeSize(bool up) {
 }
 
 void EditorWindow::applyShortcutColour(int n) {
-  if (n < 1 || n > static_cast<int>(state_->shortcutColours.size())) return;
-  const auto colour = shortcutColourValue(state_->shortcutColours[static_cast<std::size_t>(n - 1)]);
+  if (n < 1 || n > static_cast<int>(settings_->shortcutColours.size())) return;
+  const auto colour = shortcutColourValue(settings_->shortcutColours[static_cast<std::size_t>(n - 1)]);
   if (!colour) return;
   CharFormat format = richEdit_.selectionFormat();
   format.colour = *colour;
@@ -34,8 +34,8 @@ void EditorWindow::applyShortcutColour(int n) {
 }
 
 void EditorWindow::applyShortcutFont(int n) {
-  if (n < 1 || n > static_cast<int>(state_->shortcutFonts.size())) return;
-  const std::string& face = state_->shortcutFonts[static_cast<std::size_t>(n - 1)];
+  if (n < 1 || n > static_cast<int>(settings_->shortcutFonts.size())) return;
+  const std::string& face = settings_->shortcutFonts[static_cast<std::size_t>(n - 1)];
   if (face.empty()) return;
   CharFormat format = richEdit_.selectionFormat();
   format.faceName = face;

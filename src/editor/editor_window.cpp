@@ -36,11 +36,6 @@ LocalDateTime systemLocalTime() {
   return {now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
 }
 
-EditorWindow& theEditorWindow() {
-  static EditorWindow window;
-  return window;
-}
-
 EditorWindow::~EditorWindow() {
   // The panels' fonts must outlive their controls: take the window down
   // while the members still exist.
@@ -61,9 +56,12 @@ bool EditorWindow::registerClass() {
   return registered;
 }
 
-bool EditorWindow::create(HWND owner, AppState& state, EditorCommands commands, LocalClock clock) {
+bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands commands, LocalClock clock) {
   if (handle_ || !registerClass()) return false;
-  state_ = &state;
+  pane_ = &parts.pane;
+  hotkeys_ = &parts.hotkeys;
+  document_ = &parts.document;
+  settings_ = &parts.settings;
   commands_ = std::move(commands);
   clock_ = clock ? std::move(clock) : LocalClock(systemLocalTime);
   if (!keyState_) keyState_ = [](int key) { return GetAsyncKeyState(key); };
@@ -84,7 +82,7 @@ bool EditorWindow::createControls() {
     return false;
   FormatPanelEvents panelEvents;
   panelEvents.toolbarClicked = [this](int button) { onToolbarClicked(button); };
-  panelEvents.autoPopupClicked = [this](bool ticked) { state_->formatPanelAutoPopup = ticked; };
+  panelEvents.autoPopupClicked = [this](bool ticked) { pane_->formatPanelAutoPopup = ticked; };
   panelEvents.colourSquareClicked = [this](std::uint32_t colour) { applyColourSquare(colour); };
   panelEvents.fontChosen = [this](const std::string& face) { applyFont(face); };
   panelEvents.sizeChosen = [this](const std::string& size) { applySize(size); };
@@ -97,26 +95,21 @@ bool EditorWindow::createControls() {
 }
 
 void EditorWindow::onEditorWindowCreated() {
-  // 1.
   SetWindowPos(handle_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  // 2.
   formatPanel_.createColourSquares();
-  // 3.
-  state_->formatPanelAutoPopup = true;
+  // A selection pops the format panel up until the user unticks the box.
+  pane_->formatPanelAutoPopup = true;
   formatPanel_.setAutoPopup(true);
-  // 4.
   richEdit_.setDefaultFormat({"宋体", 15, 0, 0, kAutomaticColour});
-  // 5.
   formatPanel_.addFontFamilies();
-  // 6.
   registerHotkeys();
-  // 7.
+  // The date picker offers today's date in its forms, read once now.
   datePicker_.fill(dateEntries(clock_()));
 }
 
 void EditorWindow::onEditorWindowActivated() {
-  state_->editorActive = true;
-  if (!state_->hotkeysRegistered) registerHotkeys();
+  hotkeys_->editorActive = true;
+  if (!hotkeys_->hotkeysRegistered) registerHotkeys();
   // Coming back to the window (Alt+Tab, the taskbar) puts the caret back in
   // the transcript. Looked at once the activation is over: a SetFocus on one
   // of the panels' controls is what may have activated the window.
@@ -124,7 +117,7 @@ void EditorWindow::onEditorWindowActivated() {
 }
 
 void EditorWindow::onEditorWindowDeactivated(HWND activated) {
-  state_->editorActive = false;
+  hotkeys_->editorActive = false;
   // Hotkeys are system-wide on Windows: leaving them registered while
   // another program is in front would take F4, Tab and the Ctrl keys from
   // it. Going to the main window keeps them.
@@ -134,30 +127,30 @@ void EditorWindow::onEditorWindowDeactivated(HWND activated) {
 }
 
 void EditorWindow::registerHotkeys() {
-  if (!handle_ || !state_) return;
-  if (state_->hotkeysRegistered) releaseHotkeys();
+  if (!handle_ || !hotkeys_) return;
+  if (hotkeys_->hotkeysRegistered) releaseHotkeys();
   for (std::size_t i = 0; i < kHotkeyTable.size(); ++i) {
     const HotkeyEntry& key = kHotkeyTable[i];
     const int id = hotkeyIds().take();
     const bool ok = RegisterHotKey(handle_, id, key.modifiers, key.virtualKey) != FALSE;
-    state_->hotkeyIds[i] = ok ? id : 0;
+    hotkeys_->hotkeyIds[i] = ok ? id : 0;
   }
-  state_->hotkeysRegistered = true;
+  hotkeys_->hotkeysRegistered = true;
 }
 
 void EditorWindow::releaseHotkeys() {
-  if (!state_) return;  // never loaded
-  for (int& id : state_->hotkeyIds) {
+  if (!hotkeys_) return;  // never loaded
+  for (int& id : hotkeys_->hotkeyIds) {
     if (id != 0 && handle_) UnregisterHotKey(handle_, id);
     // A notification for it that is still queued must find nothing.
     id = 0;
   }
-  state_->hotkeysRegistered = false;
+  hotkeys_->hotkeysRegistered = false;
 }
 
 void EditorWindow::dispatchHotkey(int id) {
-  const HotkeyOptions options{state_->tabHotkeyEnabled, state_->shiftHotkeyEnabled};
-  if (const auto action = resolveHotkey(state_->hotkeyIds, id, options, keyState_)) runHotkeyAction(*action);
+  const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
+  if (const auto action = resolveHotkey(hotkeys_->hotkeyIds, id, options, keyState_)) runHotkeyAction(*action);
 }
 
 void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
@@ -198,7 +191,7 @@ void EditorWindow::placeFormatPanel(int x, int y) {
 }
 
 void EditorWindow::onSelectionChanged() {
-  if (state_->formatPanelAutoPopup) {
+  if (pane_->formatPanelAutoPopup) {
     if (richEdit_.selectedCount() <= 0) {
       formatPanel_.hide();
     } else {
@@ -275,7 +268,8 @@ void EditorWindow::followMainWindow(const RECT& main) {
 }
 
 void EditorWindow::relayout(const RECT& main) {
-  if (!handle_ || state_->editorCollapsed) return;
+  if (!handle_ || pane_->editorCollapsed) return;
+  collapse_.cancel();
   const EditorPlacement place = relaidEditor(boxOf(main));
   placeWindow(handle_, place.window, 0);
   SetWindowPos(richEdit_.handle(), nullptr, 0, 0, place.richEditWidth, place.richEditHeight,
@@ -283,19 +277,25 @@ void EditorWindow::relayout(const RECT& main) {
 }
 
 void EditorWindow::collapseEditor() {
-  state_->editorCollapsed = true;
-  if (!handle_) return;
+  pane_->editorCollapsed = true;
+  if (!handle_ || collapse_.running()) return;
+  collapse_ = toolkit::animateEvery(kCollapseFrameMilliseconds, [this] { return collapseOneFrame(); });
+}
+
+bool EditorWindow::collapseOneFrame() {
+  if (!handle_) return false;
+  // Each frame follows from where the window is, so a move of the main
+  // window in the middle of the collapse is kept.
   RECT editor{};
   GetWindowRect(handle_, &editor);
-  for (const Box& frame : collapseFrames(boxOf(editor))) {
-    placeWindow(handle_, frame, 0);
-    UpdateWindow(GetWindow(handle_, GW_OWNER));
-    Sleep(1);
-  }
+  const std::vector<Box> frames = collapseFrames(boxOf(editor));
+  placeWindow(handle_, frames.front(), 0);
+  UpdateWindow(GetWindow(handle_, GW_OWNER));
+  return frames.size() > 1;
 }
 
 void EditorWindow::expandEditor(const RECT& main) {
-  state_->editorCollapsed = false;
+  pane_->editorCollapsed = false;
   relayout(main);
 }
 
@@ -336,7 +336,7 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
-        if (HIWORD(wParam) == EN_CHANGE) state_->documentModified = true;
+        if (HIWORD(wParam) == EN_CHANGE) document_->documentModified = true;
         if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
       }
       return 0;
@@ -356,7 +356,7 @@ LRESULT CALLBACK EditorWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
   if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The registrations die with the window; nothing may use them later.
-    if (window->state_) window->releaseHotkeys();
+    if (window->hotkeys_) window->releaseHotkeys();
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     window->handle_ = nullptr;
     return DefWindowProcW(hwnd, message, wParam, lParam);

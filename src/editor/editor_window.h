@@ -13,14 +13,16 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state.h"
 #include "editor/date_picker.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_layout.h"
+#include "editor/editor_settings.h"
+#include "editor/editor_state.h"
 #include "editor/format_panel.h"
 #include "editor/hotkey_table.h"
 #include "editor/insert_texts.h"
 #include "editor/rich_edit.h"
+#include "toolkit/core/animation_clock.h"
 
 namespace zelvo::editor {
 
@@ -29,6 +31,15 @@ inline constexpr int kRichEditLeft = 6, kRichEditTop = 7, kRichEditWidth = 644, 
 
 using LocalClock = std::function<LocalDateTime()>;
 LocalDateTime systemLocalTime();
+
+// The records of the program's state the editor window works on; they must
+// outlive the window. The settings are read as they are at each use.
+struct EditorParts {
+  EditorState& pane;
+  HotkeyState& hotkeys;
+  DocumentState& document;  // the window marks it modified on each change
+  const EditorSettings& settings;
+};
 
 class EditorWindow {
  public:
@@ -40,7 +51,7 @@ class EditorWindow {
   // Loads the window as a non-modal window owned by `owner`, placed over the
   // owner's lower area, and runs onEditorWindowCreated. The clock fills the
   // date picker once, now.
-  bool create(HWND owner, AppState& state, EditorCommands commands = {}, LocalClock clock = systemLocalTime);
+  bool create(HWND owner, const EditorParts& parts, EditorCommands commands = {}, LocalClock clock = systemLocalTime);
   void setCommands(EditorCommands commands) { commands_ = std::move(commands); }
   const EditorCommands& commands() const { return commands_; }
   // GetAsyncKeyState unless replaced.
@@ -89,9 +100,14 @@ class EditorWindow {
   // Placement over the main window (its outer rectangle, screen pixels).
   void followMainWindow(const RECT& main);
   // Place and size after a resize; nothing while the editor is collapsed.
+  // Ends a collapse that is still moving.
   void relayout(const RECT& main);
+  // Starts shrinking the window to nothing, one frame per tick of the
+  // animation clock; returns at once, and the program goes on answering
+  // meanwhile.
   void collapseEditor();
   void expandEditor(const RECT& main);
+  bool collapsing() const { return collapse_.running(); }
 
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -101,14 +117,23 @@ class EditorWindow {
   LRESULT onNotify(const NMHDR& header, LPARAM lParam);
   void runHotkeyAction(const HotkeyAction& action);
   void onToolbarClicked(int button);
-  // Steps 2 to 4 of the selection handler: toolbar states, font and size.
+  // The toolbar's enabled and pressed states and the font and size boxes,
+  // after the selection changed.
   void refreshFormatControls();
   void writeSelectionFormat(const CharFormat& format);
   void focusTranscript();
   void insertThroughClipboard(const std::string& text);
+  // One frame of the collapse from where the window is now; false after the
+  // last one (or when the window has gone).
+  bool collapseOneFrame();
 
   HWND handle_ = nullptr;
-  AppState* state_ = nullptr;
+  // Null until create(): the window was never loaded.
+  EditorState* pane_ = nullptr;
+  HotkeyState* hotkeys_ = nullptr;
+  DocumentState* document_ = nullptr;
+  const EditorSettings* settings_ = nullptr;
+  toolkit::AnimationTicket collapse_;
   EditorCommands commands_;
   LocalClock clock_;
   KeyStateReader keyState_;
@@ -116,8 +141,5 @@ class EditorWindow {
   FormatPanel formatPanel_;
   DatePicker datePicker_;
 };
-
-// The one editor window of the program.
-EditorWindow& theEditorWindow();
 
 }  // namespace zelvo::editor

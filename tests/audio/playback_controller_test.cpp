@@ -18,13 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state.h"
 #include "audio/audio_player.h"
 #include "audio/playback_rules.h"
+#include "audio/playback_state.h"
 #include "audio/player_view.h"
 #include "audiolib/fixtures.h"
 #include "platform/handles.h"
 #include "platform/text_codec.h"
+#include "support/wait.h"
 #include "temp_dir.h"
 #include "zelvo_audio_api.h"
 
@@ -111,15 +112,6 @@ void writeSilentWav(const std::filesystem::path& path, std::uint32_t rate, std::
 
 std::string utf8(const std::filesystem::path& path) { return text::narrow(path.wstring()); }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 constexpr const char* kCaptionPrefix = "Zelvo录音整理工具6.1  ";
 
 class PlaybackControllerTest : public ::testing::Test {
@@ -160,9 +152,15 @@ class PlaybackControllerTest : public ::testing::Test {
   static inline std::unique_ptr<test::TempDir> recordings_;
   static inline bool libraryStarted_ = false;
 
-  AppState state_;
+  // What the program hands the controller: the player, the playback record
+  // and lecture mode's flag.
+  struct State : PlaybackState {
+    AudioPlayer audioPlayer;
+    bool lectureModeOn = false;
+  };
+  State state_;
   RecordingView view_;
-  PlaybackController controller_{state_, view_};
+  PlaybackController controller_{state_.audioPlayer, state_, state_.lectureModeOn, view_};
 };
 
 TEST_F(PlaybackControllerTest, OpeningPlaysAndShowsTheLength) {
@@ -250,7 +248,7 @@ TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsI
   open(recording("short.wav"));
   ASSERT_NE(stream(), 0u);
   state_.lectureModeOn = true;
-  ASSERT_TRUE(waitUntil([&] { return activity() == BASS_ACTIVE_STOPPED; }, 30s));
+  ASSERT_TRUE(test::waitUntil([&] { return activity() == BASS_ACTIVE_STOPPED; }, 30s));
   view_.clear();
   controller_.onPlaybackTick();
   EXPECT_EQ(view_.icons, std::vector<std::string>{"play"});

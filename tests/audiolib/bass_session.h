@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "audiolib/fixtures.h"
+#include "support/wait.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo::test {
@@ -40,15 +41,5 @@ inline bool startAudioLibrary() {
 }
 
 inline std::string fixturePath(const std::string& file) { return (fixtureDirectory() / file).string(); }
-
-// Polls until the condition holds or the deadline passes.
-inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
 
 }  // namespace zelvo::test

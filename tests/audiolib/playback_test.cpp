@@ -34,7 +34,7 @@ class Playback : public ::testing::Test {
   }
   static void startPlaying(HSTREAM stream) {
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    ASSERT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 0; }, 5000ms));
+    ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 0; }, 5000ms));
   }
 };
 
@@ -75,7 +75,7 @@ TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOn) {
   EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), target);
 
   ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-  EXPECT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > target; }, 2000ms));
+  EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > target; }, 2000ms));
   EXPECT_LT(seconds(stream), 5.25 + 1.0);
   BASS_StreamFree(stream);
 }
@@ -85,14 +85,14 @@ TEST_F(Playback, EndIsReportedStoppedAndRestartPlaysFromTheStart) {
   const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
   ASSERT_TRUE(BASS_ChannelSetPosition(stream, length - BASS_ChannelSeconds2Bytes(stream, 0.4), BASS_POS_BYTE));
   ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-  ASSERT_TRUE(waitFor([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 5000ms));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 5000ms));
   EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), length);
   EXPECT_EQ(BASS_ChannelGetLength(stream, BASS_POS_BYTE), length);  // the handle lives on
 
   ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
   EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
   EXPECT_LT(seconds(stream), 0.5);
-  EXPECT_TRUE(waitFor([&] { return seconds(stream) > 0.2; }, 3000ms));
+  EXPECT_TRUE(waitUntil([&] { return seconds(stream) > 0.2; }, 3000ms));
   BASS_ChannelStop(stream);
   EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
   BASS_StreamFree(stream);

@@ -94,8 +94,8 @@ TEST_F(UrlStreams, PlaysWhileTheBufferGrowsToTheTotal) {
   const QWORD first = BASS_StreamGetFilePosition(stream, BASS_FILEPOS_BUFFER);
   EXPECT_LT(first, mp3.size());
   EXPECT_EQ(BASS_StreamGetFilePosition(stream, BASS_FILEPOS_END), mp3.size());
-  EXPECT_TRUE(waitFor([&] { return BASS_StreamGetFilePosition(stream, BASS_FILEPOS_BUFFER) == mp3.size(); }, 20s));
-  EXPECT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 44100 * 4; }, 5s));
+  EXPECT_TRUE(waitUntil([&] { return BASS_StreamGetFilePosition(stream, BASS_FILEPOS_BUFFER) == mp3.size(); }, 20s));
+  EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 44100 * 4; }, 5s));
   EXPECT_NE(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
   BASS_StreamFree(stream);
 }
@@ -105,7 +105,7 @@ TEST_F(UrlStreams, ServerClosingEarlyEndsTheStream) {
   const HSTREAM stream = BASS_StreamCreateURL(server.url().c_str(), 0, 0, nullptr, nullptr);
   if (stream == 0) return;  // refusing it is as clean as ending it
   ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-  EXPECT_TRUE(waitFor([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 20s));
+  EXPECT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 20s));
   EXPECT_LT(BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE)), 6.0);
   BASS_StreamFree(stream);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <thread>
 
 #include "player_session.h"
 #include "xdotool.h"
@@ -44,11 +43,11 @@ class PlayerHotkeys : public ::testing::Test {
   bool typeAndWaitFor(const std::string& keys, test::StreamState state) {
     return type(keys) && test::waitUntil([&] { return session.streamState() == state; });
   }
-  // Pauses with F4 and gives the tick the moment it needs to put the
-  // stream's own position on the label.
+  // Pauses with F4 and waits for the ticks that put the stream's own
+  // position on the label.
   int pauseByKey() {
     EXPECT_TRUE(typeAndWaitFor("F4", test::kPaused)) << "F4 did not pause";
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.waitForTicks(2)) << "the playback tick stopped";
     return session.positionSeconds();
   }
 

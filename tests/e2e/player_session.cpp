@@ -1,14 +1,10 @@
 #include "player_session.h"
 
-#include <thread>
-
 #include "editor/editor_window.h"
+#include "screen_shot.h"
 
 namespace zelvo::test {
 namespace {
-
-const UINT kInspectMessage = RegisterWindowMessageW(kInspectMessageName);
-constexpr int kToolbarButtonSize = 45;
 
 BOOL CALLBACK findRichEdit(HWND child, LPARAM lParam) {
   // RICHEDIT50W or RichEdit20W, whichever the system has.
@@ -22,15 +18,6 @@ BOOL CALLBACK findRichEdit(HWND child, LPARAM lParam) {
 
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_(recordingName) {
   namespace fs = std::filesystem;
   const fs::path dist = buildPath("ZELVO_BINARY_DIR", "dist");
@@ -41,35 +28,23 @@ PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_
 
 bool PlayerSession::start() {
   if (!program_.launch(dir_.path() / "Zelvo.exe", dir_.path())) return false;
-  main_ = program_.waitForWindow(L"Zelvo_MainWindow");
-  return main_ != nullptr;
+  attach(program_.waitForWindow(L"Zelvo_MainWindow"));
+  return window() != nullptr;
 }
 
 bool PlayerSession::openRecording() {
   clickButton(kOpenAudioButton);
+  // The button's own fade after the click runs while the dialog is open;
+  // the dialog is answered once the button has settled on screen.
+  if (!program_.waitForWindow(L"#32770", std::chrono::seconds(20), L"选择要打开的音频文件")) return false;
+  ScreenShot::ofSettledClientArea(window(), buttonRect(kOpenAudioButton));
   if (!program_.answerFileDialog(L"选择要打开的音频文件", recording().wstring())) return false;
   return waitUntil([&] { return streamState() == kPlaying; });
 }
 
-LRESULT PlayerSession::inspect(InspectQuery what, LPARAM arg) const {
-  DWORD_PTR answer = static_cast<DWORD_PTR>(-2);
-  if (!SendMessageTimeoutW(main_, kInspectMessage, what, arg, SMTO_ABORTIFHUNG, 5000, &answer)) return -2;
-  return static_cast<LRESULT>(answer);
-}
-
-RECT PlayerSession::buttonRect(int button) const {
-  const int x = static_cast<int>(inspect(kInspectButtonX, button));
-  const int y = static_cast<int>(inspect(kInspectButtonY, button));
-  const int size = button <= kPasteButton ? kToolbarButtonSize : 16;
-  return RECT{x, y, x + size, y + size};
-}
-
-void PlayerSession::clickButton(int button) const {
-  const RECT r = buttonRect(button);
-  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  PostMessageW(main_, WM_MOUSEMOVE, 0, at);
-  PostMessageW(main_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(main_, WM_LBUTTONUP, 0, at);
+bool PlayerSession::waitForTicks(int count) const {
+  const LRESULT start = inspect(kInspectTickCount);
+  return start >= 0 && waitUntil([&] { return inspect(kInspectTickCount) >= start + count; });
 }
 
 HWND PlayerSession::editorWindow() const {

@@ -11,8 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "app/main_window_controls.h"
+#include "app/main_window_ids.h"
 #include "program_driver.h"
+#include "support/main_window_driver.h"
+#include "support/wait.h"
 #include "temp_dir.h"
 
 namespace zelvo::test {
@@ -21,10 +23,7 @@ namespace zelvo::test {
 // (the audio library's activity states).
 enum StreamState : int { kNoStream = -1, kStopped = 0, kPlaying = 1, kStalled = 2, kPaused = 3 };
 
-// Polls `done` every 20 ms until it holds or the timeout passes.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-
-class PlayerSession {
+class PlayerSession : public MainWindowDriver {
  public:
   // `recordingName` is the name the recording gets in the program's folder;
   // by default a Chinese one with a space, as recordings here are named.
@@ -36,18 +35,13 @@ class PlayerSession {
   // open dialog; true once the stream plays.
   bool openRecording();
 
-  LRESULT inspect(InspectQuery what, LPARAM arg = 0) const;
   StreamState streamState() const { return static_cast<StreamState>(inspect(kInspectStreamState)); }
   int positionSeconds() const { return static_cast<int>(inspect(kInspectPositionSeconds)); }
-  // Moves the pointer over the middle of a main-window button and clicks it,
-  // by messages to the main window (the buttons have no windows of their own).
-  void clickButton(int button) const;
-  // Where a click on the button lands: the toolbar buttons (0-13) are
-  // 45 x 45; for the others a 16 x 16 box at their top left, which lies
-  // inside each of them (the smallest, button 14, is that size).
-  RECT buttonRect(int button) const;
+  // Waits until the playback tick has run `count` more times: the time the
+  // program itself takes to show what the stream does.
+  bool waitForTicks(int count) const;
 
-  HWND mainWindow() const { return main_; }
+  HWND mainWindow() const { return window(); }
   // The program's editor window and the rich-edit control inside it.
   HWND editorWindow() const;
   HWND transcript() const;
@@ -62,7 +56,6 @@ class PlayerSession {
   TempDir dir_;
   std::wstring recordingName_;
   ProgramDriver program_;
-  HWND main_ = nullptr;
 };
 
 }  // namespace zelvo::test

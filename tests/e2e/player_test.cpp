@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <thread>
 
 #include "player_session.h"
 #include "screen_shot.h"
@@ -41,12 +40,12 @@ class Player : public ::testing::Test {
   bool waitForPosition(int seconds) {
     return test::waitUntil([&] { return session.positionSeconds() >= seconds; });
   }
-  // Pauses with the play/pause button and gives the tick the moment it needs
-  // to put the stream's own position on the label.
+  // Pauses with the play/pause button and waits for the ticks that put the
+  // stream's own position on the label.
   int pauseByClick() {
     session.clickButton(kPlayPauseButton);
     EXPECT_TRUE(test::waitUntil([&] { return session.streamState() == test::kPaused; })) << "did not pause";
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.waitForTicks(2)) << "the playback tick stopped";
     return session.positionSeconds();
   }
 
@@ -106,7 +105,9 @@ TEST_F(Player, ButtonsPauseResumeSeekAndChangeTheSpeed) {
 
   const int paused = pauseByClick();
   EXPECT_EQ(session.inspect(kInspectPauseIconsShown), 0);
-  std::this_thread::sleep_for(1s);
+  // A second of the player's own clock: ten ticks, each of which would have
+  // moved the label.
+  ASSERT_TRUE(session.waitForTicks(10)) << "the playback tick stopped";
   EXPECT_EQ(session.positionSeconds(), paused) << "the position moves while paused";
 
   // Seeks while paused show the new position at once and stay paused.
@@ -191,4 +192,42 @@ TEST_F(Player, WideningTheWindowMovesOnlyTheCollapseAndLinkButtons) {
   GetWindowRect(editorWindow, &widened);
   EXPECT_EQ(widened.right - widened.left, editor.right - editor.left + 100);
   EXPECT_EQ(widened.left, editor.left);
+}
+
+// The collapse shrinks the editor from the main window's message loop: an
+// inspect question asked while it shrinks is answered with the editor still
+// part way down. (A collapse that held the UI thread would answer only once
+// the editor was gone.) Expanding brings it back where it was.
+TEST_F(Player, TheEditorCollapsesAndExpandsWhileTheWindowKeepsAnswering) {
+  HWND editor = session.editorWindow();
+  ASSERT_NE(editor, nullptr);
+  RECT start{};
+  GetWindowRect(editor, &start);
+  const LONG fullWidth = start.right - start.left;
+  auto widthNow = [&] {
+    RECT now{};
+    GetWindowRect(editor, &now);
+    return now.right - now.left;
+  };
+
+  bool answeredPartWay = false;
+  for (int attempt = 0; attempt < 3 && !answeredPartWay; ++attempt) {
+    session.clickButton(kCollapseButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+          const bool answered = session.inspect(kInspectEditorCollapsed) == 1;
+          const LONG width = widthNow();
+          answeredPartWay = answeredPartWay || (answered && width > 0 && width < fullWidth);
+          return answered && width == 0;
+        },
+        10s, 0ms))
+        << "the editor did not collapse";
+    session.clickButton(kExpandButton);
+    ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectEditorCollapsed) == 0 && widthNow() == fullWidth; }))
+        << "the editor did not come back";
+  }
+  EXPECT_TRUE(answeredPartWay) << "the main window did not answer while the editor collapsed";
+  RECT back{};
+  GetWindowRect(editor, &back);
+  EXPECT_TRUE(EqualRect(&back, &start));
 }

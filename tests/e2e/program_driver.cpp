@@ -1,7 +1,10 @@
 #include "program_driver.h"
 
 #include <cstdlib>
-#include <thread>
+#include <functional>
+
+#include "support/main_window_driver.h"
+#include "support/wait.h"
 
 namespace zelvo::test {
 
@@ -68,14 +71,14 @@ BOOL CALLBACK matchWindow(HWND hwnd, LPARAM lParam) {
 
 HWND ProgramDriver::waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds timeout,
                                   const wchar_t* title) const {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    WindowSearch search{processId_, windowClass, title, nullptr};
-    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return nullptr;
+  WindowSearch search{processId_, windowClass, title, nullptr};
+  waitUntil(
+      [&] {
+        EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeout);
+  return search.found;
 }
 
 namespace {
@@ -91,11 +94,18 @@ POINT messageBoxButtonCentre(HWND box, int buttonFromRight) {
   return {client.right - kFromRight[buttonFromRight], client.bottom - 24};
 }
 
-void postClick(HWND window, POINT at) {
-  const LPARAM where = MAKELPARAM(at.x, at.y);
-  PostMessageW(window, WM_MOUSEMOVE, 0, where);
-  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-  PostMessageW(window, WM_LBUTTONUP, 0, where);
+bool gone(HWND window) { return !IsWindow(window) || !IsWindowVisible(window); }
+
+// Runs `answer` until `window` has gone, again each `retry` while it stays:
+// a window that has only just shown up may not take the first one yet.
+bool answerUntilGone(HWND window, const std::function<void()>& answer, std::chrono::milliseconds timeout,
+                     std::chrono::milliseconds retry) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    answer();
+    if (waitUntil([&] { return gone(window); }, retry)) return true;
+  }
+  return gone(window);
 }
 
 BOOL CALLBACK findFileNameField(HWND child, LPARAM lParam) {
@@ -115,28 +125,41 @@ bool ProgramDriver::answerMessageBox(const wchar_t* title, int buttonFromRight,
   if (buttonFromRight < 0 || buttonFromRight > 2) return false;
   HWND box = waitForWindow(L"Zelvo_UIHost", timeout, title);
   if (!box) return false;
-  // The box takes clicks once its fade-in has started; give it that moment.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  postClick(box, messageBoxButtonCentre(box, buttonFromRight));
-  return true;
+  // A box that has only just shown up may not take the click yet; a second
+  // one, once it has gone, goes nowhere.
+  return answerUntilGone(
+      box, [&] { postClick(box, messageBoxButtonCentre(box, buttonFromRight)); }, timeout, std::chrono::seconds(2));
 }
 
 bool ProgramDriver::answerFileDialog(const wchar_t* title, const std::wstring& file,
                                      std::chrono::milliseconds timeout) const {
   HWND dialog = waitForWindow(L"#32770", timeout, title);
   if (!dialog) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  if (file.empty()) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
-    return true;
-  }
+  // The dialog fills its name field while it starts: the name goes in once
+  // the field and the OK button are there, and again if it did not take.
   HWND field = nullptr;
-  EnumChildWindows(dialog, findFileNameField, reinterpret_cast<LPARAM>(&field));
-  if (!field) return false;
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  return true;
+  const bool ready = waitUntil(
+      [&] {
+        EnumChildWindows(dialog, findFileNameField, reinterpret_cast<LPARAM>(&field));
+        const HWND ok = GetDlgItem(dialog, IDOK);
+        return field && ok && IsWindowVisible(field) && IsWindowEnabled(ok);
+      },
+      timeout);
+  if (!ready) return false;
+  const WORD button = file.empty() ? IDCANCEL : IDOK;
+  return answerUntilGone(
+      dialog,
+      [&] {
+        if (!IsWindowEnabled(dialog)) return;  // a question of its own is open
+        if (!file.empty()) {
+          DWORD_PTR ignored = 0;
+          SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000,
+                              &ignored);
+        }
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+      },
+      timeout, std::chrono::seconds(3));
 }
 
 std::optional<DWORD> ProgramDriver::waitForExit(std::chrono::milliseconds timeout) const {

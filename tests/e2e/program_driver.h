@@ -38,12 +38,14 @@ class ProgramDriver {
                      const wchar_t* title = nullptr) const;
   // Clicks a button of the program's skinned message box titled `title`,
   // counting from the right (0 = the rightmost, the focused one: "否" of
-  // 是/否, "取消" of 是/否/取消). False when no such box showed up.
+  // 是/否, "取消" of 是/否/取消). True once the box has gone; false when no
+  // such box showed up or it stayed.
   bool answerMessageBox(const wchar_t* title, int buttonFromRight,
                         std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
   // Types `file` into the name field of the program's file dialog titled
   // `title` and presses its OK button; an empty `file` presses Cancel.
-  // False when no such dialog showed up.
+  // True once the dialog has gone; false when no such dialog showed up or
+  // it stayed.
   bool answerFileDialog(const wchar_t* title, const std::wstring& file,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Exit code once the program has ended within the timeout.

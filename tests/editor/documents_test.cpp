@@ -59,7 +59,7 @@ class DocumentCommands : public ::testing::Test {
   }
   std::string pathOf(const std::string& name) const { return files::toUtf8(dir / name); }
   std::optional<std::string> onDisk(const std::string& path) const { return files::readAll(files::fromUtf8(path)); }
-  AppState& state() { return fixture.state(); }
+  test::EditorTestState& state() { return fixture.state(); }
   std::string text() { return fixture.text().text(); }
 
   test::EditorFixture fixture;

@@ -21,28 +21,10 @@ void startWindowSystem() {
 
 }  // namespace
 
-void pumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    pumpMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* fixture = reinterpret_cast<EditorFixture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_ACTIVATE && fixture && fixture->editor_ && fixture->editor_->handle()) {
-    AppState& state = *fixture->state_;
+    EditorTestState& state = *fixture->state_;
     if (LOWORD(wParam) != WA_INACTIVE) {
       if (!state.hotkeysRegistered) fixture->editor_->registerHotkeys();
     } else if (!state.closing && !state.editorActive) {
@@ -59,7 +41,7 @@ LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam
 }
 
 EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock clock, Owner kind)
-    : state_(std::make_unique<AppState>()), editor_(std::make_unique<editor::EditorWindow>()) {
+    : state_(std::make_unique<EditorTestState>()), editor_(std::make_unique<editor::EditorWindow>()) {
   startWindowSystem();
   static const bool registered = [] {
     WNDCLASSEXW wc{};
@@ -76,14 +58,14 @@ EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(owner_.get(), SW_SHOWNOACTIVATE);
-  state_->mainWindowHandle = owner_.get();
-  editor_->create(owner_.get(), *state_, std::move(commands),
+  const editor::EditorParts parts{*state_, *state_, *state_, *state_};
+  editor_->create(owner_.get(), parts, std::move(commands),
                   clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
   pumpMessages();
 }
 
 EditorFixture::~EditorFixture() {
-  // The editor window goes first, while the AppState it writes still exists.
+  // The editor window goes first, while the records it writes still exist.
   editor_.reset();
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, 0);
   owner_.reset();

@@ -9,16 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "editor/editor_settings.h"
+#include "editor/editor_state.h"
 #include "editor/editor_window.h"
 #include "platform/handles.h"
+#include "support/message_pump.h"
 
 namespace zelvo::test {
 
-// Runs the thread's messages until `done` or the deadline; true when done.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-// Runs the messages that are waiting now.
-void pumpMessages();
+// The records the program hands the editor, in one place for the tests.
+struct EditorTestState : editor::EditorState, editor::HotkeyState, editor::DocumentState, editor::EditorSettings {
+  bool closing = false;  // the stand-in's exit prompt was confirmed
+};
 
 class EditorFixture {
  public:
@@ -32,7 +34,7 @@ class EditorFixture {
   ~EditorFixture();
 
   HWND owner() const { return owner_.get(); }
-  AppState& state() { return *state_; }
+  EditorTestState& state() { return *state_; }
   editor::EditorWindow& window() { return *editor_; }
   editor::RichEdit& text() { return editor_->richEdit(); }
   // Replaces the transcript with plain text and puts the caret at its end.
@@ -41,7 +43,7 @@ class EditorFixture {
  private:
   static LRESULT CALLBACK ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  std::unique_ptr<AppState> state_;
+  std::unique_ptr<EditorTestState> state_;
   std::unique_ptr<editor::EditorWindow> editor_;
   platform::ScopedWindow owner_;
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/message_pump.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
@@ -22,22 +23,6 @@
 namespace zelvo::test {
 
 using namespace toolkit;
-
-// Pumps this thread's messages until `done` holds or the deadline passes.
-inline bool pumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 // Handles what is pending but drops timers, so that no fade runs behind a
 // test's back. (WM_PAINT must be dispatched: it stays until validated.)

@@ -1,0 +1,37 @@
+// The main window's buttons by number and the questions another process
+// (tests, automation) may ask the main window. Nothing here needs the
+// program's state, so a driver outside the program can include it alone.
+#pragma once
+
+namespace zelvo {
+
+inline constexpr int kMainButtonCount = 25;
+// Buttons by their place in the table of the main window.
+enum MainButton : int {
+  kPlayPauseButton = 0, kBackButton = 1, kForwardButton = 2, kOpenAudioButton = 3, kSpeedButton = 4,
+  kNewDocumentButton = 5, kOpenDocumentButton = 6, kSaveDocumentButton = 7, kSaveAsButton = 8,
+  kUndoButton = 9, kRedoButton = 10, kCutButton = 11, kCopyButton = 12, kPasteButton = 13,
+  kCollapseButton = 14, kExpandButton = 15, kLectureButton = 16, kServiceButton = 17, kSupport1Button = 18,
+  kSupport2Button = 19, kOffersButton = 20, kSearchButton = 21, kPlayAddressButton = 22,
+  kDeleteEntryButton = 23, kClearEntriesButton = 24,
+};
+
+// Questions another process may ask the main window (tests, automation):
+// SendMessage(main, RegisterWindowMessage(kInspectMessageName), what, arg).
+inline constexpr wchar_t kInspectMessageName[] = L"Zelvo.Inspect";
+enum InspectQuery : int {
+  kInspectPositionSeconds = 1,  // the position label as seconds, -1 when empty
+  kInspectLengthSeconds = 2,    // the length label likewise
+  kInspectPauseIconsShown = 3,  // 1 while the play button shows the pause pictures
+  kInspectStreamState = 4,      // the stream's activity state, -1 without one
+  kInspectButtonX = 5,          // arg = button number: its left edge
+  kInspectButtonY = 6,
+  kInspectSpeedStep = 7,
+  kInspectTipIndex = 8,
+  kInspectSeekDragging = 9,
+  kInspectEditorCollapsed = 10,
+  kInspectHotkeysRegistered = 11,
+  kInspectTickCount = 12,       // playback ticks so far: the player's own clock, 100 ms a tick
+};
+
+}  // namespace zelvo

@@ -1,0 +1,241 @@
+#include "app/program.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "platform/files.h"
+#include "platform/module_path.h"
+#include "platform/text_codec.h"
+#include "platform/ui_thread.h"
+#include "toolkit/core/host_window.h"
+#include "toolkit/core/message_box.h"
+#include "toolkit/core/toolkit.h"
+
+namespace zelvo {
+namespace {
+
+const UINT g_inspectMessage = RegisterWindowMessageW(kInspectMessageName);
+
+bool registerMainWindowClass(HINSTANCE instance, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kMainWindowClass;
+  return RegisterClassExW(&wc) != 0;
+}
+
+HWND createMainWindow(HINSTANCE instance, void* program) {
+  // No system frame: everything visible is drawn by the toolkit host.
+  constexpr DWORD style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+  return CreateWindowExW(WS_EX_APPWINDOW, kMainWindowClass, L"", style, kMainLeft, kMainTop, kMainWidth,
+                         kMainHeight, nullptr, nullptr, instance, program);
+}
+
+int runMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+std::filesystem::path pluginsDirectory() { return platform::executableDirectory() / "plugins"; }
+
+}  // namespace
+
+WindowSystem::WindowSystem() {
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+WindowSystem::~WindowSystem() { OleUninitialize(); }
+
+UiTaskQueue::UiTaskQueue() { platform::startUiTaskQueue(); }
+UiTaskQueue::~UiTaskQueue() { platform::stopUiTaskQueue(); }
+
+Program::Program() : controls_(state_, editor_) {
+  // The toolkit's start-up comes after its objects exist, empty: GDI+, the
+  // fonts, the caption sprite and the window class.
+  toolkit::startToolkit();
+}
+
+Program::~Program() {
+  // The main window takes the editor window (which it owns) and the toolkit
+  // host's hold on it along; the members go after it.
+  if (mainWindow_ && IsWindow(mainWindow_)) DestroyWindow(mainWindow_);
+}
+
+int Program::run() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registerMainWindowClass(instance, mainWindowProc)) return 1;
+  // Its WM_CREATE runs onMainWindowCreated.
+  mainWindow_ = createMainWindow(instance, this);
+  if (!mainWindow_) return 1;
+  ShowWindow(mainWindow_, SW_SHOWNORMAL);
+  UpdateWindow(mainWindow_);
+  return runMessageLoop();
+}
+
+// The transcript's document commands speak through the main window: its
+// skinned message box, its message line and its file dialogs.
+void Program::createDocuments(HWND hwnd) {
+  editor::DocumentUi ui;
+  ui.messageBox = [hwnd](const std::string& text, const std::string& title, int buttons, int icon) {
+    return toolkit::showMessageBox(hwnd, text, buttons, title, icon);
+  };
+  ui.notice = [this](const std::string& text) { controls_.flashMessage(text); };
+  ui.chooseSavePath = [hwnd] { return editor::chooseSaveDocumentPath(hwnd); };
+  ui.chooseOpenPath = [hwnd] { return editor::chooseOpenDocumentPath(hwnd); };
+  documents_.emplace(state_.document, editor_.richEdit(), std::move(ui));
+}
+
+// Everything the editor's hotkeys and the main window's buttons run outside
+// the editor itself; both reach the commands through this one table.
+editor::EditorCommands Program::editorCommands() {
+  audio::PlaybackController& player = controls_.controller();
+  editor::Documents& documents = *documents_;
+  editor::EditorCommands commands;
+  commands.togglePlayPause = [&player] { player.togglePlayPause(); };
+  commands.seekBackward = [&player] { player.seekBackward(); };
+  commands.seekForward = [&player] { player.seekForward(); };
+  commands.stepSpeed = [&player](int direction) { player.stepSpeed(direction > 0); };
+  commands.openAudioFile = [&player] { player.openAudioFile(); };
+  commands.positionText = [this] { return controls_.positionLabel().text(); };
+  commands.newDocument = [&documents] { documents.newDocument(); };
+  commands.openDocument = [&documents] { documents.openDocument(); };
+  commands.saveDocument = [&documents] { documents.saveDocument(); };
+  commands.saveDocumentAs = [&documents] { documents.saveDocumentAs(); };
+  return commands;
+}
+
+LRESULT CALLBACK Program::mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+  }
+  auto* program = reinterpret_cast<Program*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!program) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  return program->handleMainWindowMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT Program::handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onMainWindowCreated(hwnd);
+      return 0;
+    case WM_MOVE:
+      onMainWindowMoved(hwnd);
+      return 0;
+    case WM_SIZE:
+      controls_.relayoutMainWindow();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE)
+        onMainWindowDeactivated(hwnd);
+      else
+        onMainWindowActivated(hwnd);
+      return 0;
+    case WM_CLOSE:
+      if (onMainWindowCloseRequested(hwnd)) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  if (message == g_inspectMessage) return controls_.inspect(wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Program::onMainWindowCreated(HWND hwnd) {
+  AppState& state = state_;
+  const std::filesystem::path home = platform::executableDirectory();
+
+  state.tipIndex = 1;
+  state.tips = defaultTips();
+
+  state.settings.setDirectory(home);
+  state.settings.loadSettings();
+  state.settings.applySettings(state);
+
+  // The editor window over the lower area; its created handler registers
+  // the hotkeys. Its playback and document commands are filled in once the
+  // main window's controls exist, below.
+  editor_.create(hwnd, {state.editor, state.hotkeys, state.document, state});
+
+  SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());
+
+  // The audio library and its plug-ins are loaded from plugins\ beside the
+  // executable, whatever the current folder is.
+  SetDllDirectoryW((pluginsDirectory().wstring() + L"\\").c_str());
+
+  // A library that does not start, or a plug-in that does not load, leaves
+  // start-up going: its streams then simply fail to open.
+  state.audioPlayer.init();
+  audio::loadDecoderPlugins(home);
+
+  state.mainWindowHandle = hwnd;
+
+  const std::string skinBytes = files::readAll(home / "skin.jpg").value_or(std::string{});
+  // The toolkit takes the window over: skin or colour, caption buttons
+  // (479: icon, title, close, maximise, minimise and the program's own
+  // 64, 128, 256), opacity from the settings' percentage.
+  state.mainHost.attach(hwnd, {.skinBytes = skinBytes,
+                               .colour = static_cast<toolkit::ColorRef>(state.uiColor),
+                               .style = 479,
+                               .alpha = state.uiOpacityPercent * 255 / 100});
+
+  controls_.createSeekBar(hwnd);
+  controls_.createControls(hwnd);
+  controls_.installCallbacks();
+  createDocuments(hwnd);
+  editor_.setCommands(editorCommands());
+  // Loading the play history joins here with the history list.
+  controls_.flashMessage(state.tips[0]);  // the first tip
+  // The update check joins here with the online services.
+}
+
+void Program::onMainWindowMoved(HWND hwnd) {
+  RECT main{};
+  GetWindowRect(hwnd, &main);
+  editor_.followMainWindow(main);
+}
+
+void Program::onMainWindowActivated(HWND) {
+  if (!state_.hotkeys.hotkeysRegistered) editor_.registerHotkeys();
+}
+
+void Program::onMainWindowDeactivated(HWND) {
+  if (state_.closing) return;
+  if (!state_.hotkeys.editorActive) releaseHotkeys();
+}
+
+bool Program::onMainWindowCloseRequested(HWND hwnd) {
+  // Anything but 是 (否, Esc, the box's close button) keeps the program
+  // exactly as it was.
+  if (toolkit::showMessageBox(hwnd, "确认退出吗？", 4, std::string("退出"), toolkit::kIconQuestion) !=
+      toolkit::kResultYes)
+    return false;
+  releaseHotkeys();
+  state_.closing = true;
+  // Writing the play history joins here with the history list.
+  // An unsaved transcript: 取消, or 是 with a save that did not happen,
+  // keeps the program running; the next activation takes the hotkeys back.
+  return !(documents_ && documents_->confirmDiscardOrSave());
+}
+
+void Program::releaseHotkeys() {
+  // Unregisters each of hotkeyIds from the editor window, which owns the
+  // registrations.
+  editor_.releaseHotkeys();
+  state_.hotkeys.hotkeysRegistered = false;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,83 @@
+// The program for one run: the main window (a plain top-level window of
+// 680 x 440 at (50, 50) that the toolkit host draws on), the editor window
+// over it, their controls and the services behind them. The entry point owns
+// the one Program; its members are created in the order they are declared
+// and destroyed in the reverse order, so nothing depends on the order in
+// which static objects die.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/main_window_controls.h"
+#include "editor/documents.h"
+#include "editor/editor_window.h"
+
+namespace zelvo {
+
+inline constexpr wchar_t kMainWindowClass[] = L"Zelvo_MainWindow";
+inline constexpr char kMainCaption[] = "Zelvo录音整理工具6.1";
+inline constexpr int kMainLeft = 50, kMainTop = 50, kMainWidth = 680, kMainHeight = 440;
+
+// COM (for the file dialogs, the clipboard and the rich-edit control) and the
+// common controls (tooltips), for as long as any window exists.
+class WindowSystem {
+ public:
+  WindowSystem();
+  ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+};
+
+// The queue through which workers hand their results to the UI thread;
+// stopping it drops what is still queued.
+class UiTaskQueue {
+ public:
+  UiTaskQueue();
+  ~UiTaskQueue();
+  UiTaskQueue(const UiTaskQueue&) = delete;
+  UiTaskQueue& operator=(const UiTaskQueue&) = delete;
+};
+
+class Program {
+ public:
+  // Everything empty, then the toolkit's start-up.
+  Program();
+  // The main window first (if it still exists), then the members in reverse.
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Creates the main window and runs the message loop until it is
+  // destroyed; returns the process exit code.
+  int run();
+
+  // The main window's events.
+  void onMainWindowCreated(HWND hwnd);
+  void onMainWindowMoved(HWND hwnd);
+  void onMainWindowActivated(HWND hwnd);
+  void onMainWindowDeactivated(HWND hwnd);
+  // True when the main window may close.
+  bool onMainWindowCloseRequested(HWND hwnd);
+  void releaseHotkeys();
+
+ private:
+  static LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void createDocuments(HWND hwnd);
+  editor::EditorCommands editorCommands();
+
+  WindowSystem windowSystem_;
+  AppState state_;
+  editor::EditorWindow editor_;
+  MainWindowControls controls_;
+  std::optional<editor::Documents> documents_;
+  // Last, so that it stops first: a result still queued for a control or a
+  // record is dropped before that object goes.
+  UiTaskQueue uiTasks_;
+  HWND mainWindow_ = nullptr;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,20 @@
+// What the player keeps for the whole run: the open stream and how it is
+// played. The application owns the record; the playback controller works on
+// it. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zelvo::audio {
+
+struct PlaybackState {
+  std::uint32_t currentStream = 0;  // the open stream, 0 when none
+  float baseFrequency = 0;          // its sample rate when it was opened
+  int speedStep = 0;                // tenths of normal speed, 6..15; 0 reads as 10
+  bool historySuppressed = false;   // the stream being opened comes from the play history
+  std::string selectedHistoryText;  // the history entry being replayed
+  bool seekDragging = false;        // the left button is down on the seek bar
+};
+
+}  // namespace zelvo::audio

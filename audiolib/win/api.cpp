@@ -164,8 +164,10 @@ BOOL ZELVO_AUDIO_CALL BASS_Free(void) {
       if (!g_initialised) return fail(BASS_ERROR_INIT, FALSE);
       g_initialised = false;
       channels.swap(*g_channels);
+      // Under the lock, so that an init racing this free keeps its output;
+      // the output thread never takes this lock.
+      stopOutput();
     }
-    stopOutput();
     for (auto& [handle, channel] : channels) channel->shutdown();
     return fail(BASS_OK, TRUE);
   });

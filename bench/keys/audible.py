@@ -19,14 +19,18 @@ code = proc.wait()
 time.sleep(0.3)
 rec.stop()
 # Wine's performance counter and CLOCK_MONOTONIC_RAW are the same clock.
-latencies = []
+latencies, not_silent = [], 0
 for t in typed:
+    if first_loud(rec.samples, rec.index(t - 50000), rec.index(t)) is not None:
+        not_silent += 1  # still sounding from before the pause: no resume to time
+        continue
     i = first_loud(rec.samples, rec.index(t), rec.index(t + 2000000))
     if i is not None:
         latencies.append((rec.time(i) - t) / 1000)
 if latencies:
     print(f"{'F4 typed -> first audible sample':34} median {statistics.median(latencies):7.2f} ms   "
-          f"min {min(latencies):7.2f}   max {max(latencies):7.2f}   ({len(latencies)} resumes, monitor recording)")
+          f"min {min(latencies):7.2f}   max {max(latencies):7.2f}   ({len(latencies)} resumes, monitor recording"
+          f"{f'; {not_silent} not silent before' if not_silent else ''})")
 else:
     print("F4 typed -> first audible sample: nothing heard")
 sys.exit(code)

@@ -185,6 +185,10 @@ bool benchProgram(int presses) {
       ++half.failed;
     }
 
+    // What was queued before a pause has died away before the next F4
+    // resumes, so that the first sound after it is the resume's.
+    if (before == test::kPlaying) Sleep(300);
+
     const int length = textLengthOf(transcript);
     typed = Clock::now();
     test::xdotool("key --clearmodifiers a");

@@ -45,7 +45,7 @@ inline const std::vector<AudioFixture>& audioFixtures() {
       {"tone.mpc", "bass_mpc", 44100, 2, false, 1152},
       // Long enough that Musepack's header estimate (whole 1.67 s packets)
       // falls short of the decoded length.
-      {"long.mpc", "bass_mpc", 44100, 2, false, 1152},
+      {"ten.mpc", "bass_mpc", 44100, 2, false, 1152},
   };
   return table;
 }

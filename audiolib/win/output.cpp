@@ -659,10 +659,8 @@ void stopOutput() {
   if (out) out->stop();
 }
 
-void abandonOutput() {
-  std::lock_guard lock(g_outputMutex);
-  (void)g_output.release();
-}
+// No lock: the other threads are gone, and one may have held it.
+void abandonOutput() { (void)g_output.release(); }
 
 int outputRate() {
   const auto out = currentOutput();

@@ -179,9 +179,13 @@ struct Decoder::Impl {
     if (!openCodec()) return OpenError::codec;
     lossless = isLossless(codecName);
     // Raw streams without an index get their timestamps after a seek from
-    // a bitrate estimate: they are sought by walking the packets instead.
+    // a bitrate estimate, and Musepack SV8 stamps whole packets of 73728
+    // samples (its header's length and a seek's landing are off by one
+    // packet): these are sought by walking the packets and counting their
+    // durations instead.
     const std::string container = format->iformat->name;
-    walkSeek = container == "ac3" || container == "eac3" || container == "aac" || container == "latm";
+    walkSeek = container == "ac3" || container == "eac3" || container == "aac" || container == "latm" ||
+               container == "mpc8";
     return OpenError::none;
   }
 

@@ -131,6 +131,11 @@ ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL BASS_ChannelGetAttribute(DWORD handle, 
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value,
                                                                     DWORD time);
 
+/* Not part of the published interface: the output device's own clock, for
+   tests and benchmarks that compare the position with it. Frames the device
+   has played since BASS_Init (discarded audio not counted) and its rate. */
+ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceClock(QWORD* frames, DWORD* rate);
+
 #ifdef __cplusplus
 }
 #endif

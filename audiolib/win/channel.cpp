@@ -8,13 +8,16 @@ namespace zelvo::audiolib {
 
 namespace {
 constexpr std::size_t kFeedChunk = 2048;  // frames decoded per lock
-}
+// Decoded ahead: what the output has queued at the highest speed, plus room
+// for the feeder to work in chunks.
+constexpr int kRingSeconds = 3;
+}  // namespace
 
 Channel::Channel() = default;
 Channel::~Channel() { shutdown(); }
 
 void Channel::startFeeder() {
-  ringCapacity = static_cast<std::size_t>(rate);  // one second ahead
+  ringCapacity = static_cast<std::uint64_t>(rate) * kRingSeconds;
   ring.assign(ringCapacity * channels, 0);
   feeder = std::thread([this] { feed(); });
 }
@@ -36,7 +39,9 @@ void Channel::feed() {
   while (true) {
     {
       std::unique_lock lock(ringMutex);
-      feederWake.wait(lock, [&] { return stopFeeder || (!decodedToEnd && ringCapacity - ringCount >= kFeedChunk); });
+      feederWake.wait(lock, [&] {
+        return stopFeeder || (!decodedToEnd && ringCapacity - (ringEnd - ringStart) >= kFeedChunk);
+      });
       if (stopFeeder) return;
     }
     std::int64_t got = 0;
@@ -58,10 +63,10 @@ void Channel::feed() {
       continue;
     }
     for (std::int64_t i = 0; i < got; ++i) {
-      const std::size_t slot = (ringRead + ringCount) % ringCapacity;
+      const std::size_t slot = static_cast<std::size_t>((ringEnd + static_cast<std::uint64_t>(i)) % ringCapacity);
       std::memcpy(&ring[slot * channels], &chunk[i * channels], sizeof(std::int16_t) * channels);
-      ++ringCount;
     }
+    ringEnd += static_cast<std::uint64_t>(got);
   }
 }
 
@@ -73,9 +78,10 @@ bool Channel::seekTo(std::int64_t frame) {
     lengthFrames = decoder->lengthFrames();
     std::lock_guard lock(ringMutex);
     ++serial;
-    ringRead = 0;
-    ringCount = 0;
-    position = decoder->positionFrames();
+    ringStart = ringEnd;
+    epochIndex = ringEnd;
+    epochFrame = decoder->positionFrames();
+    heardFrame = epochFrame;
     decodedToEnd = false;
   }
   feederWake.notify_all();
@@ -87,8 +93,7 @@ std::int64_t Channel::currentPosition() {
     std::lock_guard decoding(decoderMutex);
     return decoder->positionFrames();
   }
-  std::lock_guard lock(ringMutex);
-  return position;
+  return heardFrame.load();
 }
 
 bool Channel::finished() {
@@ -97,26 +102,7 @@ bool Channel::finished() {
     return decoder->atEnd();
   }
   std::lock_guard lock(ringMutex);
-  return decodedToEnd && ringCount == 0;
-}
-
-std::size_t Channel::take(std::int16_t* stereo, std::size_t frames, bool* ended) {
-  std::size_t taken = 0;
-  {
-    std::lock_guard lock(ringMutex);
-    taken = std::min(frames, ringCount);
-    for (std::size_t i = 0; i < taken; ++i) {
-      const std::int16_t* frame = &ring[((ringRead + i) % ringCapacity) * channels];
-      stereo[2 * i] = frame[0];
-      stereo[2 * i + 1] = channels > 1 ? frame[1] : frame[0];
-    }
-    ringRead = (ringRead + taken) % ringCapacity;
-    ringCount -= taken;
-    position += static_cast<std::int64_t>(taken);
-    *ended = decodedToEnd && ringCount == 0;
-  }
-  if (taken) feederWake.notify_one();
-  return taken;
+  return decodedToEnd && ringStart == ringEnd;
 }
 
 }  // namespace zelvo::audiolib

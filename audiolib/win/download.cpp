@@ -25,9 +25,8 @@ Download::~Download() {
 void Download::cancel() {
   std::lock_guard lock(handleMutex_);
   cancelled_ = true;
-  // Closing the handles makes a WinINet call blocked in the thread return.
-  if (request_) InternetCloseHandle(std::exchange(request_, nullptr));
-  if (session_) InternetCloseHandle(std::exchange(session_, nullptr));
+  request_.reset();
+  session_.reset();
 }
 
 void Download::join() {
@@ -36,20 +35,26 @@ void Download::join() {
 
 void Download::closeHandles() {
   std::lock_guard lock(handleMutex_);
-  if (request_) InternetCloseHandle(std::exchange(request_, nullptr));
-  if (session_) InternetCloseHandle(std::exchange(session_, nullptr));
+  request_.reset();
+  session_.reset();
 }
 
 void Download::run() {
-  HINTERNET session = InternetOpenW(L"Zelvo", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  // Whatever way run() ends, the handles it opened are closed.
+  struct Closer {
+    Download* download;
+    ~Closer() { download->closeHandles(); }
+  } closer{this};
+
+  InternetHandle owned(InternetOpenW(L"Zelvo", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  const HINTERNET session = owned.get();
   {
     std::lock_guard lock(handleMutex_);
     if (cancelled_ || !session) {
-      if (session) InternetCloseHandle(session);
       buffer_->finish(false);
       return;
     }
-    session_ = session;
+    session_ = std::move(owned);
   }
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT}) {
     DWORD value = kConnectTimeoutMs;
@@ -62,26 +67,24 @@ void Download::run() {
   if (offset_ > 0) headers = L"Range: bytes=" + std::to_wstring(offset_) + L"-\r\n";
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                       INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
-  HINTERNET request = InternetOpenUrlW(session, url_.c_str(), headers.empty() ? nullptr : headers.c_str(),
-                                       headers.empty() ? 0 : static_cast<DWORD>(-1), flags, 0);
+  owned.reset(InternetOpenUrlW(session, url_.c_str(), headers.empty() ? nullptr : headers.c_str(),
+                               headers.empty() ? 0 : static_cast<DWORD>(-1), flags, 0));
+  const HINTERNET request = owned.get();
   {
     std::lock_guard lock(handleMutex_);
     if (cancelled_ || !request) {
-      if (request && !cancelled_) InternetCloseHandle(request);
+      // Closing the session on cancel closed the request with it.
+      if (cancelled_) (void)owned.release();
       buffer_->finish(false);
-      if (!cancelled_) {
-        InternetCloseHandle(std::exchange(session_, nullptr));
-      }
       return;
     }
-    request_ = request;
+    request_ = std::move(owned);
   }
 
   DWORD status = 0, size = sizeof status;
   if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
       status >= 400) {
     buffer_->finish(false);
-    closeHandles();
     return;
   }
   wchar_t lengthText[32] = {};
@@ -105,7 +108,6 @@ void Download::run() {
   if (announced >= 0 && buffer_->downloaded() < announced) ok = false;  // closed early
   if (proc_) proc_(nullptr, 0, user_);
   buffer_->finish(ok && !buffer_->isCancelled());
-  closeHandles();
 }
 
 }  // namespace zelvo::audiolib

@@ -34,9 +34,16 @@ class Download {
   std::shared_ptr<DownloadBuffer> buffer_;
   DOWNLOADPROC* proc_;
   void* user_;
+  struct InternetCloser {
+    void operator()(void* handle) const { InternetCloseHandle(handle); }
+  };
+  using InternetHandle = std::unique_ptr<void, InternetCloser>;
+
+  // Owned here so that cancel() can close them from another thread: a
+  // WinINet call blocked on them in run() then returns.
   std::mutex handleMutex_;
-  HINTERNET session_ = nullptr;
-  HINTERNET request_ = nullptr;
+  InternetHandle session_;
+  InternetHandle request_;
   bool cancelled_ = false;
   std::thread thread_;
 };

@@ -2,12 +2,16 @@
 // thread and the plug-in list. Locks, from outer to inner:
 //   registry lock (handle table; held only for look-ups and list copies)
 //   Channel::decoderMutex (the decoder; held while decoding or seeking)
-//   Channel::ringMutex (the decoded samples; held only for copies)
-// The output thread takes the registry lock and ring locks for copies only.
+//   Channel::ringMutex (the decoded samples; held only for index updates and
+//   copies of a block, never while decoding or waiting)
+// The output thread takes ring locks (and the output's command lock) for
+// copies only, allocates nothing, and never drops the last reference to a
+// channel: channels it lets go of are handed back to the calling threads.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -55,16 +59,22 @@ struct Channel {
   std::mutex decoderMutex;
   std::unique_ptr<Decoder> decoder;
 
-  // Decoded frames waiting for the output thread; `position` is the frame
-  // of the stream the next taken frame has (what the position reports).
+  // Decoded frames. Ring indices count frames since the channel was made:
+  // [ringStart, ringEnd) is kept, ringStart being the first frame not yet
+  // heard, so what the device discards on a pause, seek or speed change can
+  // be mixed again. The frame at ring index epochIndex is stream frame
+  // epochFrame (both set by a seek).
   std::mutex ringMutex;
   std::vector<std::int16_t> ring;
-  std::size_t ringCapacity = 0;  // frames
-  std::size_t ringRead = 0;      // frame slot
-  std::size_t ringCount = 0;     // frames
-  std::int64_t position = 0;
-  std::atomic<std::uint64_t> serial{0};  // bumped by every seek: stale decoded data is dropped
+  std::uint64_t ringCapacity = 0;  // frames
+  std::uint64_t ringStart = 0;
+  std::uint64_t ringEnd = 0;
+  std::uint64_t epochIndex = 0;
+  std::int64_t epochFrame = 0;
+  std::uint64_t serial = 0;  // bumped by every seek: stale decoded data is dropped
   bool decodedToEnd = false;
+  // What has been heard, as a stream frame (what the position reports).
+  std::atomic<std::int64_t> heardFrame{0};
 
   std::atomic<int> state{BASS_ACTIVE_STOPPED};
   std::atomic<bool> starved{false};
@@ -76,12 +86,23 @@ struct Channel {
   std::condition_variable feederWake;
   bool stopFeeder = false;
 
-  // Output-thread state (touched by that thread only).
+  // Output-thread state (touched by that thread only, sized before it sees
+  // the channel).
+  struct Mixed {  // one block: device frames [device, device + frames) came from ring [from, to)
+    std::int64_t device;
+    std::int64_t frames;
+    std::uint64_t from;
+    std::uint64_t to;
+  };
   std::uint64_t mixSerial = ~0ull;
+  std::uint64_t mixAt = 0;  // ring index of the next frame to mix
   double mixFraction = 0;
   std::int16_t mixPrevious[2] = {0, 0};
   std::int16_t mixCurrent[2] = {0, 0};
   std::vector<std::int16_t> mixScratch;
+  std::array<Mixed, 64> mixed{};
+  std::size_t mixedFirst = 0;
+  std::size_t mixedCount = 0;
 
   // The last 256 frames played, mixed to mono, for the spectrum.
   std::mutex historyMutex;
@@ -93,10 +114,8 @@ struct Channel {
   // Seeks the decoder and drops what was decoded ahead. Takes both locks.
   bool seekTo(std::int64_t frame);
   std::int64_t currentPosition();
-  // True when the decoder has ended and everything decoded was taken.
+  // True when the decoder has ended and everything decoded was heard.
   bool finished();
-  // Output thread: takes up to `frames` frames (as stereo) into out; the count taken.
-  std::size_t take(std::int16_t* stereo, std::size_t frames, bool* ended);
 
  private:
   void feed();
@@ -108,7 +127,8 @@ using ChannelPtr = std::shared_ptr<Channel>;
 ChannelPtr findChannel(DWORD handle);
 bool libraryInitialised();
 
-// Output (output.cpp).
+// Output (output.cpp). Any thread may call these while another frees the
+// library: each works on the output it finds, or does nothing.
 bool startOutput(int device, DWORD frequency, int* error);
 void stopOutput();
 // Process exit: forgets the output without stopping it.
@@ -116,8 +136,14 @@ void abandonOutput();
 int outputRate();
 void setMasterVolume(float volume);
 float masterVolume();
+// Adds a channel to the mix. Both this and restartOutput discard what is
+// queued but not yet heard and refill from every channel's current state
+// (position, state, frequency), returning once the new sound is queued.
 void addPlaying(const ChannelPtr& channel);
+void restartOutput();
 void removePlaying(const Channel* channel);
+// Frames the device has played since the output started; false without one.
+bool deviceClock(std::int64_t* frames, int* rate);
 
 // Plug-ins (plugins.cpp).
 HPLUGIN loadPlugin(const std::wstring& path);

@@ -1,65 +1,601 @@
-// The output thread: mixes the playing channels into waveOut buffers, paced
-// by the device (it refills a buffer when the device hands one back). Each
-// channel is resampled from its frequency attribute to the device rate by
-// linear interpolation, so the attribute changes the playback rate at once.
-// With device 0 ("no sound") a clock paces the same loop.
-#include "library.h"
+// The output thread: mixes the playing channels into the device through
+// WASAPI (shared mode, event-driven), keeping kQueueMilliseconds queued.
+// Measured under Wine 8 on PulseAudio (bench/output), WASAPI and waveOut
+// end in the same driver, which asks the sound server for only three of its
+// 10 ms periods and pushes to it from a timer thread: however deep the
+// program's queue, the server holds about 25 ms, and a busy machine that
+// delays that thread longer is heard as a gap (a native player asking for
+// 30 ms gaps alike). WASAPI is used because it reaches that driver without
+// waveOut's extra thread and buffers, and lets a restart drop what is queued.
+//
+// The position is what the device has played: each block written records
+// which ring frames it came from, and the device clock (IAudioClock) says
+// how much of the written audio has been played. A play, pause, seek, stop
+// or speed change restarts the device: what is queued but unheard is
+// dropped, every channel's mixing goes back to the frame last heard, and
+// the queue is refilled from the new state before the call returns.
+//
+// Each channel is resampled from its frequency attribute to the device rate
+// by linear interpolation. With device 0 ("no sound"), or when the device
+// fails while playing, a clock stands in for the device.
+#include <initguid.h>
 
-#include <mmsystem.h>
+#include <audioclient.h>
+#include <mmdeviceapi.h>
+#include <mmreg.h>
 
 #include <algorithm>
-#include <array>
-#include <utility>
+#include <chrono>
 #include <cmath>
+#include <utility>
+
+#include "handles.h"
+#include "library.h"
 
 namespace zelvo::audiolib {
 
 namespace {
 
-constexpr int kBufferCount = 8;
-constexpr int kBufferMilliseconds = 20;
+constexpr int kQueueMilliseconds = 200;
+constexpr int kDeviceBufferMilliseconds = 500;  // room above the queue for the device's own timing
+constexpr int kBlockMilliseconds = 10;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
+constexpr std::size_t kMaxPlaying = 64;
+constexpr auto kRequestDeadline = std::chrono::seconds(3);
 
-struct Output {
-  std::mutex listMutex;
-  std::vector<ChannelPtr> playing;  // reserved ahead: the thread copies without allocating
-  std::vector<ChannelPtr> snapshot;
-
-  HWAVEOUT device = nullptr;
-  HANDLE bufferDone = nullptr;
-  HANDLE stopEvent = nullptr;
-  int rate = 44100;
-  std::size_t blockFrames = 0;
-  std::array<WAVEHDR, kBufferCount> headers{};
-  std::array<std::vector<std::int16_t>, kBufferCount> buffers;
-  std::array<bool, kBufferCount> queued{};
-  std::vector<std::int32_t> accumulator;
-  std::thread thread;
-  std::atomic<float> master{1.0f};
+// Where mixed blocks go and what has been heard of them.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Signalled when the device wants data; nullptr: the thread polls.
+  virtual HANDLE wake() const = 0;
+  virtual bool begin() = 0;
+  virtual void halt() = 0;
+  // Drops what is queued; played() starts again from 0.
+  virtual bool discard() = 0;
+  // Frames heard since the last discard.
+  virtual std::int64_t played() = 0;
+  // Frames to write now to have `target` queued; -1 when the device failed.
+  virtual std::int64_t room(std::int64_t target) = 0;
+  virtual bool write(const std::int16_t* stereo, std::uint32_t frames) = 0;
+  virtual int rate() const = 0;
 };
 
-std::unique_ptr<Output> g_output;  // set and cleared under the library lock
-
-void mixChannel(Output& out, Channel& channel, std::size_t frames) {
-  const float frequency = channel.frequency.load();
-  const double step = std::clamp(static_cast<double>(frequency) / out.rate, 0.0, kMaxRateRatio);
-  if (channel.mixSerial != channel.serial || channel.mixScratch.empty()) {
-    // After a seek: start interpolating afresh at the new position.
-    channel.mixSerial = channel.serial;
-    channel.mixFraction = 1.0;
-    channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
-    channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+// No device: the performance counter plays the frames.
+class ClockSink final : public Sink {
+ public:
+  explicit ClockSink(int rate) : rate_(rate) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    frequency_ = frequency.QuadPart;
   }
+  HANDLE wake() const override { return nullptr; }
+  bool begin() override {
+    if (!running_) {
+      running_ = true;
+      start_ = now();
+    }
+    return true;
+  }
+  void halt() override {
+    if (!running_) return;
+    base_ = played();
+    running_ = false;
+  }
+  bool discard() override {
+    base_ = 0;
+    written_ = 0;
+    if (running_) start_ = now();
+    return true;
+  }
+  std::int64_t played() override {
+    if (!running_) return base_;
+    const std::int64_t ticks = now() - start_;
+    const std::int64_t elapsed = base_ + ticks / frequency_ * rate_ + ticks % frequency_ * rate_ / frequency_;
+    return std::min(elapsed, written_);
+  }
+  std::int64_t room(std::int64_t target) override { return std::max<std::int64_t>(0, target - (written_ - played())); }
+  bool write(const std::int16_t*, std::uint32_t frames) override {
+    written_ += frames;
+    return true;
+  }
+  int rate() const override { return rate_; }
+
+ private:
+  static std::int64_t now() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+  }
+  int rate_;
+  std::int64_t frequency_ = 1;
+  bool running_ = false;
+  std::int64_t start_ = 0;
+  std::int64_t base_ = 0;
+  std::int64_t written_ = 0;
+};
+
+WAVEFORMATEX pcmFormat(int rate) {
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 2;
+  format.nSamplesPerSec = static_cast<DWORD>(rate);
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 4;
+  format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
+  return format;
+}
+
+bool isFloatFormat(const WAVEFORMATEX& format) {
+  if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) return format.wBitsPerSample == 32;
+  if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE && format.cbSize >= 22) {
+    const auto& extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(format);
+    // KSDATAFORMAT_SUBTYPE_IEEE_FLOAT
+    constexpr GUID ieeeFloat = {0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    return extensible.SubFormat == ieeeFloat && format.wBitsPerSample == 32;
+  }
+  return false;
+}
+
+class WasapiSink final : public Sink {
+ public:
+  // The device: -1 the default, n >= 1 the n-th active output.
+  static std::unique_ptr<WasapiSink> open(int device, int rate, int* error) {
+    *error = BASS_ERROR_DRIVER;
+    ComRef<IMMDeviceEnumerator> enumerator;
+    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+                                enumerator.putVoid())))
+      return nullptr;
+    ComRef<IMMDevice> endpoint;
+    if (device < 0) {
+      if (FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, endpoint.put()))) return nullptr;
+    } else {
+      ComRef<IMMDeviceCollection> all;
+      UINT count = 0;
+      if (FAILED(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, all.put())) ||
+          FAILED(all->GetCount(&count)))
+        return nullptr;
+      if (static_cast<UINT>(device) > count) {
+        *error = BASS_ERROR_DEVICE;
+        return nullptr;
+      }
+      if (FAILED(all->Item(static_cast<UINT>(device - 1), endpoint.put()))) return nullptr;
+    }
+    auto sink = std::unique_ptr<WasapiSink>(new WasapiSink);
+    if (!sink->initialise(*endpoint.get(), rate)) return nullptr;
+    *error = BASS_OK;
+    return sink;
+  }
+
+  HANDLE wake() const override { return event_.get(); }
+  bool begin() override { return SUCCEEDED(client_->Start()); }
+  void halt() override { client_->Stop(); }
+  bool discard() override { return SUCCEEDED(client_->Reset()); }
+  std::int64_t played() override {
+    UINT64 position = 0;
+    if (FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
+    return static_cast<std::int64_t>(position / clockFrequency_ * rate_ +
+                                     position % clockFrequency_ * rate_ / clockFrequency_);
+  }
+  std::int64_t room(std::int64_t target) override {
+    UINT32 padding = 0;
+    if (FAILED(client_->GetCurrentPadding(&padding))) return -1;
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target, bufferFrames_) - padding);
+  }
+  bool write(const std::int16_t* stereo, std::uint32_t frames) override {
+    BYTE* data = nullptr;
+    if (FAILED(render_->GetBuffer(frames, &data))) return false;
+    if (floatSamples_) {
+      auto* out = reinterpret_cast<float*>(data);
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels_; ++c) out[c] = c < 2 ? stereo[2 * i + c] / 32768.0f : 0.0f;
+        out += channels_;
+      }
+    } else {
+      std::copy(stereo, stereo + 2 * frames, reinterpret_cast<std::int16_t*>(data));
+    }
+    return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
+  }
+  int rate() const override { return rate_; }
+
+ private:
+  WasapiSink() = default;
+
+  // 16-bit stereo at the asked rate (converted by the system), else the
+  // device's own mix format when that is 32-bit float.
+  bool initialise(IMMDevice& endpoint, int rate) {
+    const REFERENCE_TIME duration = REFERENCE_TIME{kDeviceBufferMilliseconds} * 10000;
+    const DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST;
+    const WAVEFORMATEX pcm = pcmFormat(rate);
+    bool ready = false;
+    for (DWORD convert : {DWORD{AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY}, DWORD{0}}) {
+      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client_.putVoid()))) return false;
+      if (SUCCEEDED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags | convert, duration, 0, &pcm, nullptr))) {
+        ready = true;
+        rate_ = rate;
+        break;
+      }
+    }
+    if (!ready) {
+      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client_.putVoid()))) return false;
+      CoTaskMemory<WAVEFORMATEX> mix;
+      if (FAILED(client_->GetMixFormat(mix.put())) || !isFloatFormat(*mix.get()) || mix.get()->nChannels < 1 ||
+          FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, duration, 0, mix.get(), nullptr)))
+        return false;
+      floatSamples_ = true;
+      channels_ = mix.get()->nChannels;
+      rate_ = static_cast<int>(mix.get()->nSamplesPerSec);
+    }
+    event_ = makeEvent(false);
+    return event_ && SUCCEEDED(client_->SetEventHandle(event_.get())) &&
+           SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
+           SUCCEEDED(client_->GetService(__uuidof(IAudioRenderClient), render_.putVoid())) &&
+           SUCCEEDED(client_->GetService(__uuidof(IAudioClock), clock_.putVoid())) &&
+           SUCCEEDED(clock_->GetFrequency(&clockFrequency_));
+  }
+
+  ComRef<IAudioClient> client_;
+  ComRef<IAudioRenderClient> render_;
+  ComRef<IAudioClock> clock_;
+  UniqueHandle event_;
+  UINT32 bufferFrames_ = 0;
+  UINT64 clockFrequency_ = 0;
+  int rate_ = 44100;
+  int channels_ = 2;
+  bool floatSamples_ = false;
+};
+
+class ComApartment {
+ public:
+  ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
+  ~ComApartment() {
+    if (ok_) CoUninitialize();
+  }
+
+ private:
+  bool ok_;
+};
+
+class Output {
+ public:
+  Output() = default;
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { stop(); }
+  // Opens the device on the output thread (COM lives there) and waits for it.
+  bool start(int device, int rate, int* error);
+  // Stops the thread; requests after this return at once.
+  void stop();
+  // Any thread: applies `change` to the command lists, then waits until the
+  // output thread has taken it, restarted the device and refilled it.
+  template <typename Change>
+  void request(Change change);
+
+  int rate() const { return rate_; }
+  std::int64_t devicePlayed() const { return devicePlayed_.load(); }
+  std::atomic<float> master{1.0f};
+
+  // Command lists, under commandMutex_ (held for copies only).
+  std::vector<ChannelPtr> adding;
+  std::vector<const Channel*> removing;
+
+ private:
+  void run(int device, int requestedRate);
+  bool takeCommands(std::uint64_t* ticket);
+  void acknowledge(std::uint64_t ticket);
+  void restartDevice();
+  void fill();
+  void mixBlock(std::size_t frames);
+  void mixChannel(Channel& channel, std::size_t frames);
+  void hear(Channel& channel, std::int64_t played);
+  void record(Channel& channel, const Channel::Mixed& block);
+  void rewind(Channel& channel);
+  void failOver();
+
+  std::mutex commandMutex_;
+  std::condition_variable commandDone_;
+  std::vector<ChannelPtr> released_;  // let go of by the output thread; freed by the requesting thread
+  std::uint64_t requested_ = 0;
+  std::uint64_t done_ = 0;
+  bool running_ = false;
+  bool started_ = false;
+  int startError_ = BASS_OK;
+  UniqueHandle commandEvent_ = makeEvent(false);
+  UniqueHandle stopEvent_ = makeEvent(true);
+  std::thread thread_;
+
+  // The output thread's own state.
+  int rate_ = 44100;
+  std::size_t blockFrames_ = 0;
+  std::int64_t queueFrames_ = 0;
+  std::array<ChannelPtr, kMaxPlaying> playing_;
+  std::size_t playingCount_ = 0;
+  std::unique_ptr<Sink> sink_;
+  std::unique_ptr<Sink> spare_;  // the clock, made ahead for when the device fails
+  std::int64_t written_ = 0;     // frames written since the last restart
+  std::int64_t playedBefore_ = 0;  // device frames played before the last restart
+  std::atomic<std::int64_t> devicePlayed_{0};
+  std::vector<std::int32_t> accumulator_;
+  std::vector<std::int16_t> block_;
+};
+
+bool Output::start(int device, int rate, int* error) {
+  if (!commandEvent_ || !stopEvent_) {
+    *error = BASS_ERROR_MEM;
+    return false;
+  }
+  adding.reserve(kMaxPlaying);
+  removing.reserve(kMaxPlaying);
+  released_.reserve(4 * kMaxPlaying);
+  thread_ = std::thread([this, device, rate] { run(device, rate); });
+  std::unique_lock lock(commandMutex_);
+  commandDone_.wait(lock, [&] { return started_; });
+  if (startError_ != BASS_OK) {
+    lock.unlock();
+    thread_.join();
+    *error = startError_;
+    return false;
+  }
+  return true;
+}
+
+void Output::stop() {
+  SetEvent(stopEvent_.get());
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(commandMutex_);
+  running_ = false;
+  commandDone_.notify_all();
+}
+
+template <typename Change>
+void Output::request(Change change) {
+  std::vector<ChannelPtr> dropped;  // destroyed after the lock is let go
+  {
+    std::unique_lock lock(commandMutex_);
+    if (!running_) return;
+    change();
+    const std::uint64_t ticket = ++requested_;
+    SetEvent(commandEvent_.get());
+    commandDone_.wait_for(lock, kRequestDeadline, [&] { return done_ >= ticket || !running_; });
+    dropped.reserve(released_.size());
+    for (ChannelPtr& channel : released_) dropped.push_back(std::move(channel));
+    released_.clear();
+  }
+}
+
+void Output::run(int device, int requestedRate) {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  ComApartment apartment;
+  int error = BASS_OK;
+  if (device != 0) sink_ = WasapiSink::open(device, requestedRate, &error);
+  else sink_ = std::make_unique<ClockSink>(requestedRate);
+  if (sink_) {
+    rate_ = sink_->rate();
+    blockFrames_ = static_cast<std::size_t>(rate_) * kBlockMilliseconds / 1000;
+    queueFrames_ = static_cast<std::int64_t>(rate_) * kQueueMilliseconds / 1000;
+    accumulator_.assign(blockFrames_ * 2, 0);
+    block_.assign(blockFrames_ * 2, 0);
+    spare_ = std::make_unique<ClockSink>(rate_);
+  }
+  {
+    std::lock_guard lock(commandMutex_);
+    started_ = true;
+    running_ = sink_ != nullptr;
+    startError_ = sink_ ? BASS_OK : error;
+  }
+  commandDone_.notify_all();
+  if (!sink_) return;
+
+  fill();
+  if (!sink_->begin()) failOver();
+  while (true) {
+    HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), sink_->wake()};
+    const DWORD count = events[2] ? 3 : 2;
+    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, events[2] ? 50 : kBlockMilliseconds / 2);
+    if (woke == WAIT_OBJECT_0) break;
+    std::uint64_t ticket = 0;
+    const bool commanded = takeCommands(&ticket);
+    if (commanded) restartDevice();
+    const std::int64_t played = sink_->played();
+    for (std::size_t i = 0; i < playingCount_; ++i) hear(*playing_[i], played);
+    devicePlayed_ = playedBefore_ + played;
+    fill();
+    if (commanded) acknowledge(ticket);
+  }
+  sink_->halt();
+  sink_.reset();
+}
+
+bool Output::takeCommands(std::uint64_t* ticket) {
+  std::lock_guard lock(commandMutex_);
+  for (ChannelPtr& channel : adding) {
+    const bool known = std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
+                                   [&](const ChannelPtr& c) { return c == channel; });
+    if (!known && playingCount_ < kMaxPlaying) {
+      playing_[playingCount_++] = std::move(channel);
+    } else if (released_.size() < released_.capacity()) {
+      released_.push_back(std::move(channel));
+    }
+    // else: the requester still holds the channel, so this is not the last reference.
+  }
+  adding.clear();
+  for (const Channel* gone : removing) {
+    for (std::size_t i = 0; i < playingCount_; ++i) {
+      if (playing_[i].get() != gone || released_.size() == released_.capacity()) continue;
+      released_.push_back(std::move(playing_[i]));
+      playing_[i] = std::move(playing_[--playingCount_]);
+      break;
+    }
+  }
+  removing.clear();
+  *ticket = requested_;
+  return requested_ != done_;
+}
+
+void Output::acknowledge(std::uint64_t ticket) {
+  {
+    std::lock_guard lock(commandMutex_);
+    done_ = ticket;
+  }
+  commandDone_.notify_all();
+}
+
+void Output::restartDevice() {
+  sink_->halt();
+  const std::int64_t played = sink_->played();
+  for (std::size_t i = 0; i < playingCount_; ++i) {
+    hear(*playing_[i], played);
+    rewind(*playing_[i]);
+  }
+  playedBefore_ += played;
+  devicePlayed_ = playedBefore_;
+  if (!sink_->discard()) return failOver();
+  written_ = 0;
+  fill();
+  if (!sink_->begin()) failOver();
+}
+
+void Output::failOver() {
+  if (!spare_) return;
+  // Playing goes on, paced by the clock, from what was last heard.
+  sink_->halt();
+  playedBefore_ += sink_->played();
+  sink_ = std::move(spare_);
+  for (std::size_t i = 0; i < playingCount_; ++i) rewind(*playing_[i]);
+  written_ = 0;
+  sink_->discard();
+  fill();
+  sink_->begin();
+}
+
+void Output::fill() {
+  std::int64_t room = sink_->room(queueFrames_);
+  if (room < 0) return failOver();
+  while (room > 0) {
+    const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(blockFrames_)));
+    mixBlock(frames);
+    if (!sink_->write(block_.data(), static_cast<std::uint32_t>(frames))) return failOver();
+    written_ += static_cast<std::int64_t>(frames);
+    room -= static_cast<std::int64_t>(frames);
+  }
+}
+
+void Output::mixBlock(std::size_t frames) {
+  std::fill(accumulator_.begin(), accumulator_.end(), 0);
+  for (std::size_t i = 0; i < playingCount_; ++i)
+    if (playing_[i]->state.load() == BASS_ACTIVE_PLAYING) mixChannel(*playing_[i], frames);
+  for (std::size_t i = 0; i < frames * 2; ++i)
+    block_[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
+}
+
+void Output::rewind(Channel& channel) {
+  {
+    std::lock_guard lock(channel.ringMutex);
+    channel.mixSerial = channel.serial;
+    channel.mixAt = channel.ringStart;
+  }
+  channel.mixedCount = 0;
+  channel.mixFraction = 1.0;
+  channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
+  channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+}
+
+// Notes which device frames a block's source frames went to; a run of
+// blocks at one speed is kept as one record.
+void Output::record(Channel& channel, const Channel::Mixed& block) {
+  const std::size_t size = channel.mixed.size();
+  if (channel.mixedCount > 0) {
+    Channel::Mixed& last = channel.mixed[(channel.mixedFirst + channel.mixedCount - 1) % size];
+    const auto lastSpan = static_cast<double>(last.to - last.from);
+    const auto span = static_cast<double>(block.to - block.from);
+    const bool sameSpeed = std::abs(lastSpan * block.frames - span * last.frames) < 0.5 * last.frames;
+    if (last.device + last.frames == block.device && last.to == block.from && sameSpeed && last.frames < rate_ / 10) {
+      last.frames += block.frames;
+      last.to = block.to;
+      return;
+    }
+  }
+  if (channel.mixedCount == size) {  // the oldest goes: its frames are long heard
+    channel.mixedFirst = (channel.mixedFirst + 1) % size;
+    --channel.mixedCount;
+  }
+  channel.mixed[(channel.mixedFirst + channel.mixedCount) % size] = block;
+  ++channel.mixedCount;
+}
+
+// Moves the channel's heard frame to what the device has played.
+void Output::hear(Channel& channel, std::int64_t played) {
+  bool found = false;
+  std::uint64_t heard = 0;
+  while (channel.mixedCount > 0) {
+    const Channel::Mixed& block = channel.mixed[channel.mixedFirst];
+    if (played >= block.device + block.frames) {
+      heard = block.to;
+      found = true;
+      channel.mixedFirst = (channel.mixedFirst + 1) % channel.mixed.size();
+      --channel.mixedCount;
+      continue;
+    }
+    if (played > block.device) {
+      heard = block.from + (block.to - block.from) * static_cast<std::uint64_t>(played - block.device) /
+                               static_cast<std::uint64_t>(block.frames);
+      found = true;
+    }
+    break;
+  }
+  bool ended = false;
+  {
+    std::lock_guard lock(channel.ringMutex);
+    if (channel.mixSerial != channel.serial) return;  // sought since: the seek set the position
+    if (found && heard > channel.ringStart && heard <= channel.ringEnd) {
+      channel.ringStart = heard;
+      channel.heardFrame = channel.epochFrame + static_cast<std::int64_t>(channel.ringStart - channel.epochIndex);
+    }
+    ended = channel.decodedToEnd && channel.ringStart == channel.ringEnd && channel.mixedCount == 0;
+  }
+  if (found) channel.feederWake.notify_one();
+  if (ended) {
+    int expected = BASS_ACTIVE_PLAYING;
+    channel.state.compare_exchange_strong(expected, BASS_ACTIVE_STOPPED);
+  }
+}
+
+void Output::mixChannel(Channel& channel, std::size_t frames) {
+  const float frequency = channel.frequency.load();
+  const double step = std::clamp(static_cast<double>(frequency) / rate_, 0.0, kMaxRateRatio);
   // Source frames this block consumes.
   const double end = channel.mixFraction + step * static_cast<double>(frames);
-  const std::size_t needed = std::min<std::size_t>(static_cast<std::size_t>(std::floor(end)),
-                                                   channel.mixScratch.size() / 2);
+  const std::size_t needed =
+      std::min<std::size_t>(static_cast<std::size_t>(std::floor(end)), channel.mixScratch.size() / 2);
+  std::size_t got = 0;
   bool ended = false;
-  const std::size_t got = needed ? channel.take(channel.mixScratch.data(), needed, &ended) : 0;
+  const std::uint64_t from = channel.mixAt;
+  {
+    std::lock_guard lock(channel.ringMutex);
+    if (channel.mixSerial != channel.serial) {
+      // Sought without a restart reaching us: start afresh at the new position.
+      channel.mixSerial = channel.serial;
+      channel.mixAt = channel.ringStart;
+      channel.mixedCount = 0;
+      channel.mixFraction = 1.0;
+      channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
+      channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+      return;
+    }
+    got = static_cast<std::size_t>(std::min<std::uint64_t>(needed, channel.ringEnd - channel.mixAt));
+    const int n = channel.channels;
+    for (std::size_t i = 0; i < got; ++i) {
+      const std::int16_t* frame = &channel.ring[((channel.mixAt + i) % channel.ringCapacity) * n];
+      channel.mixScratch[2 * i] = frame[0];
+      channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
+    }
+    ended = channel.decodedToEnd && channel.mixAt + got == channel.ringEnd;
+  }
   if (got < needed && !ended) channel.starved = true;
   else if (got) channel.starved = false;
+  if (got == 0) return;
 
-  const float gain = channel.volume.load() * out.master.load();
+  const float gain = channel.volume.load() * master.load();
   std::size_t next = 0;
   double fraction = channel.mixFraction;
   std::size_t produced = 0;
@@ -76,155 +612,95 @@ void mixChannel(Output& out, Channel& channel, std::size_t frames) {
     if (fraction >= 1.0) break;  // out of data: silence for the rest
     for (int c = 0; c < 2; ++c) {
       const double value = channel.mixPrevious[c] + (channel.mixCurrent[c] - channel.mixPrevious[c]) * fraction;
-      out.accumulator[2 * produced + c] += static_cast<std::int32_t>(value * gain);
+      accumulator_[2 * produced + c] += static_cast<std::int32_t>(value * gain);
     }
     fraction += step;
   }
   channel.mixFraction = std::min(fraction, 1.0 + step);
+  channel.mixAt += got;
+
+  record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(std::max<std::size_t>(produced, 1)), from,
+                                 channel.mixAt});
 
   // Spectrum history: the frames just taken, as mono.
-  if (got) {
-    std::lock_guard lock(channel.historyMutex);
-    for (std::size_t i = 0; i < got; ++i) {
-      channel.history[channel.historyAt] =
-          (channel.mixScratch[2 * i] + channel.mixScratch[2 * i + 1]) / 65536.0f;
-      channel.historyAt = (channel.historyAt + 1) % 256;
-    }
-  }
-  if (ended) channel.state = BASS_ACTIVE_STOPPED;
-}
-
-void fillBlock(Output& out, std::int16_t* samples) {
-  std::fill(out.accumulator.begin(), out.accumulator.end(), 0);
-  {
-    std::lock_guard lock(out.listMutex);
-    out.snapshot.assign(out.playing.begin(), out.playing.end());
-  }
-  for (const ChannelPtr& channel : out.snapshot)
-    if (channel->state.load() == BASS_ACTIVE_PLAYING) mixChannel(out, *channel, out.blockFrames);
-  out.snapshot.clear();
-  for (std::size_t i = 0; i < out.blockFrames * 2; ++i)
-    samples[i] = static_cast<std::int16_t>(std::clamp(out.accumulator[i], -32768, 32767));
-}
-
-void runDevice(Output& out) {
-  while (WaitForSingleObject(out.stopEvent, 0) != WAIT_OBJECT_0) {
-    for (int i = 0; i < kBufferCount; ++i) {
-      WAVEHDR& header = out.headers[i];
-      if (out.queued[i] && !(header.dwFlags & WHDR_DONE)) continue;
-      fillBlock(out, out.buffers[i].data());
-      header.dwFlags &= ~WHDR_DONE;
-      out.queued[i] = waveOutWrite(out.device, &header, sizeof header) == MMSYSERR_NOERROR;
-    }
-    HANDLE events[2] = {out.bufferDone, out.stopEvent};
-    WaitForMultipleObjects(2, events, FALSE, 100);
+  std::lock_guard lock(channel.historyMutex);
+  for (std::size_t i = 0; i < got; ++i) {
+    channel.history[channel.historyAt] = (channel.mixScratch[2 * i] + channel.mixScratch[2 * i + 1]) / 65536.0f;
+    channel.historyAt = (channel.historyAt + 1) % 256;
   }
 }
 
-void runClock(Output& out) {
-  std::vector<std::int16_t> block(out.blockFrames * 2);
-  ULONGLONG next = GetTickCount64();
-  while (true) {
-    fillBlock(out, block.data());
-    next += kBufferMilliseconds;
-    const ULONGLONG now = GetTickCount64();
-    const DWORD wait = next > now ? static_cast<DWORD>(next - now) : 0;
-    if (WaitForSingleObject(out.stopEvent, wait) == WAIT_OBJECT_0) return;
-  }
+std::mutex g_outputMutex;  // guards the pointer only; never held while waiting on the output
+// Held through a pointer so that process exit can leave it alone.
+std::unique_ptr<std::shared_ptr<Output>> g_output = std::make_unique<std::shared_ptr<Output>>();
+
+std::shared_ptr<Output> currentOutput() {
+  std::lock_guard lock(g_outputMutex);
+  return g_output ? *g_output : nullptr;
 }
 
 }  // namespace
 
 bool startOutput(int device, DWORD frequency, int* error) {
-  auto out = std::make_unique<Output>();
-  out->rate = frequency >= 8000 && frequency <= 192000 ? static_cast<int>(frequency) : 44100;
-  out->blockFrames = static_cast<std::size_t>(out->rate) * kBufferMilliseconds / 1000;
-  out->accumulator.assign(out->blockFrames * 2, 0);
-  out->playing.reserve(256);
-  out->snapshot.reserve(256);
-  out->stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (device != 0) {
-    UINT id = WAVE_MAPPER;
-    if (device > 0) {
-      if (static_cast<UINT>(device) > waveOutGetNumDevs()) {
-        CloseHandle(out->stopEvent);
-        *error = BASS_ERROR_DEVICE;
-        return false;
-      }
-      id = static_cast<UINT>(device - 1);
-    }
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = static_cast<DWORD>(out->rate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
-    out->bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (waveOutOpen(&out->device, id, &format, reinterpret_cast<DWORD_PTR>(out->bufferDone), 0, CALLBACK_EVENT) !=
-        MMSYSERR_NOERROR) {
-      CloseHandle(out->bufferDone);
-      CloseHandle(out->stopEvent);
-      *error = BASS_ERROR_DEVICE;
-      return false;
-    }
-    for (int i = 0; i < kBufferCount; ++i) {
-      out->buffers[i].assign(out->blockFrames * 2, 0);
-      WAVEHDR& header = out->headers[i];
-      header.lpData = reinterpret_cast<LPSTR>(out->buffers[i].data());
-      header.dwBufferLength = static_cast<DWORD>(out->blockFrames * 4);
-      waveOutPrepareHeader(out->device, &header, sizeof header);
-    }
-  }
-  Output* raw = out.get();  // lives until stopOutput has joined the thread
-  raw->thread = std::thread([raw] {
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    if (raw->device)
-      runDevice(*raw);
-    else
-      runClock(*raw);
-  });
-  g_output = std::move(out);
+  const int rate = frequency >= 8000 && frequency <= 192000 ? static_cast<int>(frequency) : 44100;
+  auto out = std::make_shared<Output>();
+  if (!out->start(device, rate, error)) return false;
+  std::lock_guard lock(g_outputMutex);
+  if (g_output) *g_output = std::move(out);
   return true;
 }
 
 void stopOutput() {
-  std::unique_ptr<Output> out = std::move(g_output);
-  if (!out) return;
-  SetEvent(out->stopEvent);
-  out->thread.join();
-  if (out->device) {
-    waveOutReset(out->device);
-    for (WAVEHDR& header : out->headers) waveOutUnprepareHeader(out->device, &header, sizeof header);
-    waveOutClose(out->device);
-    CloseHandle(out->bufferDone);
+  std::shared_ptr<Output> out;
+  {
+    std::lock_guard lock(g_outputMutex);
+    if (g_output) out = std::exchange(*g_output, nullptr);
   }
-  CloseHandle(out->stopEvent);
+  if (out) out->stop();
 }
 
+// No lock: the other threads are gone, and one may have held it.
 void abandonOutput() { (void)g_output.release(); }
 
-int outputRate() { return g_output ? g_output->rate : 44100; }
-
-void setMasterVolume(float volume) {
-  if (g_output) g_output->master = volume;
+int outputRate() {
+  const auto out = currentOutput();
+  return out ? out->rate() : 44100;
 }
 
-float masterVolume() { return g_output ? g_output->master.load() : -1.0f; }
+void setMasterVolume(float volume) {
+  if (const auto out = currentOutput()) out->master = volume;
+}
+
+float masterVolume() {
+  const auto out = currentOutput();
+  return out ? out->master.load() : -1.0f;
+}
 
 void addPlaying(const ChannelPtr& channel) {
-  if (!g_output) return;
-  std::lock_guard lock(g_output->listMutex);
-  if (std::find(g_output->playing.begin(), g_output->playing.end(), channel) != g_output->playing.end()) return;
-  // Sized once, before the output thread can see the channel.
-  channel->mixScratch.assign(static_cast<std::size_t>(std::ceil(g_output->blockFrames * kMaxRateRatio) + 4) * 2, 0);
-  g_output->playing.push_back(channel);
+  const auto out = currentOutput();
+  if (!out) return;
+  if (channel->mixScratch.empty()) {
+    // Sized once, before the output thread can see the channel.
+    const auto block = static_cast<std::size_t>(out->rate()) * kBlockMilliseconds / 1000;
+    channel->mixScratch.assign(static_cast<std::size_t>(std::ceil(block * kMaxRateRatio) + 4) * 2, 0);
+  }
+  out->request([&] { out->adding.push_back(channel); });
+}
+
+void restartOutput() {
+  if (const auto out = currentOutput()) out->request([] {});
+}
+
+bool deviceClock(std::int64_t* frames, int* rate) {
+  const auto out = currentOutput();
+  if (!out) return false;
+  *frames = out->devicePlayed();
+  *rate = out->rate();
+  return true;
 }
 
 void removePlaying(const Channel* channel) {
-  if (!g_output) return;
-  std::lock_guard lock(g_output->listMutex);
-  std::erase_if(g_output->playing, [&](const ChannelPtr& c) { return c.get() == channel; });
+  if (const auto out = currentOutput()) out->request([&] { out->removing.push_back(channel); });
 }
 
 }  // namespace zelvo::audiolib

@@ -9,6 +9,9 @@
 //   F4      typed -> the stream's state changed (asked through the main
 //                    window's inspect message)
 //   a       typed -> letter in the program's transcript (the baseline)
+// and, for each F4 that resumes, the moment it was typed ("typed-resume T",
+// QueryPerformanceCounter in microseconds): bench/keys/run records the sound
+// server's monitor and prints typed F4 -> first audible sample from these.
 // Each figure is the median of many presses; the start of xdotool is in all
 // of them, so the differences to the baseline are what the hotkeys cost.
 #include <windows.h>
@@ -38,6 +41,14 @@ double median(std::vector<double> values) {
 }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long long counterMicroseconds() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart / frequency.QuadPart * 1000000 +
+         counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
 
 // Dispatches messages until `done`, checking after every message so the
 // moment is taken as soon as the effect exists.
@@ -159,8 +170,10 @@ bool benchProgram(int presses) {
     return false;
   }
   Figures f4, pause, resume, letter;
+  std::vector<long long> resumesTyped;
   for (int i = 0; i < presses; ++i) {
     const test::StreamState before = session.streamState();
+    if (before != test::kPlaying) resumesTyped.push_back(counterMicroseconds());
     auto typed = Clock::now();
     test::xdotool("key --clearmodifiers F4");
     Figures& half = before == test::kPlaying ? pause : resume;
@@ -171,6 +184,10 @@ bool benchProgram(int presses) {
       ++f4.failed;
       ++half.failed;
     }
+
+    // What was queued before a pause has died away before the next F4
+    // resumes, so that the first sound after it is the resume's.
+    if (before == test::kPlaying) Sleep(300);
 
     const int length = textLengthOf(transcript);
     typed = Clock::now();
@@ -185,6 +202,7 @@ bool benchProgram(int presses) {
   pause.print("  of which playing -> paused");
   resume.print("  of which paused -> playing");
   letter.print("letter typed -> in the transcript");
+  for (const long long typedAt : resumesTyped) std::printf("typed-resume %lld\n", typedAt);
   const double baseline = median(letter.total);
   if (baseline > 0) std::printf("%-34s %7.2f x the letter\n", "F4 to the stream state", median(f4.total) / baseline);
   return f4.failed == 0 && letter.failed == 0;

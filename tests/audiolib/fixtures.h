@@ -43,6 +43,9 @@ inline const std::vector<AudioFixture>& audioFixtures() {
       {"tone.wv", "basswv", 44100, 2, true, 22050},
       {"tone.tta", "bass_tta", 44100, 2, true, 47286},
       {"tone.mpc", "bass_mpc", 44100, 2, false, 1152},
+      // Long enough that Musepack's header estimate (whole 1.67 s packets)
+      // falls short of the decoded length.
+      {"ten.mpc", "bass_mpc", 44100, 2, false, 1152},
   };
   return table;
 }

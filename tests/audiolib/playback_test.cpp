@@ -1,7 +1,13 @@
 // Playback under Wine (PulseAudio null sink): the device paces the stream.
-// The checks compare the position's advance with the time that passed, with
-// a tolerance: they test the rate, not the machine's speed.
+// Rates are measured against the device's own clock over a window of
+// device time, so a slow machine (whose device clock runs late too) does not
+// fail them; what they catch is the position drifting from what was played.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "audiolib/bass_session.h"
 
@@ -14,14 +20,41 @@ double seconds(HSTREAM stream) {
   return BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
 }
 
-// How far the position moves per second of wall time over about 3 s.
-double playbackRate(HSTREAM stream) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const double p0 = seconds(stream);
-  std::this_thread::sleep_for(3s);
-  const double p1 = seconds(stream);
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return (p1 - p0) / elapsed;
+double deviceSeconds() {
+  QWORD frames = 0;
+  DWORD rate = 0;
+  if (!ZelvoAudio_DeviceClock(&frames, &rate) || rate == 0) return -1;
+  return static_cast<double>(frames) / rate;
+}
+
+// The device clock and the position as the output thread last set them
+// together (read again if it moved in between).
+std::pair<double, double> clockAndPosition(HSTREAM stream) {
+  while (true) {
+    const double device = deviceSeconds();
+    const double position = seconds(stream);
+    if (deviceSeconds() == device) return {device, position};
+  }
+}
+
+// How far the position moves per second the device plays, over at least
+// `window` of device time; -1 when the device clock does not get there in
+// time or the position goes back.
+double playbackRate(HSTREAM stream, double window = 3.0) {
+  const auto [d0, p0] = clockAndPosition(stream);
+  double last = p0;
+  bool monotonic = true;
+  const bool reached = waitFor(
+      [&] {
+        const double p = seconds(stream);
+        monotonic = monotonic && p >= last;
+        last = p;
+        return deviceSeconds() - d0 >= window;
+      },
+      60s);
+  if (!reached || !monotonic) return -1;
+  const auto [d1, p1] = clockAndPosition(stream);
+  return (p1 - p0) / (d1 - d0);
 }
 
 class Playback : public ::testing::Test {
@@ -38,23 +71,84 @@ class Playback : public ::testing::Test {
   }
 };
 
-TEST_F(Playback, AdvancesInRealTimeAndFasterAtAHigherFrequency) {
+TEST_F(Playback, AdvancesWithTheDeviceAndFasterAtAHigherFrequency) {
   const HSTREAM stream = open("long.mp3");
   startPlaying(stream);
   EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
-  EXPECT_NEAR(playbackRate(stream), 1.0, 0.05);
+  EXPECT_NEAR(playbackRate(stream), 1.0, 0.01);
 
   ASSERT_TRUE(BASS_ChannelSlideAttribute(stream, BASS_ATTRIB_FREQ, 44100 * 1.5f, 0));
   float frequency = 0;
   BASS_ChannelGetAttribute(stream, BASS_ATTRIB_FREQ, &frequency);
   EXPECT_EQ(frequency, 44100 * 1.5f);
-  EXPECT_NEAR(playbackRate(stream), 1.5, 0.075);
+  EXPECT_NEAR(playbackRate(stream), 1.5, 0.015);
 
   // The spectrum of what is playing: a 440 Hz tone lands in bin 2 or 3.
   float bins[128] = {};
   EXPECT_EQ(BASS_ChannelGetData(stream, bins, BASS_DATA_FFT256), 512u);
   EXPECT_GT(std::max(bins[2], bins[3]), 0.05f);
   BASS_StreamFree(stream);
+}
+
+TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
+  const HSTREAM stream = open("long.wav");
+  startPlaying(stream);
+  for (const double target : {6.5, 2.25, 9.0, 0.5}) {
+    const QWORD bytes = BASS_ChannelSeconds2Bytes(stream, target);
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, bytes, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), bytes) << target;
+    // Nothing of the old place is heard after the seek: the position only
+    // moves on from the target.
+    QWORD last = bytes;
+    EXPECT_TRUE(waitFor(
+        [&] {
+          const QWORD now = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+          EXPECT_GE(now, last);
+          last = now;
+          return now > bytes;
+        },
+        3000ms));
+    EXPECT_LT(seconds(stream), target + 1.0);
+  }
+  BASS_StreamFree(stream);
+}
+
+TEST_F(Playback, ThousandsOfPlayAndPauseCallsLeaveItPlaying) {
+  const HSTREAM stream = open("long.wav");
+  startPlaying(stream);
+  for (int i = 0; i < 1500; ++i) {
+    BASS_ChannelPause(stream);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE)) << i;
+  }
+  EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  const QWORD before = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+  EXPECT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > before; }, 3000ms));
+  BASS_StreamFree(stream);
+}
+
+TEST_F(Playback, AChannelFreedFromAnotherThreadWhilePlaying) {
+  for (int round = 0; round < 20; ++round) {
+    const HSTREAM stream = open("tone.wav");
+    ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+    std::atomic<bool> stop{false};
+    std::atomic<int> oddCodes{0};
+    std::thread caller([&] {
+      while (!stop) {
+        BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+        BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 44100 * 1.25f);
+        const int code = BASS_ErrorGetCode();
+        if (code != BASS_OK && code != BASS_ERROR_HANDLE) ++oddCodes;
+        if (!BASS_ChannelPlay(stream, FALSE) && BASS_ErrorGetCode() != BASS_ERROR_HANDLE) ++oddCodes;
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * (round % 4)));
+    EXPECT_TRUE(BASS_StreamFree(stream));
+    stop = true;
+    caller.join();
+    EXPECT_EQ(oddCodes.load(), 0);
+    EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+  }
 }
 
 TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOn) {
@@ -110,6 +204,45 @@ TEST_F(Playback, VolumesAreKept) {
   EXPECT_FALSE(BASS_SetVolume(2.0f));
   BASS_SetVolume(1.0f);
   BASS_StreamFree(stream);
+}
+
+// Freed while a worker still plays, pauses and changes the stream; then a
+// device that does not exist is refused with its own code, and the default
+// one opens again for the tests that follow.
+TEST(LibraryLifetime, FreedWhileAWorkerStillCallsIt) {
+  ASSERT_TRUE(startAudioLibrary());
+  for (int round = 0; round < 5; ++round) {
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, fixturePath("tone.wav").c_str(), 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    std::atomic<bool> stop{false};
+    std::atomic<int> oddCodes{0};
+    std::thread worker([&] {
+      auto check = [&] {
+        const int code = BASS_ErrorGetCode();
+        if (code != BASS_OK && code != BASS_ERROR_HANDLE && code != BASS_ERROR_INIT && code != BASS_ERROR_NOPLAY)
+          ++oddCodes;
+      };
+      while (!stop) {
+        BASS_ChannelPause(stream), check();
+        BASS_ChannelPlay(stream, FALSE), check();
+        BASS_SetVolume(0.9f), check();
+        BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 48000.0f), check();
+        BASS_ChannelGetPosition(stream, BASS_POS_BYTE), check();
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * round));
+    EXPECT_TRUE(BASS_Free());
+    std::this_thread::sleep_for(20ms);
+    stop = true;
+    worker.join();
+    EXPECT_EQ(oddCodes.load(), 0);
+
+    EXPECT_FALSE(BASS_Init(99, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  }
+  BASS_SetVolume(1.0f);
 }
 
 }  // namespace

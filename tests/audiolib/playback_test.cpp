@@ -44,7 +44,7 @@ double playbackRate(HSTREAM stream, double window = 3.0) {
   const auto [d0, p0] = clockAndPosition(stream);
   double last = p0;
   bool monotonic = true;
-  const bool reached = waitFor(
+  const bool reached = waitUntil(
       [&] {
         const double p = seconds(stream);
         monotonic = monotonic && p >= last;
@@ -100,7 +100,7 @@ TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
     // Nothing of the old place is heard after the seek: the position only
     // moves on from the target.
     QWORD last = bytes;
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitUntil(
         [&] {
           const QWORD now = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
           EXPECT_GE(now, last);
@@ -122,7 +122,7 @@ TEST_F(Playback, ThousandsOfPlayAndPauseCallsLeaveItPlaying) {
   }
   EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
   const QWORD before = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
-  EXPECT_TRUE(waitFor([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > before; }, 3000ms));
+  EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > before; }, 3000ms));
   BASS_StreamFree(stream);
 }
 

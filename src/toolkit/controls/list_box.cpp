@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "toolkit/controls/control_paint.h"
@@ -61,10 +62,13 @@ int ListBox::create(HWND hostWindow, int x, int y, int width, int height, const 
 
 GpFont* ListBox::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
 
+// Measured once per font: a layout runs on every row added.
 int ListBox::fontHeight() const {
+  if (fontHeight_ > 0) return fontHeight_;
   float height = 12;
   if (GpFont* f = font()) gp::GdipGetFontHeight(f, nullptr, &height);
-  return static_cast<int>(height);
+  fontHeight_ = std::max(1, static_cast<int>(height));
+  return fontHeight_;
 }
 
 void ListBox::setOptions(std::optional<int> bare, std::optional<int> headerHidden,
@@ -164,8 +168,8 @@ int ListBox::insertRow(std::optional<int> position, const std::string& firstText
     if (n >= at) ++n;
   if (focusRow_ >= at) ++focusRow_;
   if (hoverRow_ >= at) ++hoverRow_;
-  // A row added below a scrolled view changes only the bar.
-  contentChanged(!verticalBar_ || at <= lastVisibleRow_ + 1);
+  // A row added below the view changes only the bar.
+  contentChanged(rowInView(at));
   return at;
 }
 
@@ -201,7 +205,7 @@ std::string ListBox::cellText(int row, int column, std::optional<std::string> te
   std::string& cell = rows_[row - 1].texts[column - 1];
   if (text) {
     cell = std::move(*text);
-    contentChanged(true);
+    contentChanged(rowInView(row));
   }
   return cell;
 }
@@ -211,9 +215,16 @@ int ListBox::cellValue(int row, int column, std::optional<int> value) {
   int& cell = rows_[row - 1].values[column - 1];
   if (value) {
     cell = *value;
-    contentChanged(true);
+    contentChanged(rowInView(row));
   }
   return cell;
+}
+
+// Rows outside the view change only the bars; filling a long list then
+// costs no painting per row.
+bool ListBox::rowInView(int row) const {
+  const int rowsInView = static_cast<int>(clientRect_.height) / rowHeight_ + 1;
+  return row >= firstVisibleRow_ && row <= firstVisibleRow_ + rowsInView;
 }
 
 int ListBox::rowData(int row, std::optional<int> value) {
@@ -356,8 +367,13 @@ int ListBox::horizontalRange() const {
 }
 
 void ListBox::contentChanged(bool redrawNow) {
+  const auto view = [this] {
+    return std::tuple(firstVisibleRow_, lastVisibleRow_, contentWidth_, rowHeight_, headerHeight_, clientRect_);
+  };
+  const auto before = view();
   measure();
-  pictureStale_ = true;
+  // A row changed outside the view leaves the picture as it is.
+  if (redrawNow || view() != before) pictureStale_ = true;
   updateScrollBars();
   if (redrawNow) redraw();
 }
@@ -498,10 +514,8 @@ void ListBox::renderRows(GpGraphics* graphics, Argb textColour) {
     }
   }
   const int imageHeight = imageListHeight(rowImages_), imageWidth = imageListWidth(rowImages_);
-  lastVisibleRow_ = firstVisibleRow_ - 1;
-  for (int r = firstVisibleRow_; r <= rowCount(); ++r) {
+  for (int r = firstVisibleRow_; r <= lastVisibleRow_; ++r) {
     const float y = top + static_cast<float>(r - firstVisibleRow_) * rowHeight;
-    if (y - top > clientRect_.height) break;
     const Row& row = rows_[r - 1];
     float x = 0;
     for (size_t c = 0; c < columns_.size(); ++c) {
@@ -520,7 +534,6 @@ void ListBox::renderRows(GpGraphics* graphics, Argb textColour) {
       resetClip(graphics);
       x += width + 1;
     }
-    lastVisibleRow_ = r;
   }
 }
 

@@ -143,6 +143,7 @@ class ListBox : public Control {
   GpFont* font() const;
   int fontHeight() const;
   bool validRow(int row) const { return row >= 1 && row <= rowCount(); }
+  bool rowInView(int row) const;
   bool validColumn(int column) const { return column >= 1 && column <= columnCount(); }
   // Sizes and view from the content; cheap, no drawing.
   void measure();
@@ -177,6 +178,7 @@ class ListBox : public Control {
   int border_ = 1;
   Argb backgroundColour_ = 0;
   FontPtr ownFont_;  // null: the toolkit's shared default font
+  mutable int fontHeight_ = 0;  // 0 until measured
   int textEffect_ = 0;
   int bare_ = 0;
   int headerHidden_ = 0;

@@ -54,6 +54,7 @@ int ScrollBar::attachToOwner(int windowNumber, int ownerPosition, int contentLen
   const ControlRecord* ownerRecord = controlRecord(windowNumber, ownerPosition);
   if (!ownerRecord || !ownerRecord->object) return 0;
   owner_ = ownerRecord->object;
+  const PixelRect drawnThumb = truncate(thumbRect());
   minimum_ = 0;
   maximum_ = contentLength;
   const float track = trackLength();
@@ -66,12 +67,15 @@ int ScrollBar::attachToOwner(int windowNumber, int ownerPosition, int contentLen
   if (hiddenForShortContent_) {
     hiddenForShortContent_ = false;
     if (!(visible() & 1)) visible(1);
+    redrawNow = true;
   }
   // The thumb shows the share of the content in view; a very long content
   // gets the smallest thumb that can still be grabbed.
   const float share = static_cast<float>(static_cast<int>(track * track / static_cast<float>(contentLength)));
   thumbLength_ = std::max(share, kMinimumThumb);
-  if (redrawNow) redraw();
+  // An owner re-attaches on every change of its content (each row added to
+  // a long list): only a thumb that moves on screen is worth a repaint.
+  if (redrawNow && truncate(thumbRect()) != drawnThumb) redraw();
   return 1;
 }
 

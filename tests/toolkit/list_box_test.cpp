@@ -302,6 +302,17 @@ TEST_F(ListBoxTest, ScrollBarsComeAndGoWithTheContent) {
   EXPECT_EQ(list.horizontalBar(), nullptr);
 }
 
+TEST_F(ListBoxTest, ResizingTheListMovesItsBarsAndView) {
+  addRows(30);
+  ASSERT_NE(list.verticalBar(), nullptr);
+  list.setBounds(20, 40, 400, 1000);
+  EXPECT_EQ(list.verticalBar(), nullptr);  // everything fits now
+  list.setBounds(20, 40, 400, 150);
+  ASSERT_NE(list.verticalBar(), nullptr);
+  EXPECT_EQ(list.verticalBar()->left(), 20 + 400 - 15);
+  EXPECT_FLOAT_EQ(list.clientRect().width, 398);
+}
+
 TEST_F(ListBoxTest, DeletingARowMovesTheMarksOfTheRowsAfterIt) {
   addRows(10);
   list.singleSelection(0);

@@ -332,7 +332,7 @@ void ListBox::setDoubleClickCallback(RowCallback callback) { doubleClickCallback
 // View
 
 void ListBox::measure() {
-  const RectF r = bounds();
+  const RectF r = measuredBounds_ = bounds();
   const float workWidth = r.width - 2;
   contentWidth_ = 0;
   for (const Column& c : columns_) contentWidth_ += c.width + 1;
@@ -593,6 +593,8 @@ void ListBox::drawRow(int row, RowLook look) {
 
 void ListBox::paint(int windowNumber, int position, int direct) {
   const RectF r = bounds();
+  // Moved or resized since the last layout: the view and the bars follow.
+  if (direct == 1 && r != measuredBounds_) contentChanged(false);
   if (pictureStale_) renderRowPicture();
   beginControlPaint(windowNumber, position, r, 0, direct);
   GpGraphics* graphics = canvasGraphics(windowNumber);

@@ -195,6 +195,7 @@ class ListBox : public Control {
   Argb alternateRowColour_ = 0;
   Argb gridColour_ = argb(70, 0, 0, 0);
   RectF clientRect_;
+  RectF measuredBounds_;  // the bounds the view was last measured for
   int headerHeight_ = 0;
   int contentWidth_ = 0;
   int contentHeight_ = 0;

@@ -176,9 +176,19 @@ TEST_F(Timers, WindowTimerForAControlThatIsGoneIsKilled) {
   b.destroy();
   // Window timers the program set under those numbers: a position that is
   // gone, and another window's number.
+  int staleTicks = 0, strangerTicks = 0;
+  host->setMessageHook([&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_TIMER) {
+      staleTicks += wParam == stale;
+      strangerTicks += wParam == stranger;
+    }
+    return -1;
+  });
   SetTimer(hwnd, stale, 1, nullptr);
   SetTimer(hwnd, stranger, 1, nullptr);
-  pumpPast([] { return true; });
+  pumpPast([&] { return staleTicks > 0 && strangerTicks > 0; });
+  EXPECT_EQ(staleTicks, 1);
+  EXPECT_EQ(strangerTicks, 1);
   EXPECT_EQ(a.count(kMsgTimer), 0);
   EXPECT_FALSE(KillTimer(hwnd, stale)) << "the host should have killed it";
   EXPECT_FALSE(KillTimer(hwnd, stranger)) << "the host should have killed it";

@@ -50,27 +50,27 @@ void CaptionButton::drawPicture(int windowNumber, int position, int direct, int 
   endControlPaint(windowNumber, position, rect, 0, direct, 0, 0);
 }
 
-int CaptionButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM, LPARAM, int windowNumber, int position,
-                                 int direct) {
+int CaptionButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM, LPARAM lParam, int windowNumber,
+                                 int position, int direct) {
   switch (message) {
     case kMsgPaint:
+      pointerRepainted(click_, lParam, disabled() != 0);
       drawPicture(windowNumber, position, direct, 0, 102);
-      lastMessage_ = static_cast<int>(message);
       return 0;
     case WM_TIMER:
       fadeInStep(hwnd, controlTimerId(windowNumber, position), windowNumber, bounds(), fadeAlpha_);
       return 0;
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP: {
-      if (disabled()) return 0;
-      if (!holdsMouseCapture(windowNumber, position) && static_cast<int>(message) != lastMessage_) drawPicture(windowNumber, position, direct, 1, 102);
-      lastMessage_ = static_cast<int>(message);
-      return 0;
-    }
     case WM_LBUTTONDOWN:
-      if (disabled()) return 0;
-      if (static_cast<int>(message) != lastMessage_) drawPicture(windowNumber, position, direct, 2, 153);
-      lastMessage_ = static_cast<int>(message);
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (click_.update(pointerInput(message, lParam, bounds(), disabled() != 0))) {
+        const ClickLook look = click_.state().look;
+        if (look == ClickLook::kPressed)
+          drawPicture(windowNumber, position, direct, 2, 153);
+        else
+          drawPicture(windowNumber, position, direct, look == ClickLook::kHover ? 1 : 0, 102);
+      }
       return 0;
     case kMsgClick:
       if (disabled()) return 0;
@@ -79,7 +79,6 @@ int CaptionButton::handleMessage(Control*, HWND hwnd, UINT message, WPARAM, LPAR
       else if (buttonKind_ == 16 && !IsIconic(hwnd)) PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       return 0;
     default:
-      lastMessage_ = static_cast<int>(message);
       return 0;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/control.h"
 
 namespace zelvo::toolkit {
@@ -31,7 +32,7 @@ class CaptionButton : public Control {
  private:
   void drawPicture(int windowNumber, int position, int direct, int variant, int fadeStart);
 
-  int lastMessage_ = 0;
+  ClickBehaviour click_;
   int fadeAlpha_ = 0;
   int buttonKind_ = 0;
 };

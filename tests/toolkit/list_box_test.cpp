@@ -286,6 +286,11 @@ TEST_F(ListBoxTest, ScrollBarsComeAndGoWithTheContent) {
   wheel(list, -120);
   EXPECT_GT(list.verticalOffset(), 0);
   EXPECT_GT(list.firstVisibleRow(), 1);
+  // Deleting a row of a scrolled list moves the view and its bar up by it.
+  const int offset = list.verticalOffset(), thumb = list.verticalBar()->position();
+  ASSERT_EQ(list.deleteRow(1), 1);
+  EXPECT_EQ(list.verticalOffset(), offset - list.rowHeight());
+  EXPECT_LT(list.verticalBar()->position(), thumb);
   list.horizontalBar()->position(300);
   list.horizontalBar()->reportChange();
   EXPECT_GT(list.horizontalOffset(), 0);

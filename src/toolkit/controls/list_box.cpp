@@ -184,8 +184,11 @@ int ListBox::deleteRow(int row) {
   const auto shift = [row](int& n) { n = n == row ? 0 : (n > row ? n - 1 : n); };
   shift(focusRow_);
   shift(hoverRow_);
-  if (verticalOffset_ > 0) verticalOffset_ = std::max(0, verticalOffset_ - rowHeight_);
-  contentChanged(true);
+  // A scrolled view moves up by the row that went, and its bar with it.
+  if (verticalOffset_ > 0)
+    setVerticalOffset(std::max(0, verticalOffset_ - rowHeight_));
+  else
+    contentChanged(true);
   return 1;
 }
 
@@ -451,6 +454,7 @@ void ListBox::scrollVertically(int scrollPosition) {
 void ListBox::setVerticalOffset(int offset) {
   verticalOffset_ = offset;
   contentChanged(false);
+  pictureStale_ = true;  // the rows in view may have changed without the view
   if (verticalBar_ && verticalRange() > 0)
     verticalBar_->position(static_cast<int>(static_cast<double>(verticalOffset_) * contentHeight_ / verticalRange()));
   redraw();

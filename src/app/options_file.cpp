@@ -1,0 +1,95 @@
+#include "app/options_file.h"
+
+#include <cctype>
+
+#include "platform/files.h"
+
+namespace zelvo {
+namespace {
+
+constexpr std::string_view kAutosave = "autosave";
+constexpr std::string_view kResumeAtStart = "resume_at_start";
+constexpr std::string_view kAutoRewindSeconds = "auto_rewind_seconds";
+constexpr std::string_view kKeepPitch = "keep_pitch";
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void readFlag(std::string_view value, bool& flag) {
+  const std::string v = lowered(value);
+  if (v == "1" || v == "true" || v == "on" || v == "yes") flag = true;
+  if (v == "0" || v == "false" || v == "off" || v == "no") flag = false;
+}
+
+void readSeconds(std::string_view value, int& seconds) {
+  if (value.size() != 1 || value[0] < '0' || value[0] - '0' > Options::kMaxAutoRewindSeconds) return;
+  seconds = value[0] - '0';
+}
+
+// A key or value that could break the file's lines is not kept.
+bool isKeepable(std::string_view text) {
+  for (char c : text)
+    if (c == '\n' || c == '\r' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+Options parseOptions(std::string_view bytes) {
+  Options options;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  while (!bytes.empty()) {
+    const auto end = bytes.find('\n');
+    const std::string_view line = trimmed(bytes.substr(0, end));
+    bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+    const auto equals = line.find('=');
+    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
+    const std::string_view key = trimmed(line.substr(0, equals));
+    const std::string_view value = trimmed(line.substr(equals + 1));
+    if (key == kAutosave)
+      readFlag(value, options.autosave);
+    else if (key == kResumeAtStart)
+      readFlag(value, options.resumeAtStart);
+    else if (key == kAutoRewindSeconds)
+      readSeconds(value, options.autoRewindSeconds);
+    else if (key == kKeepPitch)
+      readFlag(value, options.keepPitch);
+    else if (!key.empty() && isKeepable(key) && isKeepable(value))
+      options.unknown.emplace_back(key, value);
+  }
+  return options;
+}
+
+std::string serialiseOptions(const Options& options) {
+  const auto flag = [](bool on) { return on ? "1" : "0"; };
+  std::string out = "# Zelvo options (data.xml holds the basic settings)\r\n";
+  out += std::string(kAutosave) + " = " + flag(options.autosave) + "\r\n";
+  out += std::string(kResumeAtStart) + " = " + flag(options.resumeAtStart) + "\r\n";
+  int seconds = options.autoRewindSeconds;
+  if (seconds < 0 || seconds > Options::kMaxAutoRewindSeconds) seconds = 0;
+  out += std::string(kAutoRewindSeconds) + " = " + std::to_string(seconds) + "\r\n";
+  out += std::string(kKeepPitch) + " = " + flag(options.keepPitch) + "\r\n";
+  for (const auto& [key, value] : options.unknown)
+    if (isKeepable(key) && isKeepable(value) && key.find('=') == std::string::npos) out += key + " = " + value + "\r\n";
+  return out;
+}
+
+Options loadOptions(const std::filesystem::path& directory) {
+  const std::optional<std::string> bytes = files::readAll(directory / kOptionsFileName);
+  return bytes ? parseOptions(*bytes) : Options{};
+}
+
+bool saveOptions(const std::filesystem::path& directory, const Options& options) {
+  return files::replaceAll(directory / kOptionsFileName, serialiseOptions(options));
+}
+
+}  // namespace zelvo

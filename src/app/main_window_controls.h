@@ -15,6 +15,7 @@
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
+#include "lecture/lecture_mode.h"
 #include "platform/ui_thread.h"
 #include "platform/worker.h"
 #include "toolkit/controls/image_button.h"
@@ -48,6 +49,7 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label& positionLabel() { return positionLabel_; }
   toolkit::Label& messageLine() { return messageLine_; }
   toolkit::ProgressBar& seekBar() { return seekBar_; }
+  lecture::LectureMode& lectureMode() { return lecture_; }
 
   // PlayerView.
   void showPlayIcons() override;
@@ -61,10 +63,15 @@ class MainWindowControls final : public audio::PlayerView {
   void setCaption(const std::string& caption) override;
   void showNextTip() override;
   void showLectureModeOff() override;
+  void restartLectureFollower() override;
   std::optional<std::string> chooseAudioFile() override;
 
  private:
   void runEditorCommand(int button);
+  lecture::LectureHost lectureHost();
+  // The follower's text on the message line: it stays, without a fade.
+  void showLectureMessage(const std::string& text);
+  void showLectureButton(bool active);
 
   AppState& state_;
   editor::EditorWindow& editor_;
@@ -76,12 +83,14 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
   bool pauseIconsShown_ = false;
+  bool lectureButtonActive_ = false;
   int ticks_ = 0;
 
   // The message line's fade: a newer message stops the older fade, whose
   // queued steps are dropped, so it never empties the line under the new
   // text.
   platform::Worker fade_{platform::postToUiThread};
+  lecture::LectureMode lecture_;
 };
 
 }  // namespace zelvo

@@ -205,7 +205,9 @@ long RichEdit::lineStart(int line) const {
 }
 
 int RichEdit::lineOfPosition(long position) const {
-  return static_cast<int>(SendMessageW(handle_, EM_EXLINEFROMCHAR, 0, std::max(0L, position)));
+  // Past the end some versions of the control answer one line beyond the last.
+  const auto line = static_cast<int>(SendMessageW(handle_, EM_EXLINEFROMCHAR, 0, std::max(0L, position)));
+  return std::max(0, std::min(line, lineCount() - 1));
 }
 
 int RichEdit::firstVisibleLine() const {

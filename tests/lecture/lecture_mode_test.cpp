@@ -85,6 +85,23 @@ class LectureModeTest : public ::testing::Test {
   int animationsBefore_ = 0;
 };
 
+// The line queries the follower builds on, on the control's own counting:
+// a paragraph end is one position, a character beyond the BMP two.
+TEST_F(LectureModeTest, TheEditorAnswersItsLines) {
+  editor_.setText("第一行【00:01】\r\n\r\n😀第三行");
+  editor::RichEdit& text = editor_.text();
+  EXPECT_GE(text.lineCount(), 3);
+  EXPECT_EQ(text.lineText(0), "第一行【00:01】");
+  EXPECT_EQ(text.lineText(1), "");
+  EXPECT_EQ(text.lineText(2), "😀第三行");
+  EXPECT_EQ(text.lineStart(1), 11);
+  EXPECT_EQ(text.lineStart(2), 12);
+  EXPECT_EQ(text.lineOfPosition(14), 2);
+  EXPECT_EQ(text.lineOfPosition(1'000'000), text.lineCount() - 1);
+  EXPECT_EQ(text.lineText(1000), "");
+  EXPECT_EQ(text.lineStart(-1), -1);
+}
+
 TEST_F(LectureModeTest, WithoutARecordingTheButtonKeepsItsNormalLook) {
   fake_.streamOpen = false;
   start(transcript({{10, "00:00"}}), "");

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "audio/playback_rules.h"
 #include "pictures.h"
@@ -17,7 +16,6 @@
 namespace zelvo {
 namespace {
 
-using namespace std::chrono_literals;
 namespace pics = pictures;
 
 struct Pictures {
@@ -90,6 +88,8 @@ void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
 }
 
 constexpr toolkit::Argb kWhite = toolkit::toArgb(0xFFFFFF);
+constexpr unsigned kMessageShownMilliseconds = 3000, kFadeStepMilliseconds = 50;
+constexpr int kFadeSteps = 50;
 
 // "mm:ss" back to seconds; -1 when the text is no clock.
 int clockSeconds(const std::string& text) {
@@ -136,7 +136,7 @@ lecture::LectureHost MainWindowControls::lectureHost() {
 }
 
 MainWindowControls::~MainWindowControls() {
-  fade_.stop();
+  fade_.cancel();
   if (hwnd_ && IsWindow(hwnd_)) {
     KillTimer(hwnd_, kPlaybackTimer);
     RemovePropW(hwnd_, kTickTargetProperty);
@@ -284,23 +284,27 @@ void MainWindowControls::expandEditor() {
 }
 
 void MainWindowControls::flashMessage(const std::string& text) {
-  fade_.stop();
+  fade_.cancel();
   messageLine_.setTextColour(kWhite);
   messageLine_.text(text);
-  // The worker only waits; every change of the line is posted back to the
-  // UI thread, where it is dropped once a newer message has replaced this one.
-  fade_.start([this](platform::WorkerJob& job) {
-    if (!job.waitFor(3000ms)) return;
-    for (int step = 1; step <= 50; ++step) {
-      const int alpha = 255 - 5 * step;
-      job.post([this, alpha] { messageLine_.setTextColour(toolkit::withAlpha(kWhite, alpha)); });
-      if (!job.waitFor(50ms)) return;
-    }
-    job.post([this] {
-      messageLine_.text("");
-      messageLine_.setTextColour(kWhite);
-    });
+  // Three seconds as it is, then 50 steps of 50 ms that dim it, then empty.
+  // Both phases run on the UI thread's animation clock: the first one hands
+  // over to the second by replacing the ticket, which ends it.
+  fade_ = toolkit::animateEvery(kMessageShownMilliseconds, [this] {
+    fadeMessageLine(1);
+    fade_ = toolkit::animateEvery(kFadeStepMilliseconds, [this, step = 1]() mutable { return fadeMessageLine(++step); });
+    return false;
   });
+}
+
+bool MainWindowControls::fadeMessageLine(int step) {
+  if (step > kFadeSteps) {
+    messageLine_.text("");
+    messageLine_.setTextColour(kWhite);
+    return false;
+  }
+  messageLine_.setTextColour(toolkit::withAlpha(kWhite, 255 - 5 * step));
+  return true;
 }
 
 void MainWindowControls::onPlaybackTick() {
@@ -368,7 +372,7 @@ void MainWindowControls::showLectureButton(bool active) {
 
 void MainWindowControls::showLectureMessage(const std::string& text) {
   // A tip still fading would empty the line under the follower.
-  fade_.stop();
+  fade_.cancel();
   messageLine_.setTextColour(kWhite);
   if (messageLine_.text() != text) messageLine_.text(text);
 }

@@ -16,11 +16,10 @@
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
 #include "lecture/lecture_mode.h"
-#include "platform/ui_thread.h"
-#include "platform/worker.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress_bar.h"
+#include "toolkit/core/animation_clock.h"
 
 namespace zelvo {
 
@@ -68,6 +67,9 @@ class MainWindowControls final : public audio::PlayerView {
 
  private:
   void runEditorCommand(int button);
+  // Step 1 to 50 of the message line's fade dims it; the one after empties
+  // it. False once it is empty.
+  bool fadeMessageLine(int step);
   lecture::LectureHost lectureHost();
   // The follower's text on the message line: it stays, without a fade.
   void showLectureMessage(const std::string& text);
@@ -86,10 +88,9 @@ class MainWindowControls final : public audio::PlayerView {
   bool lectureButtonActive_ = false;
   int ticks_ = 0;
 
-  // The message line's fade: a newer message stops the older fade, whose
-  // queued steps are dropped, so it never empties the line under the new
-  // text.
-  platform::Worker fade_{platform::postToUiThread};
+  // The message line's fade: a newer message ends the older fade, so it
+  // never empties the line under the new text.
+  toolkit::AnimationTicket fade_;
   lecture::LectureMode lecture_;
 };
 

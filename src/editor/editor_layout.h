@@ -16,6 +16,8 @@ struct Box {
 
 inline constexpr int kEditorOffsetX = 10, kEditorOffsetY = 120;
 inline constexpr int kEditorCreatedWidth = 660, kEditorCreatedHeight = 308;
+// The collapse moves one frame per this many milliseconds.
+inline constexpr unsigned kCollapseFrameMilliseconds = 10;
 
 struct EditorPlacement {
   Box window;         // the editor window, screen coordinates

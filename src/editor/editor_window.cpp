@@ -269,6 +269,7 @@ void EditorWindow::followMainWindow(const RECT& main) {
 
 void EditorWindow::relayout(const RECT& main) {
   if (!handle_ || pane_->editorCollapsed) return;
+  collapse_.cancel();
   const EditorPlacement place = relaidEditor(boxOf(main));
   placeWindow(handle_, place.window, 0);
   SetWindowPos(richEdit_.handle(), nullptr, 0, 0, place.richEditWidth, place.richEditHeight,
@@ -277,14 +278,20 @@ void EditorWindow::relayout(const RECT& main) {
 
 void EditorWindow::collapseEditor() {
   pane_->editorCollapsed = true;
-  if (!handle_) return;
+  if (!handle_ || collapse_.running()) return;
+  collapse_ = toolkit::animateEvery(kCollapseFrameMilliseconds, [this] { return collapseOneFrame(); });
+}
+
+bool EditorWindow::collapseOneFrame() {
+  if (!handle_) return false;
+  // Each frame follows from where the window is, so a move of the main
+  // window in the middle of the collapse is kept.
   RECT editor{};
   GetWindowRect(handle_, &editor);
-  for (const Box& frame : collapseFrames(boxOf(editor))) {
-    placeWindow(handle_, frame, 0);
-    UpdateWindow(GetWindow(handle_, GW_OWNER));
-    Sleep(1);
-  }
+  const std::vector<Box> frames = collapseFrames(boxOf(editor));
+  placeWindow(handle_, frames.front(), 0);
+  UpdateWindow(GetWindow(handle_, GW_OWNER));
+  return frames.size() > 1;
 }
 
 void EditorWindow::expandEditor(const RECT& main) {

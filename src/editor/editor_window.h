@@ -22,6 +22,7 @@
 #include "editor/hotkey_table.h"
 #include "editor/insert_texts.h"
 #include "editor/rich_edit.h"
+#include "toolkit/core/animation_clock.h"
 
 namespace zelvo::editor {
 
@@ -99,9 +100,14 @@ class EditorWindow {
   // Placement over the main window (its outer rectangle, screen pixels).
   void followMainWindow(const RECT& main);
   // Place and size after a resize; nothing while the editor is collapsed.
+  // Ends a collapse that is still moving.
   void relayout(const RECT& main);
+  // Starts shrinking the window to nothing, one frame per tick of the
+  // animation clock; returns at once, and the program goes on answering
+  // meanwhile.
   void collapseEditor();
   void expandEditor(const RECT& main);
+  bool collapsing() const { return collapse_.running(); }
 
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -117,6 +123,9 @@ class EditorWindow {
   void writeSelectionFormat(const CharFormat& format);
   void focusTranscript();
   void insertThroughClipboard(const std::string& text);
+  // One frame of the collapse from where the window is now; false after the
+  // last one (or when the window has gone).
+  bool collapseOneFrame();
 
   HWND handle_ = nullptr;
   // Null until create(): the window was never loaded.
@@ -124,6 +133,7 @@ class EditorWindow {
   HotkeyState* hotkeys_ = nullptr;
   DocumentState* document_ = nullptr;
   const EditorSettings* settings_ = nullptr;
+  toolkit::AnimationTicket collapse_;
   EditorCommands commands_;
   LocalClock clock_;
   KeyStateReader keyState_;

@@ -193,3 +193,41 @@ TEST_F(Player, WideningTheWindowMovesOnlyTheCollapseAndLinkButtons) {
   EXPECT_EQ(widened.right - widened.left, editor.right - editor.left + 100);
   EXPECT_EQ(widened.left, editor.left);
 }
+
+// The collapse shrinks the editor from the main window's message loop: an
+// inspect question asked while it shrinks is answered with the editor still
+// part way down. (A collapse that held the UI thread would answer only once
+// the editor was gone.) Expanding brings it back where it was.
+TEST_F(Player, TheEditorCollapsesAndExpandsWhileTheWindowKeepsAnswering) {
+  HWND editor = session.editorWindow();
+  ASSERT_NE(editor, nullptr);
+  RECT start{};
+  GetWindowRect(editor, &start);
+  const LONG fullWidth = start.right - start.left;
+  auto widthNow = [&] {
+    RECT now{};
+    GetWindowRect(editor, &now);
+    return now.right - now.left;
+  };
+
+  bool answeredPartWay = false;
+  for (int attempt = 0; attempt < 3 && !answeredPartWay; ++attempt) {
+    session.clickButton(kCollapseButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+          const bool answered = session.inspect(kInspectEditorCollapsed) == 1;
+          const LONG width = widthNow();
+          answeredPartWay = answeredPartWay || (answered && width > 0 && width < fullWidth);
+          return answered && width == 0;
+        },
+        10s, 0ms))
+        << "the editor did not collapse";
+    session.clickButton(kExpandButton);
+    ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectEditorCollapsed) == 0 && widthNow() == fullWidth; }))
+        << "the editor did not come back";
+  }
+  EXPECT_TRUE(answeredPartWay) << "the main window did not answer while the editor collapsed";
+  RECT back{};
+  GetWindowRect(editor, &back);
+  EXPECT_TRUE(EqualRect(&back, &start));
+}

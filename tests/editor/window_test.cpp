@@ -12,6 +12,7 @@
 
 #include "editor/clipboard.h"
 #include "platform/text_codec.h"
+#include "toolkit/core/animation_clock.h"
 #include "editor_fixture.h"
 
 using namespace zelvo;
@@ -290,8 +291,13 @@ TEST_F(EditorWindowTest, FollowsRelaysOutCollapsesAndExpands) {
   EXPECT_EQ(text.right - text.left, 750);
   EXPECT_EQ(text.bottom - text.top, 360);
 
+  // The collapse returns at once and shrinks the window from the message
+  // loop, down to nothing.
   w.collapseEditor();
   EXPECT_TRUE(fixture.state().editorCollapsed);
+  EXPECT_TRUE(w.collapsing());
+  EXPECT_GT(screenRect(w.handle()).right - screenRect(w.handle()).left, 0) << "the collapse blocked until its end";
+  ASSERT_TRUE(test::pumpUntil([&] { return !w.collapsing(); }));
   editor = screenRect(w.handle());
   EXPECT_EQ(editor.right - editor.left, 0);
   EXPECT_EQ(editor.bottom - editor.top, 0);
@@ -302,6 +308,16 @@ TEST_F(EditorWindowTest, FollowsRelaysOutCollapsesAndExpands) {
   w.expandEditor({200, 100, 200 + 780, 100 + 500});
   EXPECT_FALSE(fixture.state().editorCollapsed);
   expectRect(screenRect(w.handle()), 210, 220, 760, 370, "editor expanded");
+
+  // Expanded again before the collapse got far: the collapse stops there
+  // and later ticks leave the window where the expansion put it.
+  w.collapseEditor();
+  ASSERT_TRUE(test::pumpUntil([&] { return screenRect(w.handle()).right - screenRect(w.handle()).left < 760; }));
+  w.expandEditor({200, 100, 200 + 780, 100 + 500});
+  EXPECT_FALSE(w.collapsing());
+  EXPECT_EQ(toolkit::runningAnimationCount(), 0) << "a tick of the collapse is still to come";
+  test::pumpMessages();
+  expectRect(screenRect(w.handle()), 210, 220, 760, 370, "editor expanded during the collapse");
 }
 
 TEST_F(EditorWindowTest, ToolbarTipsAndColourNamesAreShown) {

@@ -1,7 +1,6 @@
 #include "player_session.h"
 
 #include "editor/editor_window.h"
-#include "screen_shot.h"
 
 namespace zelvo::test {
 namespace {
@@ -34,10 +33,9 @@ bool PlayerSession::start() {
 
 bool PlayerSession::openRecording() {
   clickButton(kOpenAudioButton);
-  // The button's own fade after the click runs while the dialog is open;
-  // the dialog is answered once the button has settled on screen.
+  // Answered as soon as it shows, while the button's own fade after the
+  // click may still run.
   if (!program_.waitForWindow(L"#32770", std::chrono::seconds(20), L"选择要打开的音频文件")) return false;
-  ScreenShot::ofSettledClientArea(window(), buttonRect(kOpenAudioButton));
   if (!program_.answerFileDialog(L"选择要打开的音频文件", recording().wstring())) return false;
   return waitUntil([&] { return streamState() == kPlaying; });
 }

@@ -5,6 +5,8 @@
 // renders and repaints.
 #include "host_fixture.h"
 
+#include "toolkit/controls/progress_bar.h"
+
 #include <psapi.h>
 
 using namespace zelvo;
@@ -188,6 +190,35 @@ TEST_F(Paint, PartialRepaintComposesControlsInZOrder) {
   upper.visible(0);
   EXPECT_GT(canvas(130, 130).r, 240);
   EXPECT_TRUE(closeTo(canvas(160, 160).r, 0x80, 2));
+}
+
+// A translucent control reaching out of a repainted rectangle: outside it,
+// the control's picture is already on the canvas and must not be drawn
+// again, or it grows opaque. Repainted by a seek bar under it (which clips
+// its played part) and by a rectangle repaint of the host.
+TEST_F(Paint, OverlappingTranslucentControlKeepsItsPixelsOverManyRepaints) {
+  attachHost({.colour = 0x404040, .style = 0});
+  for (const int rounded : {0, 1}) {
+    SCOPED_TRACE(rounded);
+    ProgressBar bar;
+    bar.create(hwnd, 100, 100, 200, 16, ProgressBarOptions{.rounded = rounded});
+    bar.value(50);
+    TestControl veil;
+    veil.create(hwnd, {280, 90, 40, 40}, 1, 0, kKindTextButton, argb(80, 255, 255, 255));
+    veil.redraw();
+    const Bgra before = canvas(300, 125);  // inside the veil, below the bar
+    const Bgra ground = canvas(350, 125);
+    ASSERT_GT(before.r, ground.r + 10);
+    for (int i = 0; i < 40; ++i) {
+      bar.redraw();
+      HostWindow::redrawRect(host->windowNumber(), {250, 100, 40, 10}, false);
+    }
+    const Bgra after = canvas(300, 125);
+    EXPECT_TRUE(closeTo(after.r, before.r, 2) && closeTo(after.g, before.g, 2) && closeTo(after.b, before.b, 2))
+        << before.r << " became " << after.r;
+    // The overlap itself still shows the veil over the bar.
+    EXPECT_GT(veil.count(kMsgPaint), 40);
+  }
 }
 
 TEST_F(Paint, FrameIsTouchedUpOnlyNearTheEdge) {

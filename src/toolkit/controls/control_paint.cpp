@@ -23,8 +23,11 @@ void paintRange(int windowNumber, int from, int to, const RectF& rect) {
   for (int p = from; p <= to; ++p) {
     const ControlRecord* c = controlRecord(windowNumber, p);
     if (!c) break;
-    if ((c->visible & 1) && rectsIntersect(c->rect, rect))
+    if ((c->visible & 1) && rectsIntersect(c->rect, rect)) {
+      // Whatever the control does to the clip stays with it.
+      ClipScope scope(canvasGraphics(windowNumber));
       deliverMessage(windowNumber, p, c->hostWindow, kMsgPaint, 0, kPaintRepaint, 0);
+    }
   }
 }
 

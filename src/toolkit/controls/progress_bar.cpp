@@ -150,19 +150,19 @@ void ProgressBar::paint(int windowNumber, int position, UINT, const RectF& rect,
   RectF played = inner;
   played.width = value_ * full / 100;
   if (played.width > kRectTolerance) {
+    ClipScope scope(graphics);
     PathPtr clip;
     if (rounded_) {
       clip = roundedClipPath(played, 3);
-      setClipPath(graphics, clip.get());
+      scope.narrowTo(clip.get());
     } else {
-      setClipRect(graphics, played);
+      scope.narrowTo(played);
     }
     // The gradient spans the whole track; the clip shows the played part.
     played = rounded_ ? makeRectF(track.x + 1, played.y, track.width - 2, played.height)
                       : makeRectF(track.x + 2, played.y, track.width - 4, played.height);
     fillGradient(graphics, played, playedColour1_, playedColour2_, 0);
     fillGradient(graphics, played, argb(0, 255, 255, 255), argb(60, 0, 0, 0), 1);
-    resetClip(graphics);
   }
 
   if (thumb_) {

@@ -98,16 +98,21 @@ void TextButton::paint(TextButtonFace face, int windowNumber, int position, int 
       caption.x += 1;
       caption.y += 1;
     }
-    if (rounded_) {
-      PathPtr clip = roundedClipPath(inner, 3);
-      setClipPath(graphics, clip.get());
+    {
+      ClipScope face(graphics);
+      PathPtr clip;
+      if (rounded_) {
+        clip = roundedClipPath(inner, 3);
+        face.narrowTo(clip.get());
+      }
+      fillRectangle(graphics, rect, colours.faceFill);
+      fillGradient(graphics, rect, colours.gradientTop, colours.gradientBottom, 1);
     }
-    fillRectangle(graphics, rect, colours.faceFill);
-    fillGradient(graphics, rect, colours.gradientTop, colours.gradientBottom, 1);
+    // Ends before endControlPaint, which paints the controls above.
+    ClipScope own(graphics);
     if (rounded_) {
-      // Back to the button's own rectangle: the borders lie outside the
-      // inner clip, and the controls above still paint through endControlPaint.
-      setClipRect(graphics, rect);
+      // The borders lie outside the inner clip.
+      own.narrowTo(rect);
       roundRect(graphics, rect, 7, std::nullopt, colours.outerBorder);
       roundRect(graphics, inner, 6, std::nullopt, colours.innerBorder);
     } else {

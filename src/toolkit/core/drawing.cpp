@@ -135,4 +135,16 @@ void resetClip(GpGraphics* graphics) {
   if (graphics) gp::GdipResetClip(graphics);
 }
 
+ClipScope::ClipScope(GpGraphics* graphics) : graphics_(graphics) {
+  saved_ = graphics_ && gp::GdipSaveGraphics(graphics_, &state_) == kOk;
+}
+
+ClipScope::~ClipScope() {
+  if (saved_) gp::GdipRestoreGraphics(graphics_, state_);
+}
+
+void ClipScope::narrowTo(const RectF& rect) { setClipRect(graphics_, rect, Gdiplus::CombineModeIntersect); }
+
+void ClipScope::narrowTo(GpPath* path) { setClipPath(graphics_, path, Gdiplus::CombineModeIntersect); }
+
 }  // namespace zelvo::toolkit

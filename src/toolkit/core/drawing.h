@@ -35,9 +35,31 @@ PathPtr roundedClipPath(const RectF& rect, float arc);
 PenPtr makePen(Argb colour, float width = 1.0f);
 BrushPtr makeBrush(Argb colour);
 
-// combineMode: 0 replace, 4 exclude (GDI+ CombineMode values).
+// combineMode: 0 replace, 1 intersect, 4 exclude (GDI+ CombineMode values).
 void setClipRect(GpGraphics* graphics, const RectF& rect, int combineMode = 0);
 void setClipPath(GpGraphics* graphics, GpPath* path, int combineMode = 0);
 void resetClip(GpGraphics* graphics);
+
+// Keeps a graphics' clip for one scope and puts it back at the end. Inside,
+// the clip can only be narrowed. A control painted inside another one's
+// repaint is clipped to that repaint's rectangle, where the background was
+// restored; a clip it replaced or reset would let it draw over what is
+// already on the canvas, and a translucent picture drawn again and again on
+// itself grows opaque.
+class ClipScope {
+ public:
+  explicit ClipScope(GpGraphics* graphics);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+  void narrowTo(const RectF& rect);
+  void narrowTo(GpPath* path);
+
+ private:
+  GpGraphics* graphics_;
+  Gdiplus::GraphicsState state_ = 0;
+  bool saved_ = false;
+};
 
 }  // namespace zelvo::toolkit

@@ -135,8 +135,10 @@ void HostWindow::repaintControls(std::optional<int> controlId, int direct) {
   const RectF window = makeRectF(0, 0, static_cast<float>(clientWidth_), static_cast<float>(clientHeight_));
   for (int p = 1; (record = windowRecord()) && p <= record->controlCount(); ++p) {
     const ControlRecord& c = record->controls[p - 1];
-    if ((c.visible & 1) && rectsIntersect(c.rect, window))
+    if ((c.visible & 1) && rectsIntersect(c.rect, window)) {
+      ClipScope scope(record->canvas.graphics());
       deliverMessage(windowNumber_, p, hwnd_, kMsgPaint, 0, kPaintRepaint, direct);
+    }
   }
 }
 
@@ -362,11 +364,20 @@ void HostWindow::redrawRect(int windowNumber, const RectF& rect, bool present, b
   WindowRecord* record = toolkit::windowRecord(windowNumber);
   if (!record || !record->host || record->host->fullRepaint()) return;
   if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(rect));
-  for (int p = 1; (record = toolkit::windowRecord(windowNumber)) && p <= record->controlCount(); ++p) {
-    const ControlRecord& c = record->controls[p - 1];
-    if ((c.visible & 1) && rectsIntersect(c.rect, rect))
-      deliverMessage(windowNumber, p, record->hwnd, kMsgPaint, 0, kPaintRepaint, 0);
+  {
+    // A control reaching out of the rectangle draws only inside it: outside,
+    // its picture is already on the canvas.
+    ClipScope clip(record->canvas.graphics());
+    clip.narrowTo(rect);
+    for (int p = 1; (record = toolkit::windowRecord(windowNumber)) && p <= record->controlCount(); ++p) {
+      const ControlRecord& c = record->controls[p - 1];
+      if ((c.visible & 1) && rectsIntersect(c.rect, rect)) {
+        ClipScope scope(record->canvas.graphics());
+        deliverMessage(windowNumber, p, record->hwnd, kMsgPaint, 0, kPaintRepaint, 0);
+      }
+    }
   }
+  if (!(record = toolkit::windowRecord(windowNumber))) return;
   composeRect(windowNumber, rect, false);
   if (!(record = toolkit::windowRecord(windowNumber)) || !present) return;
   gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);

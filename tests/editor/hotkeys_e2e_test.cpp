@@ -21,6 +21,12 @@ class TypedHotkeys : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(fixture.window().handle(), nullptr);
     fixture.setText("");
+    // An Alt+key hotkey swallows the key, so the X server can be left
+    // believing a modifier is down: let go of all of them first.
+    ASSERT_TRUE(test::xdotool("keyup Alt_L Alt_R Control_L Control_R Shift_L Shift_R"));
+    ASSERT_TRUE(test::pumpUntil([] {
+      return GetAsyncKeyState(VK_MENU) >= 0 && GetAsyncKeyState(VK_CONTROL) >= 0 && GetAsyncKeyState(VK_SHIFT) >= 0;
+    }));
     ASSERT_TRUE(test::pointAndClick(fixture.text().handle()));
     ASSERT_TRUE(test::pumpUntil([&] { return GetFocus() == fixture.text().handle(); }))
         << "the transcript never got the keyboard focus";

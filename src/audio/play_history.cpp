@@ -3,6 +3,12 @@
 #include "platform/files.h"
 
 namespace zelvo::audio {
+namespace {
+
+constexpr unsigned kRetryMilliseconds = 250;
+constexpr int kRetries = 40;
+
+}  // namespace
 
 void PlayHistory::create(HWND hwnd) {
   list_.create(hwnd, 50, 190, 550, 146);
@@ -27,22 +33,32 @@ void PlayHistory::appendRow(const history::HistoryRow& row) {
   list_.cellText(added, 2, row.text);
 }
 
+// A virus scanner, a backup or the test reading the file may hold it while
+// it is replaced; the rows are in memory, so trying again soon loses
+// nothing, and the exit writes them once more in any case.
+void PlayHistory::saveAfterChange() {
+  retry_.cancel();
+  if (savePlayHistory()) return;
+  retry_ = toolkit::animateEvery(kRetryMilliseconds,
+                                 [this, tries = 0]() mutable { return !savePlayHistory() && ++tries < kRetries; });
+}
+
 void PlayHistory::addHistoryEntry(const std::string& text, int kind) {
   appendRow({history::newRowNumber(static_cast<std::size_t>(list_.rowCount())), text,
              kind == history::kNetworkAddress ? history::kNetworkAddress : history::kLocalFile});
-  savePlayHistory();
+  saveAfterChange();
 }
 
 void PlayHistory::deleteSelectedHistoryEntry() {
   const int row = list_.selectedRow();
   if (row < 1 || row > list_.rowCount()) return;
   list_.deleteRow(row);
-  savePlayHistory();
+  saveAfterChange();
 }
 
 void PlayHistory::clearHistory() {
   list_.clearRows();
-  savePlayHistory();
+  saveAfterChange();
 }
 
 std::optional<history::HistoryRow> PlayHistory::entry(int row) {

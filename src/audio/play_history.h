@@ -2,7 +2,9 @@
 // playing, numbered from 1, in a two-column list under the editor window.
 // The rows live in the list; 播放历史.txt beside the executable holds a copy
 // that is rewritten, whole and atomically, after every change and at exit,
-// so a program that is killed keeps the rows it had. UI thread only.
+// so a program that is killed keeps the rows it had. A save that fails (the
+// file held by another program for a moment) is tried again shortly. UI
+// thread only.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 
 #include "audio/play_history_file.h"
 #include "toolkit/controls/list_box.h"
+#include "toolkit/core/animation_clock.h"
 
 namespace zelvo::audio {
 
@@ -40,9 +43,11 @@ class PlayHistory {
 
  private:
   void appendRow(const history::HistoryRow& row);
+  void saveAfterChange();
 
   toolkit::ListBox list_;
   std::filesystem::path file_;
+  toolkit::AnimationTicket retry_;  // a save that failed, tried again
 };
 
 }  // namespace zelvo::audio

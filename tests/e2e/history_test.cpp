@@ -98,8 +98,8 @@ TEST_F(History, PlaysDeletesReplaysAndARestartKeepTheRows) {
   collapseEditor();
   selectRow(2);
   session.clickButton(kDeleteEntryButton);
+  ASSERT_TRUE(test::waitUntil([&] { return rowCount() == 2; })) << "the row was not deleted";
   ASSERT_TRUE(waitForNumbers({"1", "3"}));
-  EXPECT_EQ(rowCount(), 2);
   ASSERT_TRUE(session.openRecording());
   ASSERT_TRUE(waitForNumbers({"1", "3", "3"}));
 

@@ -10,6 +10,7 @@
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/message_box.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo {
@@ -118,7 +119,21 @@ RECT windowRectOf(HWND hwnd) {
 MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor)
     : state_(state),
       editor_(editor),
-      controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this) {}
+      controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this),
+      lecture_(state.lecture, editor.richEdit(), lectureHost()) {}
+
+lecture::LectureHost MainWindowControls::lectureHost() {
+  lecture::LectureHost host;
+  host.streamOpen = [this] { return state_.playback.currentStream != 0; };
+  host.positionText = [this] { return positionLabel_.text(); };
+  host.seekDragging = [this] { return state_.playback.seekDragging; };
+  host.showMessage = [this](const std::string& text) { showLectureMessage(text); };
+  host.showButtonActive = [this](bool active) { showLectureButton(active); };
+  host.notice = [this](const std::string& text, const std::string& title) {
+    toolkit::showMessageBox(hwnd_, text, 0, title, toolkit::kIconWarning);
+  };
+  return host;
+}
 
 MainWindowControls::~MainWindowControls() {
   fade_.cancel();
@@ -172,10 +187,14 @@ void MainWindowControls::installCallbacks() {
   host.setSizeHandler([this](HWND, int, int) { relayoutMainWindow(); });
   seekBar_.setChangeCallback([this](int percent, int) { controller_.onSeekBarChanged(percent); });
   seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = true; });
-  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = false; });
-  host.setBackgroundRepaintedHandler([this](HWND, toolkit::GpGraphics*, HDC, int, int) {
-    ++state_.lecture.backgroundRepaintCount;
+  // A release that seeks restarts the follower through the change callback;
+  // one that ends a drag off the bar, without a seek, must restart it too.
+  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) {
+    state_.playback.seekDragging = false;
+    lecture_.restartLectureFollower();
   });
+  host.setBackgroundRepaintedHandler(
+      [this](HWND, toolkit::GpGraphics*, HDC, int, int) { lecture_.onBackgroundRepainted(); });
 }
 
 void MainWindowControls::runEditorCommand(int button) {
@@ -227,11 +246,11 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kPasteButton: runEditorCommand(button); break;
     case kCollapseButton: collapseEditor(); break;
     case kExpandButton: expandEditor(); break;
+    case kLectureButton: lecture_.toggleLectureMode(); break;
     case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
     case kClearEntriesButton: history_.clearHistory(); break;
-    // Buttons 16 (lecture mode), 17-21 (pages in the browser) and 22
-    // (network audio) are bound here as their parts join; until then a
-    // click on them does nothing.
+    // Buttons 17-21 (pages in the browser) and 22 (network audio) are bound
+    // here as their parts join; until then a click on them does nothing.
     default: break;
   }
 }
@@ -335,8 +354,27 @@ void MainWindowControls::setCaption(const std::string& caption) {
 }
 
 void MainWindowControls::showLectureModeOff() {
-  const Pictures& p = kButtons[kLectureButton].pictures;
-  buttons_[kLectureButton].setImages(p.normal, p.hover, p.pressed);
+  lecture_.onLectureModeEnded();
+  showLectureButton(false);
+}
+
+void MainWindowControls::restartLectureFollower() { lecture_.restartLectureFollower(); }
+
+void MainWindowControls::showLectureButton(bool active) {
+  if (active)
+    buttons_[kLectureButton].setImages(pics::kLectureOnNormal, pics::kLectureOnHover, pics::kLectureOnPressed);
+  else {
+    const Pictures& p = kButtons[kLectureButton].pictures;
+    buttons_[kLectureButton].setImages(p.normal, p.hover, p.pressed);
+  }
+  lectureButtonActive_ = active;
+}
+
+void MainWindowControls::showLectureMessage(const std::string& text) {
+  // A tip still fading would empty the line under the follower.
+  fade_.cancel();
+  messageLine_.setTextColour(kWhite);
+  if (messageLine_.text() != text) messageLine_.text(text);
 }
 
 std::optional<std::string> MainWindowControls::chooseAudioFile() {
@@ -387,6 +425,10 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectEditorCollapsed: return state_.editor.editorCollapsed ? 1 : 0;
     case kInspectHotkeysRegistered: return state_.hotkeys.hotkeysRegistered ? 1 : 0;
     case kInspectTickCount: return ticks_;
+    case kInspectLectureModeOn: return state_.lecture.lectureModeOn ? 1 : 0;
+    case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
+    case kInspectLectureFollowerRunning: return lecture_.followerRunning() ? 1 : 0;
+    case kInspectLectureRestartPending: return lecture_.restartPending() ? 1 : 0;
     case kInspectHistoryRowCount: return history_.list().rowCount();
     case kInspectHistorySelectedRow: return history_.list().selectedRow();
     case kInspectHistoryRowMiddle: {

@@ -16,6 +16,7 @@
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
+#include "lecture/lecture_mode.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress_bar.h"
@@ -52,6 +53,7 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label& positionLabel() { return positionLabel_; }
   toolkit::Label& messageLine() { return messageLine_; }
   toolkit::ProgressBar& seekBar() { return seekBar_; }
+  lecture::LectureMode& lectureMode() { return lecture_; }
 
   // PlayerView.
   void showPlayIcons() override;
@@ -65,6 +67,7 @@ class MainWindowControls final : public audio::PlayerView {
   void setCaption(const std::string& caption) override;
   void showNextTip() override;
   void showLectureModeOff() override;
+  void restartLectureFollower() override;
   std::optional<std::string> chooseAudioFile() override;
   void addHistoryEntry(const std::string& text, int kind) override;
 
@@ -73,6 +76,10 @@ class MainWindowControls final : public audio::PlayerView {
   // Step 1 to 50 of the message line's fade dims it; the one after empties
   // it. False once it is empty.
   bool fadeMessageLine(int step);
+  lecture::LectureHost lectureHost();
+  // The follower's text on the message line: it stays, without a fade.
+  void showLectureMessage(const std::string& text);
+  void showLectureButton(bool active);
 
   AppState& state_;
   editor::EditorWindow& editor_;
@@ -85,11 +92,13 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::ProgressBar seekBar_;
   audio::PlayHistory history_;
   bool pauseIconsShown_ = false;
+  bool lectureButtonActive_ = false;
   int ticks_ = 0;
 
   // The message line's fade: a newer message ends the older fade, so it
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
+  lecture::LectureMode lecture_;
 };
 
 }  // namespace zelvo

@@ -32,6 +32,10 @@ enum InspectQuery : int {
   kInspectEditorCollapsed = 10,
   kInspectHotkeysRegistered = 11,
   kInspectTickCount = 12,       // playback ticks so far: the player's own clock, 100 ms a tick
+  kInspectLectureModeOn = 13,
+  kInspectLectureButtonActive = 14,    // 1 while button 16 shows its active pictures
+  kInspectLectureFollowerRunning = 15,
+  kInspectLectureRestartPending = 16,  // the follower waits to start again
   kInspectHistoryRowCount = 20,
   kInspectHistorySelectedRow = 21,   // 0 when none
   kInspectHistoryRowMiddle = 22,     // arg = row: the client y of its middle, -1 when not shown

@@ -154,8 +154,8 @@ void PlaybackController::onSeekBarChanged(int percent) {
     default:
       break;
   }
-  // A seek while lecture mode runs restarts its follower (unless the thumb
-  // is still being dragged); that joins with lecture mode.
+  // While the thumb is dragged the follower holds; its release restarts it.
+  if (lectureModeOn_ && !state_.seekDragging) view_.restartLectureFollower();
 }
 
 }  // namespace zelvo::audio

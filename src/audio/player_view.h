@@ -26,6 +26,9 @@ class PlayerView {
   virtual void showNextTip() = 0;
   // The lecture-mode button back to its normal pictures.
   virtual void showLectureModeOff() = 0;
+  // A seek while lecture mode runs: its follower starts again from the new
+  // position.
+  virtual void restartLectureFollower() = 0;
   // The "选择要打开的音频文件" dialog; nothing when cancelled.
   virtual std::optional<std::string> chooseAudioFile() = 0;
   // A stream that started playing, for the play history (kind 0 = local

@@ -162,19 +162,60 @@ bool RichEdit::contentEmpty() const {
   return SendMessageW(handle_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0) <= 0;
 }
 
-std::string RichEdit::text() const {
-  GETTEXTLENGTHEX length{GTL_USECRLF | GTL_NUMCHARS, 1200};
+std::string RichEdit::text() const { return textWith(true); }
+std::string RichEdit::positionText() const { return textWith(false); }
+
+std::string RichEdit::textWith(bool crlf) const {
+  GETTEXTLENGTHEX length{static_cast<DWORD>((crlf ? GTL_USECRLF : GTL_DEFAULT) | GTL_NUMCHARS), 1200};
   const LRESULT count = SendMessageW(handle_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
   if (count <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(count) + 1, L'\0');
   GETTEXTEX get{};
   get.cb = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-  get.flags = GT_USECRLF;
+  get.flags = crlf ? GT_USECRLF : GT_DEFAULT;
   get.codepage = 1200;
   const LRESULT copied = SendMessageW(handle_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
                                       reinterpret_cast<LPARAM>(wide.data()));
   wide.resize(static_cast<std::size_t>(std::max<LRESULT>(0, copied)));
   return text::narrow(wide);
+}
+
+int RichEdit::lineCount() const { return static_cast<int>(SendMessageW(handle_, EM_GETLINECOUNT, 0, 0)); }
+
+std::string RichEdit::lineText(int line) const {
+  const long start = lineStart(line);
+  if (start < 0) return {};
+  const auto length = static_cast<std::size_t>(SendMessageW(handle_, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+  if (length == 0) return {};
+  // EM_GETLINE takes the buffer's size in its first word and copies no
+  // terminator; the line end, when it copies one, is cut off below.
+  std::wstring wide(std::max<std::size_t>(length + 2, 2), L'\0');
+  const auto capacity = static_cast<WORD>(std::min<std::size_t>(wide.size(), 0xFFFF));
+  std::memcpy(wide.data(), &capacity, sizeof capacity);
+  const LRESULT copied =
+      SendMessageW(handle_, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(wide.data()));
+  wide.resize(static_cast<std::size_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(length))));
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n')) wide.pop_back();
+  return text::narrow(wide);
+}
+
+long RichEdit::lineStart(int line) const {
+  if (line < 0) return -1;
+  return static_cast<long>(SendMessageW(handle_, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+}
+
+int RichEdit::lineOfPosition(long position) const {
+  // Past the end some versions of the control answer one line beyond the last.
+  const auto line = static_cast<int>(SendMessageW(handle_, EM_EXLINEFROMCHAR, 0, std::max(0L, position)));
+  return std::max(0, std::min(line, lineCount() - 1));
+}
+
+int RichEdit::firstVisibleLine() const {
+  return static_cast<int>(SendMessageW(handle_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+void RichEdit::scrollLines(int lines) {
+  if (lines != 0) SendMessageW(handle_, EM_LINESCROLL, 0, lines);
 }
 
 void RichEdit::undo() { SendMessageW(handle_, EM_UNDO, 0, 0); }

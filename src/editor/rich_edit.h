@@ -44,6 +44,23 @@ class RichEdit {
   bool contentEmpty() const;
   // Plain text of the whole control (UTF-8, CR LF).
   std::string text() const;
+  // Plain text as the control counts it: each paragraph ends with one CR,
+  // so that a character's place in the text is its position in the control.
+  std::string positionText() const;
+
+  // Lines as the control shows them (a long paragraph wraps into several),
+  // 0-based. Character positions count one per UTF-16 unit and one per
+  // paragraph end.
+  int lineCount() const;
+  // The text of one line (UTF-8, without its line end); empty past the end.
+  std::string lineText(int line) const;
+  // The position of a line's first character; -1 past the end.
+  long lineStart(int line) const;
+  // The line that holds a position; positions past the end give the last line.
+  int lineOfPosition(long position) const;
+  int firstVisibleLine() const;
+  // Scrolls the view by whole lines (negative: up); the caret stays.
+  void scrollLines(int lines);
 
   void undo();
   void cut();
@@ -51,6 +68,8 @@ class RichEdit {
   void paste();
 
  private:
+  std::string textWith(bool crlf) const;
+
   HWND handle_ = nullptr;
   ContentFormat contentFormat_ = ContentFormat::Rtf;
 };

@@ -192,6 +192,7 @@ FollowStep LectureFollower::advance(double positionSeconds) {
                                               positionSeconds >= static_cast<double>(*marker.seconds));
     if (!reached) break;
     step.topLine = marker.line;
+    step.passed = next_;
     ++next_;
   }
   if (next_ < markers_.size()) step.next = next_;

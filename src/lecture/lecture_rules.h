@@ -56,6 +56,8 @@ struct FollowStep {
   // The line to bring to the top, when at least one marker was passed by
   // this look (the last one passed wins).
   std::optional<int> topLine;
+  // The marker whose line that is, as an index into the markers.
+  std::optional<std::size_t> passed;
   // The marker now waited for, as an index into the markers; none once the
   // last marker has been passed.
   std::optional<std::size_t> next;

@@ -3,13 +3,10 @@
 // only.
 #pragma once
 
-#include <thread>
-
 namespace zelvo::lecture {
 
 struct LectureState {
   bool lectureModeOn = false;
-  std::jthread followerThread;      // the follower, while lecture mode runs
   int backgroundRepaintCount = 0;  // full renders of the main window so far
 };
 

@@ -48,6 +48,7 @@ class RecordingView final : public PlayerView {
   void setCaption(const std::string& caption) override { captions.push_back(caption); }
   void showNextTip() override { ++tips; }
   void showLectureModeOff() override { ++lectureModeOffs; }
+  void restartLectureFollower() override { ++lectureRestarts; }
   void addHistoryEntry(const std::string& text, int kind) override { historyEntries.push_back({text, kind}); }
   std::optional<std::string> chooseAudioFile() override {
     ++dialogs;
@@ -71,6 +72,7 @@ class RecordingView final : public PlayerView {
   std::vector<std::string> captions;
   int tips = 0;
   int lectureModeOffs = 0;
+  int lectureRestarts = 0;
   std::vector<std::pair<std::string, int>> historyEntries;
   int dialogs = 0;
   std::optional<std::string> choice;  // what the open dialog answers
@@ -278,6 +280,24 @@ TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsI
   EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
   EXPECT_EQ(last(view_.icons), "pause");
   EXPECT_EQ(view_.intervals.size(), 1u);  // resuming leaves the timer as it is
+}
+
+// A seek restarts lecture mode's follower only while the mode runs and the
+// thumb is not held (its release restarts it then).
+TEST_F(PlaybackControllerTest, ASeekRestartsTheLectureFollowerUnlessTheThumbIsHeld) {
+  open(recording("long.wav"));
+  ASSERT_NE(stream(), 0u);
+  struct Case {
+    bool lectureModeOn, seekDragging;
+    int restarts;
+  };
+  for (const Case c : {Case{false, false, 0}, Case{true, true, 0}, Case{true, false, 1}}) {
+    view_.clear();
+    state_.lectureModeOn = c.lectureModeOn;
+    state_.seekDragging = c.seekDragging;
+    controller_.onSeekBarChanged(50);
+    EXPECT_EQ(view_.lectureRestarts, c.restarts) << c.lectureModeOn << c.seekDragging;
+  }
 }
 
 TEST_F(PlaybackControllerTest, CommandsWithoutAStreamDoNothing) {

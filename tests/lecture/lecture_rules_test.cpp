@@ -195,6 +195,8 @@ TEST(LectureFollower, StepsThroughTime) {
   for (const auto& s : steps) {
     const FollowStep step = follower.advance(s.position);
     EXPECT_EQ(step.topLine, s.topLine) << s.position;
+    // Each marker is on the line of its own index here.
+    EXPECT_EQ(step.passed, s.topLine ? std::optional<std::size_t>(*s.topLine) : std::nullopt) << s.position;
     EXPECT_EQ(step.next, s.next) << s.position;
   }
   EXPECT_TRUE(follower.finished());

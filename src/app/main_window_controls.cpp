@@ -172,8 +172,8 @@ void MainWindowControls::createControls(HWND hwnd) {
   lengthLabel_.create(hwnd, "", 610, 100, 40, 16, right);
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
   for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
-  // The history list, the address box and the logo join here with their
-  // parts (play history, network audio).
+  history_.create(hwnd);
+  // The address box and the logo join here with network audio.
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
   SetPropW(hwnd, kTickTargetProperty, this);
 }
@@ -183,8 +183,7 @@ void MainWindowControls::installCallbacks() {
   host.setClickHandler([this](HWND hwnd, int id, toolkit::Control* control, int kind) {
     dispatchMainCommand(hwnd, id, control, kind);
   });
-  // The double-click callback (replaying a history entry) joins with the
-  // play history.
+  history_.list().setDoubleClickCallback([this](int row) { onHistoryDoubleClick(row); });
   host.setSizeHandler([this](HWND, int, int) { relayoutMainWindow(); });
   seekBar_.setChangeCallback([this](int percent, int) { controller_.onSeekBarChanged(percent); });
   seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = true; });
@@ -248,9 +247,10 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kCollapseButton: collapseEditor(); break;
     case kExpandButton: expandEditor(); break;
     case kLectureButton: lecture_.toggleLectureMode(); break;
-    // Buttons 17-21 (pages in the
-    // browser) and 22-24 (network audio and the history list) are bound here
-    // as their parts join; until then a click on them does nothing.
+    case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
+    case kClearEntriesButton: history_.clearHistory(); break;
+    // Buttons 17-21 (pages in the browser) and 22 (network audio) are bound
+    // here as their parts join; until then a click on them does nothing.
     default: break;
   }
 }
@@ -393,6 +393,21 @@ std::optional<std::string> MainWindowControls::chooseAudioFile() {
   return text::narrow(file);
 }
 
+void MainWindowControls::addHistoryEntry(const std::string& text, int kind) { history_.addHistoryEntry(text, kind); }
+
+void MainWindowControls::onHistoryDoubleClick(int row) {
+  const std::optional<history::HistoryRow> entry = history_.entry(row);
+  if (!entry) return;
+  state_.playback.historySuppressed = true;
+  state_.playback.selectedHistoryText = entry->text;
+  // Addresses open through the audio library's own URL stream until the
+  // network worker (share links, the loading animation) takes them over.
+  controller_.openAudioStream(entry->text,
+                              entry->kind == history::kNetworkAddress ? audio::SourceKind::NetworkAddress
+                                                                      : audio::SourceKind::LocalFile,
+                              "");
+}
+
 LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
   switch (static_cast<int>(what)) {
     case kInspectPositionSeconds: return clockSeconds(positionLabel_.text());
@@ -414,6 +429,13 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
     case kInspectLectureFollowerRunning: return lecture_.followerRunning() ? 1 : 0;
     case kInspectLectureRestartPending: return lecture_.restartPending() ? 1 : 0;
+    case kInspectHistoryRowCount: return history_.list().rowCount();
+    case kInspectHistorySelectedRow: return history_.list().selectedRow();
+    case kInspectHistoryRowMiddle: {
+      toolkit::RectF rect{};
+      if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;
+      return static_cast<LRESULT>(rect.y + rect.height / 2);
+    }
     default: return -1;
   }
 }

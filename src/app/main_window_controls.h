@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window_ids.h"
+#include "audio/play_history.h"
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
@@ -44,6 +45,10 @@ class MainWindowControls final : public audio::PlayerView {
   LRESULT inspect(WPARAM what, LPARAM arg);
 
   audio::PlaybackController& controller() { return controller_; }
+  audio::PlayHistory& history() { return history_; }
+  // A double-click on the history list plays that row again without adding
+  // it anew; with no row under the pointer nothing happens.
+  void onHistoryDoubleClick(int row);
   toolkit::ImageButton& button(int n) { return buttons_[n]; }
   toolkit::Label& positionLabel() { return positionLabel_; }
   toolkit::Label& messageLine() { return messageLine_; }
@@ -64,6 +69,7 @@ class MainWindowControls final : public audio::PlayerView {
   void showLectureModeOff() override;
   void restartLectureFollower() override;
   std::optional<std::string> chooseAudioFile() override;
+  void addHistoryEntry(const std::string& text, int kind) override;
 
  private:
   void runEditorCommand(int button);
@@ -84,6 +90,7 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label lengthLabel_;
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
+  audio::PlayHistory history_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
   int ticks_ = 0;

@@ -36,6 +36,9 @@ enum InspectQuery : int {
   kInspectLectureButtonActive = 14,    // 1 while button 16 shows its active pictures
   kInspectLectureFollowerRunning = 15,
   kInspectLectureRestartPending = 16,  // the follower waits to start again
+  kInspectHistoryRowCount = 20,
+  kInspectHistorySelectedRow = 21,   // 0 when none
+  kInspectHistoryRowMiddle = 22,     // arg = row: the client y of its middle, -1 when not shown
 };
 
 }  // namespace zelvo

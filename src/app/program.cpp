@@ -197,7 +197,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.installCallbacks();
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
-  // Loading the play history joins here with the history list.
+  controls_.history().loadPlayHistory(home / L"播放历史.txt");
   controls_.flashMessage(state.tips[0]);  // the first tip
   // The update check joins here with the online services.
 }
@@ -225,7 +225,9 @@ bool Program::onMainWindowCloseRequested(HWND hwnd) {
     return false;
   releaseHotkeys();
   state_.closing = true;
-  // Writing the play history joins here with the history list.
+  // Every change has been written already; this catches a file that was
+  // removed or could not be written then. A failure is not reported.
+  controls_.history().savePlayHistory();
   // An unsaved transcript: 取消, or 是 with a save that did not happen,
   // keeps the program running; the next activation takes the hotkeys back.
   return !(documents_ && documents_->confirmDiscardOrSave());

@@ -30,9 +30,8 @@ void PlaybackController::openAudioStream(const std::string& source, SourceKind k
   // before it hands the stream over; that path joins with network audio.
 
   if (player.play(state_.currentStream, true)) {
-    // Adding the entry to the play history (display text, else the source,
-    // and the kind) joins here with the history list.
-    (void)display;
+    // A replayed history row is in the list already.
+    if (!state_.historySuppressed) view_.addHistoryEntry(display.empty() ? source : display, static_cast<int>(kind));
     float frequency = 0;
     if (!library::channelGetAttribute(state_.currentStream, BASS_ATTRIB_FREQ, &frequency)) frequency = 0;
     state_.baseFrequency = frequency;

@@ -31,6 +31,9 @@ class PlayerView {
   virtual void restartLectureFollower() = 0;
   // The "选择要打开的音频文件" dialog; nothing when cancelled.
   virtual std::optional<std::string> chooseAudioFile() = 0;
+  // A stream that started playing, for the play history (kind 0 = local
+  // file, 1 = network address). Views without a history ignore it.
+  virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }
 };
 
 }  // namespace zelvo::audio

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_player.h"
@@ -48,6 +49,7 @@ class RecordingView final : public PlayerView {
   void showNextTip() override { ++tips; }
   void showLectureModeOff() override { ++lectureModeOffs; }
   void restartLectureFollower() override { ++lectureRestarts; }
+  void addHistoryEntry(const std::string& text, int kind) override { historyEntries.push_back({text, kind}); }
   std::optional<std::string> chooseAudioFile() override {
     ++dialogs;
     return choice;
@@ -71,6 +73,7 @@ class RecordingView final : public PlayerView {
   int tips = 0;
   int lectureModeOffs = 0;
   int lectureRestarts = 0;
+  std::vector<std::pair<std::string, int>> historyEntries;
   int dialogs = 0;
   std::optional<std::string> choice;  // what the open dialog answers
 };
@@ -400,6 +403,35 @@ TEST_F(PlaybackControllerTest, InputsThatCannotPlayLeaveNothingPlaying) {
   EXPECT_EQ(view_.icons, std::vector<std::string>{"pause"});
   player().freeStream(stream());  // before its folder goes
   state_.currentStream = 0;
+}
+
+TEST_F(PlaybackControllerTest, OnlyAStreamThatStartsAndIsNotAReplayReachesTheHistory) {
+  const std::string good = recording("short.wav"), missing = recording("missing.mp3");
+  using Entries = std::vector<std::pair<std::string, int>>;
+  const struct {
+    const char* what;
+    bool suppressed;
+    std::string source, display;
+    Entries expected;
+  } cases[] = {
+      {"a file that plays", false, good, "", {{good, 0}}},
+      {"a replayed history row", true, good, "", {}},
+      {"a display text stands for the source", false, good, "typed text", {{"typed text", 0}}},
+      {"a file that does not play", false, missing, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view_.clear();
+    state_.historySuppressed = c.suppressed;
+    controller_.openAudioStream(c.source, SourceKind::LocalFile, c.display);
+    EXPECT_EQ(view_.historyEntries, c.expected);
+  }
+  // The open dialog starts afresh: what it opens is always recorded.
+  view_.clear();
+  state_.historySuppressed = true;
+  view_.choice = good;
+  controller_.openAudioFile();
+  EXPECT_EQ(view_.historyEntries, (Entries{{good, 0}}));
 }
 
 TEST_F(PlaybackControllerTest, EveryOpenFlashesOneTipWhetherOrNotItPlays) {

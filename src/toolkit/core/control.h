@@ -55,6 +55,9 @@ class Control {
   Control& operator=(const Control&) = delete;
 
  protected:
+  // The 27 base operations, numbered by their slot in the operation table
+  // that every control kind starts with and then extends with its own
+  // (handleMessage first); keep this order when adding or moving one.
   // 1. Places the control on the host of `hostWindow`; nothing when it
   //    already has an id. Without a host the control stays not created.
   void create(HWND hostWindow, const RectF& rect, int kind, std::optional<int> visible = std::nullopt,

@@ -66,7 +66,8 @@ class HostWindow {
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  // Operations in table order.
+  // Operations in the order of the host's operation table; each number is
+  // the operation's slot in it.
   HWND attach(HWND hwnd, const AttachOptions& options = {});             // 1. → tooltip window
   void initSurfaces(HWND hwnd, int stretch, int fade, int alpha);         // 2.
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // 3.

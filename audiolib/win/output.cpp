@@ -488,16 +488,20 @@ void Output::mixBlock(std::size_t frames) {
     block_[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
 }
 
-void Output::rewind(Channel& channel) {
-  {
-    std::lock_guard lock(channel.ringMutex);
-    channel.mixSerial = channel.serial;
-    channel.mixAt = channel.ringStart;
-  }
+// Mixing starts afresh at the channel's current position; the caller holds
+// its ring lock.
+void restartMixing(Channel& channel) {
+  channel.mixSerial = channel.serial;
+  channel.mixAt = channel.ringStart;
   channel.mixedCount = 0;
   channel.mixFraction = 1.0;
   channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
   channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+}
+
+void Output::rewind(Channel& channel) {
+  std::lock_guard lock(channel.ringMutex);
+  restartMixing(channel);
 }
 
 // Notes which device frames a block's source frames went to; a run of
@@ -574,12 +578,7 @@ void Output::mixChannel(Channel& channel, std::size_t frames) {
     std::lock_guard lock(channel.ringMutex);
     if (channel.mixSerial != channel.serial) {
       // Sought without a restart reaching us: start afresh at the new position.
-      channel.mixSerial = channel.serial;
-      channel.mixAt = channel.ringStart;
-      channel.mixedCount = 0;
-      channel.mixFraction = 1.0;
-      channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
-      channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+      restartMixing(channel);
       return;
     }
     got = static_cast<std::size_t>(std::min<std::uint64_t>(needed, channel.ringEnd - channel.mixAt));

@@ -20,6 +20,7 @@ void PlayHistory::loadPlayHistory(const std::filesystem::path& file) {
   file_ = file;
   const std::optional<std::string> bytes = files::readAll(file);
   if (!bytes) return;
+  const toolkit::ListBox::BatchUpdate batch(list_);
   for (const history::HistoryRow& row : history::parsePlayHistory(*bytes)) appendRow(row);
 }
 

@@ -417,3 +417,27 @@ TEST_F(ListBoxTest, RowsInsertedBeforeMarkedRowsMoveTheMarksDown) {
 }
 
 }  // namespace
+
+TEST_F(ListBoxTest, RowsAddedInABatchAreLaidOutOnceAtItsEndAsOneByOne) {
+  ListBox single;
+  ASSERT_GT(single.create(hwnd, 340, 40, 300, 200), 0);
+  single.insertColumn(std::nullopt, "", 40);
+  for (int i = 1; i <= 500; ++i) single.insertRow(std::nullopt, std::to_string(i));
+  {
+    const ListBox::BatchUpdate outer(list);
+    {
+      const ListBox::BatchUpdate inner(list);
+      addRows(250);
+    }
+    addRows(250);
+    // Still as before the batch: nothing measured, no bar yet.
+    EXPECT_EQ(list.verticalBar(), nullptr);
+    EXPECT_EQ(list.rowCount(), 500);
+  }
+  ASSERT_NE(list.verticalBar(), nullptr);
+  ASSERT_NE(single.verticalBar(), nullptr);
+  EXPECT_EQ(list.verticalBar()->maximum(), single.verticalBar()->maximum());
+  EXPECT_EQ(list.lastVisibleRow(), single.lastVisibleRow());
+  list.ensureVisible(500);
+  EXPECT_EQ(list.lastVisibleRow(), 500);
+}

@@ -369,7 +369,20 @@ int ListBox::horizontalRange() const {
   return std::max(0, range);
 }
 
+ListBox::BatchUpdate::BatchUpdate(ListBox& list) : list_(list) { ++list_.batchDepth_; }
+
+ListBox::BatchUpdate::~BatchUpdate() {
+  if (--list_.batchDepth_ > 0 || !list_.changedInBatch_) return;
+  list_.changedInBatch_ = false;
+  list_.contentChanged(true);
+}
+
 void ListBox::contentChanged(bool redrawNow) {
+  // Each row would otherwise re-measure the list and move its bars.
+  if (batchDepth_ > 0) {
+    changedInBatch_ = true;
+    return;
+  }
   const auto view = [this] {
     return std::tuple(firstVisibleRow_, lastVisibleRow_, contentWidth_, rowHeight_, headerHeight_, clientRect_);
   };

@@ -110,6 +110,19 @@ class ListBox : public Control {
   // one with no row under the pointer reports nothing.
   void setDoubleClickCallback(RowCallback callback);
 
+  // Holds the list's measuring, bars and painting while many rows go in at
+  // once; the list is laid out and drawn once when the last scope ends.
+  class BatchUpdate {
+   public:
+    explicit BatchUpdate(ListBox& list);
+    ~BatchUpdate();
+    BatchUpdate(const BatchUpdate&) = delete;
+    BatchUpdate& operator=(const BatchUpdate&) = delete;
+
+   private:
+    ListBox& list_;
+  };
+
   // The view, for the owner and for tests.
   ScrollBar* horizontalBar() const { return horizontalBar_.get(); }
   ScrollBar* verticalBar() const { return verticalBar_.get(); }
@@ -173,6 +186,8 @@ class ListBox : public Control {
   bool awaitingClick_ = false;           // a release, whose click message may follow
   WPARAM pressKeys_ = 0;                 // Shift and Ctrl at the press
   bool pictureStale_ = true;
+  int batchDepth_ = 0;           // open BatchUpdate scopes
+  bool changedInBatch_ = false;  // the content changed while they were open
   bool textColourGiven_ = false;
 
   int border_ = 1;

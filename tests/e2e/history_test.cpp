@@ -149,4 +149,31 @@ TEST_F(History, AFileOfRandomBytesNeitherStopsTheProgramNorHidesNewRows) {
   EXPECT_EQ(rowsInFile().size(), static_cast<std::size_t>(loaded + 1));
 }
 
+TEST_F(History, ClearingEmptiesTheListAndTheFileAndNumberingStartsAgain) {
+  ASSERT_TRUE(session.start());
+  ASSERT_TRUE(session.openRecording());
+  ASSERT_TRUE(session.openRecording());
+  ASSERT_TRUE(waitForNumbers({"1", "2"}));
+  collapseEditor();
+  session.clickButton(kClearEntriesButton);
+  ASSERT_TRUE(test::waitUntil([&] { return rowCount() == 0; })) << "the list was not cleared";
+  ASSERT_TRUE(test::waitUntil([&] { return files::readAll(historyFile()) == std::string{}; }));
+  // Delete with nothing left to delete changes nothing.
+  session.clickButton(kDeleteEntryButton);
+  ASSERT_TRUE(session.openRecording());
+  ASSERT_TRUE(waitForNumbers({"1"}));
+  closeProgram();
+}
+
+TEST_F(History, AHistoryThatIsAFolderLeavesTheProgramWorking) {
+  std::filesystem::create_directory(historyFile());
+  ASSERT_TRUE(session.start()) << "the main window did not show up";
+  EXPECT_EQ(rowCount(), 0);
+  ASSERT_TRUE(session.openRecording());
+  ASSERT_TRUE(test::waitUntil([&] { return rowCount() == 1; }));
+  EXPECT_EQ(session.streamState(), test::kPlaying);
+  closeProgram();
+  EXPECT_TRUE(std::filesystem::is_directory(historyFile())) << "the folder was replaced";
+}
+
 }  // namespace

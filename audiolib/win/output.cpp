@@ -284,6 +284,7 @@ class Output {
   bool takeCommands(std::uint64_t* ticket);
   void acknowledge(std::uint64_t ticket);
   void restartDevice();
+  bool anyPlaying() const;
   void fill();
   void mixBlock(std::size_t frames);
   void mixChannel(Channel& channel, std::size_t frames);
@@ -314,6 +315,7 @@ class Output {
   std::unique_ptr<Sink> spare_;  // the clock, made ahead for when the device fails
   std::int64_t written_ = 0;     // frames written since the last restart
   std::int64_t playedBefore_ = 0;  // device frames played before the last restart
+  bool idle_ = false;               // device halted while nothing plays
   std::atomic<std::int64_t> devicePlayed_{0};
   std::vector<std::int32_t> accumulator_;
   std::vector<std::int16_t> block_;
@@ -386,20 +388,25 @@ void Output::run(int device, int requestedRate) {
   commandDone_.notify_all();
   if (!sink_) return;
 
-  fill();
-  if (!sink_->begin()) failOver();
+  // Nothing plays yet: the device waits, halted, for the first play.
+  idle_ = true;
   while (true) {
-    HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), sink_->wake()};
+    HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), idle_ ? nullptr : sink_->wake()};
     const DWORD count = events[2] ? 3 : 2;
-    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, events[2] ? 50 : kBlockMilliseconds / 2);
+    const DWORD wait = idle_ ? INFINITE : (events[2] ? 50 : kBlockMilliseconds / 2);
+    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, wait);
     if (woke == WAIT_OBJECT_0) break;
     std::uint64_t ticket = 0;
     const bool commanded = takeCommands(&ticket);
     if (commanded) restartDevice();
-    const std::int64_t played = sink_->played();
-    for (std::size_t i = 0; i < playingCount_; ++i) hear(*playing_[i], played);
-    devicePlayed_ = playedBefore_ + played;
-    fill();
+    if (!idle_) {
+      const std::int64_t played = sink_->played();
+      for (std::size_t i = 0; i < playingCount_; ++i) hear(*playing_[i], played);
+      devicePlayed_ = playedBefore_ + played;
+      // The last channel has been heard to its end: stop mixing silence.
+      if (!anyPlaying()) restartDevice();
+      else fill();
+    }
     if (commanded) acknowledge(ticket);
   }
   sink_->halt();
@@ -451,8 +458,17 @@ void Output::restartDevice() {
   devicePlayed_ = playedBefore_;
   if (!sink_->discard()) return failOver();
   written_ = 0;
+  // With nothing to play the device stays halted and the thread sleeps
+  // until the next command, instead of waking every period to mix silence.
+  idle_ = !anyPlaying();
+  if (idle_) return;
   fill();
   if (!sink_->begin()) failOver();
+}
+
+bool Output::anyPlaying() const {
+  return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
+                     [](const ChannelPtr& c) { return c->state.load() == BASS_ACTIVE_PLAYING; });
 }
 
 void Output::failOver() {

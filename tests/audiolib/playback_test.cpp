@@ -188,6 +188,25 @@ TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOn) {
   BASS_StreamFree(stream);
 }
 
+// Paused, ended or freed, nothing plays: the output thread halts the device
+// instead of mixing silence, so its clock holds until the next play.
+TEST_F(Playback, TheDeviceRestsWhileNothingPlays) {
+  const HSTREAM stream = open("tone.flac");
+  startPlaying(stream);
+  ASSERT_TRUE(BASS_ChannelPause(stream));
+  const double paused = deviceSeconds();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(deviceSeconds(), paused);
+
+  ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+  ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused; }, 3000ms));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 30000ms));
+  const double ended = deviceSeconds();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(deviceSeconds(), ended);
+  BASS_StreamFree(stream);
+}
+
 TEST_F(Playback, EndIsReportedStoppedAndRestartPlaysFromTheStart) {
   const HSTREAM stream = open("tone.flac");
   const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);

@@ -97,7 +97,7 @@ void presentRect(int windowNumber, const RectF& rect, int alpha) {
   } else {
     AlphaBlend(record->layer.dc(), r.x, r.y, r.width, r.height, record->canvas.dc(), r.x, r.y, r.width, r.height, blend);
     HostWindow::updateLayered(record->hwnd, record->layer.dc(), record->host->clientWidth(),
-                              record->host->clientHeight());
+                              record->host->clientHeight(), &r);
   }
 }
 

@@ -385,8 +385,9 @@ void HostWindow::redrawRect(int windowNumber, const RectF& rect, bool present, b
   if (!record->layered()) {
     copyRect(record->windowDc, record->canvas.dc(), pixelRectOf(rect));
   } else {
-    copyRect(record->layer.dc(), record->canvas.dc(), pixelRectOf(rect));
-    updateLayered(record->hwnd, record->layer.dc(), host.clientWidth(), host.clientHeight());
+    const PixelRect dirty = pixelRectOf(rect);
+    copyRect(record->layer.dc(), record->canvas.dc(), dirty);
+    updateLayered(record->hwnd, record->layer.dc(), host.clientWidth(), host.clientHeight(), &dirty);
   }
 }
 
@@ -416,11 +417,23 @@ void HostWindow::composeRect(int windowNumber, const RectF& rect, bool drawFrame
   }
 }
 
-void HostWindow::updateLayered(HWND hwnd, HDC sourceDc, int width, int height) {
+void HostWindow::updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty) {
   SIZE size{width, height};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, sourceDc, &source, 0, &blend, ULW_ALPHA);
+  RECT dirtyRect{};
+  UPDATELAYEREDWINDOWINFO info{};
+  info.cbSize = sizeof info;
+  info.psize = &size;
+  info.hdcSrc = sourceDc;
+  info.pptSrc = &source;
+  info.pblend = &blend;
+  info.dwFlags = ULW_ALPHA;
+  if (dirty) {
+    dirtyRect = {dirty->x, dirty->y, dirty->x + dirty->width, dirty->y + dirty->height};
+    info.prcDirty = &dirtyRect;
+  }
+  UpdateLayeredWindowIndirect(hwnd, &info);
 }
 
 // ---------------------------------------------------------------------------

@@ -171,7 +171,9 @@ class HostWindow {
   // Host painting routines shared with the controls (host_paint.cpp).
   static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true);
   static void composeRect(int windowNumber, const RectF& rect, bool drawFrame);
-  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height);
+  // Hands the layer to the system; with `dirty`, only that part of it
+  // changed, and only that part is copied to the screen.
+  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr);
 
  private:
   struct Callbacks {

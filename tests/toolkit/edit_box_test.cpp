@@ -23,6 +23,7 @@ class EditBoxes : public HostFixture {
   }
   void TearDown() override {
     setShift(false);
+    setControl(false);
     HostFixture::TearDown();
   }
   // A click in the box at x gives it the focus.
@@ -46,6 +47,13 @@ class EditBoxes : public HostFixture {
     GetKeyboardState(keys);
     keys[VK_SHIFT] = down ? 0x80 : 0;
     keys[VK_LSHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+  void setControl(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    keys[VK_LCONTROL] = down ? 0x80 : 0;
     SetKeyboardState(keys);
   }
   void setClipboard(const std::string& utf8) {
@@ -147,7 +155,10 @@ TEST_F(EditBoxes, CopyCutAndPasteGoThroughTheClipboard) {
   key('X');
   EXPECT_EQ(box.text(), "hello ");
   key(VK_HOME);
-  key('V');
+  // Ctrl+V as a key press, through the host's key routing.
+  setControl(true);
+  pressKey('V');
+  setControl(false);
   EXPECT_EQ(box.text(), "worldhello ");
   ASSERT_GT(readOnly.create(hwnd, "fixed", 50, 100, 200, 20, {.inputMode = kEditReadOnly}), 0);
   click(53, 110);

@@ -80,6 +80,11 @@ class NetworkAudio : public ::testing::Test {
     return test::waitUntil([&] { return rowsInFile().size() == count; });
   }
 
+  // The stream plays (a network stream may stall for data a moment first).
+  bool playing() const {
+    return test::waitUntil([&] { return session.streamState() == test::kPlaying; });
+  }
+
   int requestsFor(const std::string& path) const {
     int n = 0;
     for (const test::SeenRequest& seen : server.requests()) n += seen.path == path;
@@ -119,7 +124,7 @@ TEST_F(NetworkAudio, AnMp3AddressPlaysAndAnEncodedOneIsDecodedFirst) {
   const std::string address = server.url("/audio/long.mp3");
   typeAddress(address);
   ASSERT_TRUE(playTyped()) << "the open did not end";
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   ASSERT_TRUE(waitForRows(1));
   EXPECT_EQ(rowsInFile()[0].text, address);
   EXPECT_EQ(rowsInFile()[0].kind, history::kNetworkAddress);
@@ -131,7 +136,7 @@ TEST_F(NetworkAudio, AnMp3AddressPlaysAndAnEncodedOneIsDecodedFirst) {
   const std::string port = std::to_string(server.port());
   typeAddress("http%3A%2F%2F127.0.0.1%3A" + port + "%2Faudio%2Fa%20b.mp3");
   ASSERT_TRUE(playTyped());
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   ASSERT_TRUE(waitForRows(2));
   EXPECT_EQ(rowsInFile()[1].text, "http://127.0.0.1:" + port + "/audio/a b.mp3");
   EXPECT_EQ(rowsInFile()[1].kind, history::kNetworkAddress);
@@ -143,7 +148,7 @@ TEST_F(NetworkAudio, AShareLinkResolvesPlaysAndResolvesAgainOnReplay) {
   const std::string typed = server.url("/pan.baidu.com/share/link?shareid=7&uk=9");
   typeAddress(typed);
   ASSERT_TRUE(playTyped());
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   EXPECT_EQ(requestsFor("/pan.baidu.com/share/link?shareid=7&uk=9"), 1);
   EXPECT_EQ(requestsFor("/audio/long.mp3"), 1);
   ASSERT_TRUE(waitForRows(1));
@@ -161,7 +166,7 @@ TEST_F(NetworkAudio, AShareLinkResolvesPlaysAndResolvesAgainOnReplay) {
       [&] { return session.inspect(kInspectTipIndex) != tip && session.inspect(kInspectNetworkBusy) == 0; }, 30s));
   EXPECT_EQ(requestsFor("/pan.baidu.com/share/link?shareid=7&uk=9"), 2);
   EXPECT_EQ(requestsFor("/audio/long.mp3"), 2);
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   EXPECT_EQ(session.inspect(kInspectHistoryRowCount), 1);
 }
 
@@ -182,7 +187,7 @@ TEST_F(NetworkAudio, FailuresLeaveNothingPlayingAndShowNoMessage) {
     // Something plays before, so "nothing playing" means it was freed.
     typeAddress(server.url("/audio/long.mp3"));
     ASSERT_TRUE(playTyped());
-    ASSERT_EQ(session.streamState(), test::kPlaying);
+    ASSERT_TRUE(playing());
     const std::size_t rows = rowsInFile().size();
     typeAddress(address);
     ASSERT_TRUE(playTyped()) << "no tip flashed, or the animation stayed";
@@ -231,7 +236,7 @@ TEST_F(NetworkAudio, BadInputNeitherHangsNorLeaks) {
   }
   typeAddress(server.url("/audio/long.mp3"));
   ASSERT_TRUE(playTyped());
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   // The superseded opens end on their own and leave nothing behind: no
   // later open reaches the player (the tip would move on).
   const LRESULT tip = session.inspect(kInspectTipIndex);
@@ -254,6 +259,6 @@ TEST_F(NetworkAudio, ALocalFileOpenedMeanwhileSupersedesAWaitingAddress) {
   // The address never takes over, not even once the server gives up.
   EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectNetworkThreads) == 0; }, 40s));
   EXPECT_EQ(session.inspect(kInspectTipIndex), tip);
-  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_TRUE(playing());
   EXPECT_EQ(rowsInFile().size(), 1u);
 }

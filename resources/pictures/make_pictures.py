@@ -9,6 +9,7 @@ glass tile), hover (lit blue) and pressed (darker, the glyph one pixel down).
 
 writes OUT_DIR/pictures.{h,cpp} (and the PNGs under OUT_DIR/png).
 """
+import math
 import os
 import subprocess
 import sys
@@ -176,6 +177,18 @@ def pictures():
         '<path d="M15 17 h14 l-14 12 h14" fill="none" stroke="#ffffff" stroke-width="2.6" stroke-linejoin="round"/>'
         f'<g fill="#ffffff">{text(46, 26, 21, "Zelvo", FONT, "bold", "start")}'
         f'{text(47, 40, 11, "录音整理工具", CJK_FONT, "normal", "start")}</g>')))
+
+    # The busy indicator beside the address box: six 16 x 16 frames of six
+    # dots, the bright one a step further round in each.
+    for frame in range(6):
+        dots = []
+        for n in range(6):
+            angle = math.radians(n * 60 - 90)
+            lit = (n - frame) % 6
+            opacity = (1.0, 0.75, 0.55, 0.4, 0.3, 0.25)[(6 - lit) % 6]
+            dots.append(f'<circle cx="{8 + 5.2 * math.cos(angle):.2f}" cy="{8 + 5.2 * math.sin(angle):.2f}" '
+                        f'r="{2.1 if lit == 0 else 1.6}" fill="#ffffff" fill-opacity="{opacity}"/>')
+        out.append((f"busy_{frame + 1}", 16, 16, svg(16, 16, "".join(dots))))
 
     # Seek-bar thumbs, 23 x 21: normal and hover.
     for name, face, rim in (("seek_thumb", "#f4f8fc", "#7f9bb8"), ("seek_thumb_hover", "#d6eeff", "#2f8fe0")):

@@ -108,6 +108,10 @@ std::wstring desktopFolder() {
   return L"";
 }
 
+// The address box's first text: what to type there, with an example.
+constexpr char kAddressHint[] =
+    "请输入网络音频地址，支持百度网盘地址解析（https://pan.baidu.com/share/link?shareid=1234567890&uk=1234567890）";
+
 RECT windowRectOf(HWND hwnd) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
@@ -120,7 +124,9 @@ MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& ed
     : state_(state),
       editor_(editor),
       controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this),
-      lecture_(state.lecture, editor.richEdit(), lectureHost()) {}
+      lecture_(state.lecture, editor.richEdit(), lectureHost()),
+      network_(state.audioPlayer, controller_, *this, [this](bool shown) { showBusyAnimation(shown); },
+               platform::postToUiThread) {}
 
 lecture::LectureHost MainWindowControls::lectureHost() {
   lecture::LectureHost host;
@@ -173,7 +179,10 @@ void MainWindowControls::createControls(HWND hwnd) {
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
   for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
   history_.create(hwnd);
-  // The address box and the logo join here with network audio.
+  addressBox_.create(hwnd, kAddressHint, 50, 150, 550, 20,
+                     {.textColour = toolkit::argb(230, 192, 192, 192),
+                      .backgroundColour = toolkit::argb(30, 0, 0, 0),
+                      .border = toolkit::argb(190, 0, 96, 192)});
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
   SetPropW(hwnd, kTickTargetProperty, this);
 }
@@ -247,10 +256,14 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kCollapseButton: collapseEditor(); break;
     case kExpandButton: expandEditor(); break;
     case kLectureButton: lecture_.toggleLectureMode(); break;
+    case kPlayAddressButton:
+      state_.playback.historySuppressed = false;
+      network_.playNetworkAddress(addressBox_.text());
+      break;
     case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
     case kClearEntriesButton: history_.clearHistory(); break;
-    // Buttons 17-21 (pages in the browser) and 22 (network audio) are bound
-    // here as their parts join; until then a click on them does nothing.
+    // Buttons 17-21 (pages in the browser) are bound here as their part
+    // joins; until then a click on them does nothing.
     default: break;
   }
 }
@@ -390,6 +403,8 @@ std::optional<std::string> MainWindowControls::chooseAudioFile() {
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  // A local file chosen while an address still opens replaces that open.
+  network_.cancel();
   return text::narrow(file);
 }
 
@@ -400,12 +415,24 @@ void MainWindowControls::onHistoryDoubleClick(int row) {
   if (!entry) return;
   state_.playback.historySuppressed = true;
   state_.playback.selectedHistoryText = entry->text;
-  // Addresses open through the audio library's own URL stream until the
-  // network worker (share links, the loading animation) takes them over.
-  controller_.openAudioStream(entry->text,
-                              entry->kind == history::kNetworkAddress ? audio::SourceKind::NetworkAddress
-                                                                      : audio::SourceKind::LocalFile,
-                              "");
+  network_.replayHistoryEntry(entry->text, entry->kind);
+}
+
+void MainWindowControls::showBusyAnimation(bool shown) {
+  if (!shown) {
+    if (busyAnimation_.isCreated()) {
+      lastBusyFrames_ = busyAnimation_.framesDrawn();
+      lastBusyMilliseconds_ = static_cast<int>(GetTickCount64() - busySince_);
+    }
+    busyAnimation_.destroy();
+    return;
+  }
+  if (busyAnimation_.isCreated() || !hwnd_) return;
+  busySince_ = GetTickCount64();
+  const std::vector<std::string> frames = {std::string(pics::kBusy1), std::string(pics::kBusy2),
+                                           std::string(pics::kBusy3), std::string(pics::kBusy4),
+                                           std::string(pics::kBusy5), std::string(pics::kBusy6)};
+  busyAnimation_.create(hwnd_, 30, 151, 16, 16, frames);
 }
 
 LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
@@ -431,6 +458,10 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectLectureRestartPending: return lecture_.restartPending() ? 1 : 0;
     case kInspectHistoryRowCount: return history_.list().rowCount();
     case kInspectHistorySelectedRow: return history_.list().selectedRow();
+    case kInspectNetworkBusy: return busyAnimation_.isCreated() ? 1 : 0;
+    case kInspectNetworkThreads: return network_.runningThreads();
+    case kInspectBusyFrames: return lastBusyFrames_;
+    case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
       if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;

@@ -12,11 +12,14 @@
 
 #include "app/app_state.h"
 #include "app/main_window_ids.h"
+#include "audio/network_audio.h"
 #include "audio/play_history.h"
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
 #include "lecture/lecture_mode.h"
+#include "toolkit/controls/edit_box.h"
+#include "toolkit/controls/frame_animation.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/progress_bar.h"
@@ -53,6 +56,8 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label& positionLabel() { return positionLabel_; }
   toolkit::Label& messageLine() { return messageLine_; }
   toolkit::ProgressBar& seekBar() { return seekBar_; }
+  toolkit::EditBox& addressBox() { return addressBox_; }
+  audio::NetworkAudio& networkAudio() { return network_; }
   lecture::LectureMode& lectureMode() { return lecture_; }
 
   // PlayerView.
@@ -80,6 +85,8 @@ class MainWindowControls final : public audio::PlayerView {
   // The follower's text on the message line: it stays, without a fade.
   void showLectureMessage(const std::string& text);
   void showLectureButton(bool active);
+  // The busy animation beside the address box while an address opens.
+  void showBusyAnimation(bool shown);
 
   AppState& state_;
   editor::EditorWindow& editor_;
@@ -91,6 +98,12 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
   audio::PlayHistory history_;
+  toolkit::EditBox addressBox_;
+  toolkit::FrameAnimation busyAnimation_;
+  // The last busy animation's frames and time on screen, for the benchmark.
+  ULONGLONG busySince_ = 0;
+  int lastBusyFrames_ = 0;
+  int lastBusyMilliseconds_ = 0;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
   int ticks_ = 0;
@@ -99,6 +112,8 @@ class MainWindowControls final : public audio::PlayerView {
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
   lecture::LectureMode lecture_;
+  // Last: its threads end before anything they report to goes.
+  audio::NetworkAudio network_;
 };
 
 }  // namespace zelvo

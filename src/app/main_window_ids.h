@@ -39,6 +39,10 @@ enum InspectQuery : int {
   kInspectHistoryRowCount = 20,
   kInspectHistorySelectedRow = 21,   // 0 when none
   kInspectHistoryRowMiddle = 22,     // arg = row: the client y of its middle, -1 when not shown
+  kInspectNetworkBusy = 23,          // 1 while the busy animation beside the address box is shown
+  kInspectNetworkThreads = 24,       // threads of address opens not yet ended, superseded ones too
+  kInspectBusyFrames = 25,           // frames the last busy animation drew
+  kInspectBusyMilliseconds = 26,     // how long the last busy animation was shown
 };
 
 }  // namespace zelvo

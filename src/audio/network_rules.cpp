@@ -59,4 +59,25 @@ std::string downloadLinkFromSharePage(std::string_view page) {
   return withSlashesUnescaped(rest.substr(0, end));
 }
 
+OpenPlan planOpen(std::string_view text, int kind) {
+  OpenPlan plan;
+  if (kind == 0) {
+    plan.address = std::string(text);
+    return plan;
+  }
+  plan.address = isPercentEncoded(text) ? percentDecode(text) : std::string(text);
+  if (isShareLink(plan.address)) {
+    plan.resolveShareLink = true;
+    plan.display = std::string(text);
+  }
+  return plan;
+}
+
+bool enoughToPlay(std::int64_t buffered, std::int64_t total, double fileBytesPerSecond) {
+  if (buffered <= 0) return false;
+  if (total > 0 && buffered >= total) return true;
+  if (fileBytesPerSecond > 0) return static_cast<double>(buffered) >= fileBytesPerSecond * kPlayAheadSeconds;
+  return buffered >= kPlayAheadBytes;
+}
+
 }  // namespace zelvo::network

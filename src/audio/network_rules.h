@@ -3,6 +3,7 @@
 // share page. No network call here; the caller fetches.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,26 @@ std::string percentDecode(std::string_view text);
 // "//", then every `\\/` becomes "/"). Empty when the page holds no such
 // link.
 std::string downloadLinkFromSharePage(std::string_view page);
+
+// What opening a text from the address box or the history comes to: the
+// address to stream (or the share page to resolve first) and the text the
+// history keeps. A percent-encoded text is decoded first; a share link is
+// resolved, and the history keeps it as typed so that a replay resolves it
+// again; any other address is kept as the address that was played (display
+// empty). A local path (kind 0) is opened as it is.
+struct OpenPlan {
+  std::string address;          // what is streamed, or the share page
+  bool resolveShareLink = false;
+  std::string display;          // the history's text; empty: the address played
+};
+OpenPlan planOpen(std::string_view text, int kind);
+
+// Enough of a network stream has arrived to start playing without running
+// dry at once: the whole file, or at least a second of it at the file's
+// average rate, or, with that rate unknown, 64 KiB. Negative counts are
+// unknown.
+inline constexpr double kPlayAheadSeconds = 1.0;
+inline constexpr std::int64_t kPlayAheadBytes = 64 * 1024;
+bool enoughToPlay(std::int64_t buffered, std::int64_t total, double fileBytesPerSecond);
 
 }  // namespace zelvo::network

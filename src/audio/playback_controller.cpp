@@ -24,10 +24,19 @@ void PlaybackController::openAudioFile() {
 void PlaybackController::openAudioStream(const std::string& source, SourceKind kind, const std::string& display) {
   AudioPlayer& player = player_;
   if (state_.currentStream != 0) player.freeStream(state_.currentStream);
-  state_.currentStream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
+  state_.currentStream = 0;
+  // The program opens addresses through NetworkAudio, which creates the
+  // stream and waits for data on a worker; this path blocks while it does.
+  const HSTREAM stream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
                                                        : player.createStream("", "", source);
-  // Network addresses are opened by a worker that waits for the first data
-  // before it hands the stream over; that path joins with network audio.
+  openCreatedStream(stream, source, kind, display);
+}
+
+void PlaybackController::openCreatedStream(HSTREAM stream, const std::string& source, SourceKind kind,
+                                           const std::string& display) {
+  AudioPlayer& player = player_;
+  if (state_.currentStream != 0 && state_.currentStream != stream) player.freeStream(state_.currentStream);
+  state_.currentStream = stream;
 
   if (player.play(state_.currentStream, true)) {
     // A replayed history row is in the list already.

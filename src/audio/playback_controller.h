@@ -25,6 +25,10 @@ class PlaybackController {
 
   void openAudioFile();
   void openAudioStream(const std::string& source, SourceKind kind, const std::string& display);
+  // The rest of openAudioStream for a stream created elsewhere (a network
+  // stream that a worker created and waited for; 0 when that failed): the
+  // previous stream is freed, this one becomes the current one and plays.
+  void openCreatedStream(HSTREAM stream, const std::string& source, SourceKind kind, const std::string& display);
   void togglePlayPause();
   void seekBackward();
   void seekForward();

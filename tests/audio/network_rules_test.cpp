@@ -80,3 +80,49 @@ TEST(WebAddress, OnlyHttpAndHttps) {
   };
   for (const auto& [text, ok] : cases) EXPECT_EQ(zelvo::web::isWebAddress(text), ok) << text;
 }
+
+TEST(NetworkRules, PlanOpen) {
+  struct Case {
+    std::string text;
+    int kind;
+    std::string address;
+    bool resolve;
+    std::string display;
+  } cases[] = {
+      {"http://127.0.0.1:8000/a.mp3", 1, "http://127.0.0.1:8000/a.mp3", false, ""},
+      // Decoded first; the history keeps the address that was played.
+      {"x=http%3A%2F%2F127.0.0.1%2Fa%20b.mp3", 1, "x=http://127.0.0.1/a b.mp3", false, ""},
+      // A share link is resolved and kept as typed, encoded or not.
+      {"https://pan.baidu.com/share/link?shareid=1", 1, "https://pan.baidu.com/share/link?shareid=1", true,
+       "https://pan.baidu.com/share/link?shareid=1"},
+      {"http%3A%2F%2Fpan.baidu.com%2Fshare%2Flink%3Fa%3D1", 1, "http://pan.baidu.com/share/link?a=1", true,
+       "http%3A%2F%2Fpan.baidu.com%2Fshare%2Flink%3Fa%3D1"},
+      // A local path from the history opens as it is, whatever it holds.
+      {"C:\\录音\\pan.baidu.com\\share\\a%20b.mp3", 0, "C:\\录音\\pan.baidu.com\\share\\a%20b.mp3", false, ""},
+  };
+  for (const Case& c : cases) {
+    const OpenPlan plan = planOpen(c.text, c.kind);
+    EXPECT_EQ(plan.address, c.address) << c.text;
+    EXPECT_EQ(plan.resolveShareLink, c.resolve) << c.text;
+    EXPECT_EQ(plan.display, c.display) << c.text;
+  }
+}
+
+TEST(NetworkRules, EnoughToPlay) {
+  struct Case {
+    std::int64_t buffered, total;
+    double rate;
+    bool enough;
+  } cases[] = {
+      {0, 1000, 100, false},
+      {-1, -1, 0, false},
+      {1000, 1000, 1e9, true},     // all of it
+      {16000, -1, 16000, true},    // a second at its rate
+      {15999, -1, 16000, false},
+      {65535, -1, 0, false},       // rate unknown: 64 KiB
+      {65536, -1, 0, true},
+      {65536, 10'000'000, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(enoughToPlay(c.buffered, c.total, c.rate), c.enough) << c.buffered << " " << c.total << " " << c.rate;
+}

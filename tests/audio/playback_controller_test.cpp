@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -472,6 +473,98 @@ TEST_F(PlaybackControllerTest, ATenHourRecordingShowsThreeDigitMinutes) {
   EXPECT_NEAR(positionSeconds(), 35993.0, 0.001);
   player().freeStream(stream());  // before its folder goes
   state_.currentStream = 0;
+}
+
+}  // namespace
+}  // namespace zelvo::audio
+
+namespace zelvo::audio {
+namespace {
+
+TEST_F(PlaybackControllerTest, ResumingAfterAPauseRewindsByTheOption) {
+  const struct {
+    int rewind;
+    double pausedAt, resumedAt;
+  } cases[] = {{2, 10.0, 8.0}, {2, 1.0, 0.0}, {0, 10.0, 10.0}, {5, 3.5, 0.0}, {5, 42.25, 37.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rewind) + " s back from " + std::to_string(c.pausedAt));
+    openPausedAt(recording("long.wav"), c.pausedAt);
+    if (HasFatalFailure()) return;
+    state_.autoRewindSeconds = c.rewind;
+    controller_.togglePlayPause();
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    controller_.togglePlayPause();  // paused again at once, to read where it resumed
+    EXPECT_GE(positionSeconds(), c.resumedAt - 0.001);
+    EXPECT_LT(positionSeconds(), c.resumedAt + 0.5);
+    controller_.onPlaybackTick();
+    EXPECT_EQ(last(view_.positions), playback::formatClock(c.resumedAt));
+  }
+  // Pausing and the five-second seeks are not moved by it.
+  openPausedAt(recording("long.wav"), 20.0);
+  state_.autoRewindSeconds = 3;
+  controller_.seekBackward();
+  EXPECT_NEAR(positionSeconds(), 15.0, 0.001);
+}
+
+TEST_F(PlaybackControllerTest, WithThePitchKeptTheSpeedKeysSetTheTempoFromHalfToDouble) {
+  state_.keepPitch = true;
+  open(recording("long.wav"));
+  ASSERT_NE(stream(), 0u);
+  view_.clear();
+  auto attribute = [&](DWORD which) {
+    float value = -1;
+    EXPECT_TRUE(library::channelGetAttribute(stream(), which, &value));
+    return value;
+  };
+  for (int press = 0; press < 12; ++press) controller_.stepSpeed(true);
+  EXPECT_EQ(state_.speedStep, 20);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 2.0f);
+  EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_FREQ), 22050.0f);  // the pitch stays
+  for (int press = 0; press < 20; ++press) controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 5);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 0.5f);
+  controller_.cycleSpeed();  // from the slowest round to the fastest
+  EXPECT_EQ(state_.speedStep, 20);
+  EXPECT_EQ(view_.speedIcons.front(), 11);
+  EXPECT_EQ(last(view_.speedIcons), 20);
+  EXPECT_EQ(view_.speedIcons.size(), 33u);
+
+  // Off again: the sample rate moves and the tempo is back to normal.
+  state_.keepPitch = false;
+  controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 14);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 1.0f);
+  EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_FREQ), 22050.0f * 1.4f);
+  EXPECT_EQ(last(view_.speedIcons), 14);
+  EXPECT_FALSE(state_.stretchUnavailable);
+}
+
+TEST_F(PlaybackControllerTest, AClickedMarkerSeeksOnlyWithinTheRecording) {
+  const struct {
+    double seconds;
+    bool moves;
+  } cases[] = {{30, true}, {0, true}, {59, true}, {65, false}, {6000, false}, {-1, false}, {NAN, false}, {INFINITY, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    openPausedAt(recording("long.wav"), 3.0);
+    if (HasFatalFailure()) return;
+    state_.lectureModeOn = true;
+    EXPECT_EQ(controller_.seekToSeconds(c.seconds), c.moves);
+    EXPECT_NEAR(positionSeconds(), c.moves ? c.seconds : 3.0, 0.001);
+    EXPECT_EQ(view_.positions, c.moves ? std::vector<std::string>{playback::formatClock(c.seconds)}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(view_.lectureRestarts, c.moves ? 1 : 0);
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+  }
+  // Playing, it plays on from there.
+  controller_.togglePlayPause();
+  EXPECT_TRUE(controller_.seekToSeconds(40));
+  EXPECT_GE(positionSeconds(), 40.0);
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  // Without a stream, or after it ended, nothing.
+  player().freeStream(stream());
+  state_.currentStream = 0;
+  EXPECT_FALSE(controller_.seekToSeconds(10));
 }
 
 }  // namespace

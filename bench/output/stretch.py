@@ -3,7 +3,20 @@
 import math, os, subprocess, sys, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from monitor import RATE, Recorder, gaps, now_us, tone_span  # noqa: E402
+from monitor import RATE, Recorder, gaps, loud, now_us, tone_span  # noqa: E402
+
+
+def gap_starts(samples, start, end):
+    """Seconds from `start` at which silent runs longer than 3 ms begin."""
+    found, run = [], 0
+    for i in range(start, end):
+        if loud(samples, i):
+            if run > RATE * 0.003:
+                found.append((i - run - start) / RATE)
+            run = 0
+        else:
+            run += 1
+    return found
 
 
 def play(command):
@@ -63,17 +76,23 @@ def main():
     seconds, work, wine, exe = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     win = lambda name: "Z:" + os.path.join(work, name).replace("/", "\\")
 
+    if os.environ.get("ZELVO_BENCH_SPEECH_ONLY"):
+        return speech(seconds, wine, exe, win)
     print("A 440 Hz tone, recorded from the sound server's monitor (peak of a direct transform)")
     print(f"{'speed':>8} {'path':>14} {'heard Hz':>10} {'position rate':>14}")
     for tempo, factor, path in [(1.0, 1.0, "normal"), (0.6, 1.0, "time stretch"), (1.5, 1.0, "time stretch"),
                                 (2.0, 1.0, "time stretch"), (0.6, 0.6, "sample rate"), (1.5, 1.5, "sample rate")]:
-        speed = tempo * factor if path == "sample rate" else tempo
+        speed = factor if path == "sample rate" else tempo
         t = 1.0 if path == "sample rate" else tempo
         samples, span, windows = play([wine, exe, win("tone.wav"), "6", "0", str(t), str(factor), "3"])
         hz = peak(samples, (span[0] + span[1]) // 2) if span else float("nan")
         rates = " ".join(f"{p / (us / 1e6):.3f}" for us, p, _ in windows)
         print(f"{speed:>7.2f}x {path:>14} {hz:>10.1f} {rates:>14}")
 
+    speech(seconds, wine, exe, win)
+
+
+def speech(seconds, wine, exe, win):
     print()
     print(f"Speech (espeak-ng, 22.05 kHz) over a quiet 440 Hz tone, {seconds} s of playing per speed;")
     print("a gap is a silent run > 3 ms in the monitor's recording (the tone keeps speech pauses loud)")
@@ -86,6 +105,8 @@ def main():
         per = cpu / played if played > 0 else float("nan")
         rate = sum(p for _, p, _ in windows) / (sum(us for us, _, _ in windows) / 1e6) if windows else float("nan")
         print(f"{tempo:>7.2f}x {len(found):>6} {sum(found):>8.1f} {max(found, default=0):>8.1f} {per:>20.2f} {rate:>14.3f}")
+        if found and os.environ.get("ZELVO_BENCH_GAPS"):
+            print("         gaps begin at (s):", " ".join(f"{t:.2f}" for t in gap_starts(samples, span[0], span[1])))
 
 
 main()

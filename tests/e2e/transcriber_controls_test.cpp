@@ -62,11 +62,16 @@ class TranscriberControls : public ::testing::Test {
     ClientToScreen(transcript, &p);
     return std::to_string(p.x) + " " + std::to_string(p.y);
   }
+  // xdotool runs on its own: a Ctrl it pressed must be up again before the
+  // next click, or that click has Ctrl too.
+  static bool waitForCtrlUp() {
+    return test::waitUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; });
+  }
   bool ctrlClick(int position) const {
-    return test::xdotool("mousemove " + pointOf(position) + " keydown ctrl click 1 keyup ctrl");
+    return waitForCtrlUp() && test::xdotool("mousemove " + pointOf(position) + " keydown ctrl click 1 keyup ctrl");
   }
   bool doubleClick(int position) const {
-    return test::xdotool("mousemove " + pointOf(position) + " click --repeat 2 --delay 60 1");
+    return waitForCtrlUp() && test::xdotool("mousemove " + pointOf(position) + " click --repeat 2 --delay 60 1");
   }
   bool waitForPosition(int seconds) const {
     return test::waitUntil([&] { return session.positionSeconds() == seconds; });
@@ -108,6 +113,7 @@ TEST_F(TranscriberControls, MarkersJumpAutoRewindGoesBackAndKeptPitchReachesBoth
   // machine runs.
   ASSERT_TRUE(ctrlClick(kTenAt));
   ASSERT_TRUE(waitForPosition(10)) << session.positionSeconds();
+  ASSERT_TRUE(waitForCtrlUp());
   session.clickButton(kPlayPauseButton);
   session.clickButton(kPlayPauseButton);
   EXPECT_TRUE(waitForPosition(8)) << session.positionSeconds();

@@ -539,6 +539,30 @@ TEST_F(PlaybackControllerTest, WithThePitchKeptTheSpeedKeysSetTheTempoFromHalfTo
   EXPECT_FALSE(state_.stretchUnavailable);
 }
 
+TEST_F(PlaybackControllerTest, HoldToPlayPlaysWhileHeldAndPausesWhenLetGo) {
+  openPausedAt(recording("long.wav"), 10.0);
+  if (HasFatalFailure()) return;
+  state_.autoRewindSeconds = 2;  // a hold resumes like the play key, rewind included
+  const struct {
+    bool held;
+    DWORD before, after;
+  } steps[] = {
+      {true, BASS_ACTIVE_PAUSED, BASS_ACTIVE_PLAYING},
+      {true, BASS_ACTIVE_PLAYING, BASS_ACTIVE_PLAYING},  // a repeat changes nothing
+      {false, BASS_ACTIVE_PLAYING, BASS_ACTIVE_PAUSED},
+      {false, BASS_ACTIVE_PAUSED, BASS_ACTIVE_PAUSED},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.held ? "held" : "let go");
+    ASSERT_EQ(activity(), step.before);
+    controller_.holdToPlay(step.held);
+    EXPECT_EQ(activity(), step.after);
+  }
+  EXPECT_GE(positionSeconds(), 8.0 - 0.001);
+  EXPECT_LT(positionSeconds(), 9.0);
+  EXPECT_EQ(view_.icons, (std::vector<std::string>{"pause", "play"}));
+}
+
 TEST_F(PlaybackControllerTest, AClickedMarkerSeeksOnlyWithinTheRecording) {
   const struct {
     double seconds;

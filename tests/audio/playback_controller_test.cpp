@@ -51,6 +51,7 @@ class RecordingView final : public PlayerView {
   void showLectureModeOff() override { ++lectureModeOffs; }
   void restartLectureFollower() override { ++lectureRestarts; }
   void addHistoryEntry(const std::string& text, int kind) override { historyEntries.push_back({text, kind}); }
+  void showNotice(const std::string& text) override { notices.push_back(text); }
   std::optional<std::string> chooseAudioFile() override {
     ++dialogs;
     return choice;
@@ -75,6 +76,7 @@ class RecordingView final : public PlayerView {
   int lectureModeOffs = 0;
   int lectureRestarts = 0;
   std::vector<std::pair<std::string, int>> historyEntries;
+  std::vector<std::string> notices;
   int dialogs = 0;
   std::optional<std::string> choice;  // what the open dialog answers
 };
@@ -561,6 +563,35 @@ TEST_F(PlaybackControllerTest, HoldToPlayPlaysWhileHeldAndPausesWhenLetGo) {
   EXPECT_GE(positionSeconds(), 8.0 - 0.001);
   EXPECT_LT(positionSeconds(), 9.0);
   EXPECT_EQ(view_.icons, (std::vector<std::string>{"pause", "play"}));
+}
+
+// A stream the library cannot stretch (here one opened for decoding only,
+// which has no time stretch): the speed keys fall back to the sample rate
+// and its range, and say so once.
+TEST_F(PlaybackControllerTest, WithoutATimeStretchTheSpeedKeysChangeTheSampleRateWithANotice) {
+  state_.keepPitch = true;
+  // The program never opens such a stream: the library's own entry, as the
+  // binding found it.
+  const auto create = reinterpret_cast<decltype(&BASS_StreamCreateFile)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"bass.dll"), "BASS_StreamCreateFile")));
+  ASSERT_NE(create, nullptr);
+  state_.currentStream = create(FALSE, recording("long.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+  ASSERT_NE(stream(), 0u);
+  state_.baseFrequency = 22050;
+  state_.speedStep = 15;
+  controller_.stepSpeed(true);
+  EXPECT_EQ(view_.notices, std::vector<std::string>{kNoTimeStretchNotice});
+  EXPECT_TRUE(state_.stretchUnavailable);
+  EXPECT_EQ(state_.speedStep, 15);  // held at the sample-rate range's end
+  float value = 0;
+  ASSERT_TRUE(library::channelGetAttribute(stream(), BASS_ATTRIB_FREQ, &value));
+  EXPECT_FLOAT_EQ(value, 22050.0f * 1.5f);
+  ASSERT_TRUE(library::channelGetAttribute(stream(), ZELVO_ATTRIB_TEMPO, &value));
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  for (int press = 0; press < 12; ++press) controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 6);
+  EXPECT_EQ(view_.notices.size(), 1u);
+  EXPECT_EQ(last(view_.speedIcons), 6);
 }
 
 TEST_F(PlaybackControllerTest, AClickedMarkerSeeksOnlyWithinTheRecording) {

@@ -81,6 +81,11 @@ typedef DWORD HPLUGIN;
 /* Channel attributes. */
 #define BASS_ATTRIB_FREQ 1
 #define BASS_ATTRIB_VOL 2
+/* Not part of the published interface: the tempo with the pitch kept, as a
+   factor (1 = normal, 0 reads as 1; 0.25 to 4). The frequency attribute
+   still changes rate and pitch together on top of it. Fails with
+   BASS_ERROR_NOTAVAIL when this library has no time stretch. */
+#define ZELVO_ATTRIB_TEMPO 0x5A01
 
 /* BASS_StreamGetFilePosition modes. */
 #define BASS_FILEPOS_CURRENT 0

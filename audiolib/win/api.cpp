@@ -48,6 +48,15 @@ std::string oggTags(const std::vector<std::string>& metadata) {
   return tags;
 }
 
+// A channel without a stretch still plays; only its tempo stays at 1.
+std::unique_ptr<TimeStretch> makeStretch() {
+  try {
+    return std::make_unique<TimeStretch>();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 // Registers a channel around an opened decoder; starts its feeder unless it
 // is only decoded.
 HSTREAM addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, std::shared_ptr<DownloadBuffer> download,
@@ -64,7 +73,10 @@ HSTREAM addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, std::shared_pt
   channel->decoder = std::move(decoder);
   channel->download = std::move(download);
   channel->downloader = std::move(downloader);
-  if (!channel->decodeOnly) channel->startFeeder();
+  if (!channel->decodeOnly) {
+    channel->stretch = makeStretch();
+    channel->startFeeder();
+  }
   std::lock_guard lock(g_registryMutex);
   if (!g_initialised) return fail(BASS_ERROR_INIT, HSTREAM{0});  // freed meanwhile
   const DWORD handle = g_nextHandle++;
@@ -465,6 +477,13 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float
           restartOutput();
         return fail(BASS_OK, TRUE);
       }
+      case ZELVO_ATTRIB_TEMPO: {
+        if (value == 0.0f) value = 1.0f;
+        if (!(value >= TimeStretch::kSlowest && value <= TimeStretch::kFastest)) return fail(BASS_ERROR_ILLPARAM, FALSE);
+        if (value != 1.0f && !channel->stretch) return fail(BASS_ERROR_NOTAVAIL, FALSE);
+        if (channel->tempo.exchange(value) != value && channel->state.load() == BASS_ACTIVE_PLAYING) restartOutput();
+        return fail(BASS_OK, TRUE);
+      }
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });
@@ -478,6 +497,7 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float
     switch (attrib) {
       case BASS_ATTRIB_VOL: *value = channel->volume; return fail(BASS_OK, TRUE);
       case BASS_ATTRIB_FREQ: *value = channel->frequency; return fail(BASS_OK, TRUE);
+      case ZELVO_ATTRIB_TEMPO: *value = channel->tempo; return fail(BASS_OK, TRUE);
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });

@@ -23,6 +23,7 @@
 
 #include "byte_source.h"
 #include "decoder.h"
+#include "time_stretch.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo::audiolib {
@@ -80,6 +81,11 @@ struct Channel {
   std::atomic<bool> starved{false};
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{0.0f};
+  // 1 plays unstretched; any other tempo goes through the stretch.
+  std::atomic<float> tempo{1.0f};
+  // Made with the channel; none when SoundTouch could not be set up, and
+  // then only tempo 1 is taken.
+  std::unique_ptr<TimeStretch> stretch;
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;
@@ -101,6 +107,12 @@ struct Channel {
   std::int16_t mixCurrent[2] = {0, 0};
   std::vector<std::int16_t> mixScratch;
   std::array<Mixed, 64> mixed{};
+  // Stretched mixing: the ring index of the next frame fed to the stretch,
+  // the (fractional) ring index the output so far stands for, and whether
+  // the end of the stream has been pushed through.
+  std::uint64_t stretchFedAt = 0;
+  double stretchHeard = 0;
+  bool stretchDrained = false;
   std::size_t mixedFirst = 0;
   std::size_t mixedCount = 0;
 

@@ -16,7 +16,10 @@
 // the queue is refilled from the new state before the call returns.
 //
 // Each channel is resampled from its frequency attribute to the device rate
-// by linear interpolation. With device 0 ("no sound"), or when the device
+// by linear interpolation; a channel with a tempo other than 1 goes through
+// its time stretch instead, which resamples and keeps the pitch. The stretch
+// holds some input; its output frames stand for source frames at a fixed
+// ratio, which is what the block records say was heard. With device 0 ("no sound"), or when the device
 // fails while playing, a clock stands in for the device.
 #include <initguid.h>
 
@@ -288,6 +291,10 @@ class Output {
   void fill();
   void mixBlock(std::size_t frames);
   void mixChannel(Channel& channel, std::size_t frames);
+  void mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency);
+  // Feeds the stretch until it holds `frames` of output or the ring has no
+  // more; false when a seek got in between.
+  bool feedStretch(Channel& channel, std::size_t frames);
   void hear(Channel& channel, std::int64_t played);
   void record(Channel& channel, const Channel::Mixed& block);
   void rewind(Channel& channel);
@@ -513,6 +520,10 @@ void restartMixing(Channel& channel) {
   channel.mixFraction = 1.0;
   channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
   channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
+  channel.stretchFedAt = channel.ringStart;
+  channel.stretchHeard = static_cast<double>(channel.ringStart);
+  channel.stretchDrained = false;
+  if (channel.stretch) channel.stretch->clear();
 }
 
 void Output::rewind(Channel& channel) {
@@ -582,6 +593,8 @@ void Output::hear(Channel& channel, std::int64_t played) {
 
 void Output::mixChannel(Channel& channel, std::size_t frames) {
   const float frequency = channel.frequency.load();
+  const float tempo = channel.tempo.load();
+  if (tempo != 1.0f && channel.stretch) return mixStretched(channel, frames, tempo, frequency);
   const double step = std::clamp(static_cast<double>(frequency) / rate_, 0.0, kMaxRateRatio);
   // Source frames this block consumes.
   const double end = channel.mixFraction + step * static_cast<double>(frames);
@@ -645,6 +658,60 @@ void Output::mixChannel(Channel& channel, std::size_t frames) {
   }
 }
 
+bool Output::feedStretch(Channel& channel, std::size_t frames) {
+  TimeStretch& stretch = *channel.stretch;
+  while (stretch.ready() < frames && !channel.stretchDrained) {
+    std::size_t got = 0;
+    bool ended = false;
+    {
+      std::lock_guard lock(channel.ringMutex);
+      if (channel.mixSerial != channel.serial) {
+        restartMixing(channel);
+        return false;
+      }
+      got = static_cast<std::size_t>(
+          std::min<std::uint64_t>(channel.mixScratch.size() / 2, channel.ringEnd - channel.stretchFedAt));
+      const int n = channel.channels;
+      for (std::size_t i = 0; i < got; ++i) {
+        const std::int16_t* frame = &channel.ring[((channel.stretchFedAt + i) % channel.ringCapacity) * n];
+        channel.mixScratch[2 * i] = frame[0];
+        channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
+      }
+      ended = channel.decodedToEnd && channel.stretchFedAt + got == channel.ringEnd;
+    }
+    stretch.feed(channel.mixScratch.data(), got);
+    channel.stretchFedAt += got;
+    if (ended) {
+      stretch.drain();
+      channel.stretchDrained = true;
+    } else if (got == 0) {
+      break;
+    }
+  }
+  return true;
+}
+
+void Output::mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency) {
+  TimeStretch& stretch = *channel.stretch;
+  if (!stretch.configure(static_cast<int>(frequency), rate_, tempo)) return;
+  if (channel.mixSerial != channel.serial) {
+    std::lock_guard lock(channel.ringMutex);
+    restartMixing(channel);
+  }
+  if (!feedStretch(channel, frames)) return;
+  channel.starved = stretch.ready() < frames && !channel.stretchDrained;
+  const std::uint64_t from = channel.mixAt;
+  const std::size_t produced = stretch.takeInto(accumulator_.data(), frames, channel.volume.load() * master.load());
+  channel.stretchHeard += static_cast<double>(produced) * stretch.sourcePerOutput();
+  std::uint64_t to = std::min(static_cast<std::uint64_t>(channel.stretchHeard), channel.stretchFedAt);
+  // Once the end has gone through, the last output stands for the rest.
+  if (channel.stretchDrained && stretch.ready() == 0) to = channel.stretchFedAt;
+  to = std::max(to, from);
+  channel.mixAt = to;
+  if (produced > 0 || to > from)
+    record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(std::max<std::size_t>(produced, 1)), from, to});
+}
+
 std::mutex g_outputMutex;  // guards the pointer only; never held while waiting on the output
 // Held through a pointer so that process exit can leave it alone.
 std::unique_ptr<std::shared_ptr<Output>> g_output = std::make_unique<std::shared_ptr<Output>>();
@@ -698,6 +765,7 @@ void addPlaying(const ChannelPtr& channel) {
     // Sized once, before the output thread can see the channel.
     const auto block = static_cast<std::size_t>(out->rate()) * kBlockMilliseconds / 1000;
     channel->mixScratch.assign(static_cast<std::size_t>(std::ceil(block * kMaxRateRatio) + 4) * 2, 0);
+    if (channel->stretch) channel->stretch->reserve(channel->mixScratch.size() / 2);
   }
   out->request([&] { out->adding.push_back(channel); });
 }

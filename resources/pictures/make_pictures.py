@@ -99,7 +99,9 @@ def speed_glyph(step):
     label = f"{step // 10}.{step % 10}x"
     # A small gauge above the figure: its needle leans with the speed.
     import math
-    angle = math.radians(180 - (step - 6) / 9 * 180)
+    # 0.6x leans fully left and 1.5x fully right; the wider steps of
+    # pitch-kept speed stay at the ends.
+    angle = math.radians(180 - min(max(step - 6, 0), 9) / 9 * 180)
     nx, ny = 22.5 + 8 * math.cos(angle), 20 - 8 * math.sin(angle)
     return ('<path d="M12.5 20 A10 10 0 0 1 32.5 20" fill="none" stroke-width="1.6" opacity="0.8"/>'
             f'<path d="M22.5 20 L{nx:.2f} {ny:.2f}" stroke-width="2" stroke-linecap="round"/>'
@@ -114,7 +116,7 @@ def pictures():
     for name, body in G45.items():
         for s in states:
             out.append((f"{name}_{s}", 45, 45, button(45, 45, body, s)))
-    for step in range(6, 16):
+    for step in range(5, 21):
         for s in states:
             out.append((f"speed{step}_{s}", 45, 45, button(45, 45, speed_glyph(step), s)))
 

@@ -60,6 +60,7 @@ const ButtonPlace kButtons[kMainButtonCount] = {
 
 Pictures speedPictures(int step) {
   static const Pictures kSpeeds[] = {
+      {pics::kSpeed5Normal, pics::kSpeed5Hover, pics::kSpeed5Pressed},
       {pics::kSpeed6Normal, pics::kSpeed6Hover, pics::kSpeed6Pressed},
       {pics::kSpeed7Normal, pics::kSpeed7Hover, pics::kSpeed7Pressed},
       {pics::kSpeed8Normal, pics::kSpeed8Hover, pics::kSpeed8Pressed},
@@ -70,9 +71,14 @@ Pictures speedPictures(int step) {
       {pics::kSpeed13Normal, pics::kSpeed13Hover, pics::kSpeed13Pressed},
       {pics::kSpeed14Normal, pics::kSpeed14Hover, pics::kSpeed14Pressed},
       {pics::kSpeed15Normal, pics::kSpeed15Hover, pics::kSpeed15Pressed},
+      {pics::kSpeed16Normal, pics::kSpeed16Hover, pics::kSpeed16Pressed},
+      {pics::kSpeed17Normal, pics::kSpeed17Hover, pics::kSpeed17Pressed},
+      {pics::kSpeed18Normal, pics::kSpeed18Hover, pics::kSpeed18Pressed},
+      {pics::kSpeed19Normal, pics::kSpeed19Hover, pics::kSpeed19Pressed},
+      {pics::kSpeed20Normal, pics::kSpeed20Hover, pics::kSpeed20Pressed},
   };
-  step = std::clamp(playback::effectiveStep(step), playback::kSlowestStep, playback::kFastestStep);
-  return kSpeeds[step - playback::kSlowestStep];
+  step = std::clamp(playback::effectiveStep(step), playback::kSlowestKeptStep, playback::kFastestKeptStep);
+  return kSpeeds[step - playback::kSlowestKeptStep];
 }
 
 // The playback tick runs on the main window's one timer. It has a timer

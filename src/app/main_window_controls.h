@@ -64,6 +64,7 @@ class MainWindowControls final : public audio::PlayerView {
   void showPlayIcons() override;
   void showPauseIcons() override;
   void showSpeedIcons(int speedStep) override;
+  void showNotice(const std::string& text) override { flashMessage(text); }
   void setPositionText(const std::string& text) override;
   void setLengthText(const std::string& text) override;
   void setSeekValue(float percent) override;

@@ -22,6 +22,9 @@ struct Options {
   bool resumeAtStart = false;  // show the last recording ready to resume at start-up
   int autoRewindSeconds = 0;   // 0..5: jump back this far when playback resumes
   bool keepPitch = false;      // speed changes keep the pitch
+  // The user's own keys: "key.<binding name> = <chord>" lines, name and
+  // chord text as written (the editor's key bindings read them).
+  std::vector<std::pair<std::string, std::string>> keyBindings;
 
   // Lines of keys this version does not know, in file order.
   std::vector<std::pair<std::string, std::string>> unknown;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "app/options_file.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -107,6 +108,8 @@ editor::EditorCommands Program::editorCommands() {
   commands.seekForward = [&player] { player.seekForward(); };
   commands.stepSpeed = [&player](int direction) { player.stepSpeed(direction > 0); };
   commands.openAudioFile = [&player] { player.openAudioFile(); };
+  commands.seekToSeconds = [&player](double seconds) { return player.seekToSeconds(seconds); };
+  commands.holdToPlay = [&player](bool held) { player.holdToPlay(held); };
   commands.positionText = [this] { return controls_.positionLabel().text(); };
   commands.newDocument = [&documents] { documents.newDocument(); };
   commands.openDocument = [&documents] { documents.openDocument(); };
@@ -164,6 +167,10 @@ void Program::onMainWindowCreated(HWND hwnd) {
   state.settings.setDirectory(home);
   state.settings.loadSettings();
   state.settings.applySettings(state);
+  const Options options = loadOptions(home);
+  state.playback.autoRewindSeconds = options.autoRewindSeconds;
+  state.playback.keepPitch = options.keepPitch;
+  state.hotkeys.bindings.applyChanges(options.keyBindings);
 
   // The editor window over the lower area; its created handler registers
   // the hotkeys. Its playback and document commands are filled in once the

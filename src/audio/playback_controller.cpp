@@ -1,5 +1,7 @@
 #include "audio/playback_controller.h"
 
+#include <algorithm>
+
 #include "audio/playback_rules.h"
 #include "zelvo_audio_api.h"
 
@@ -59,6 +61,11 @@ void PlaybackController::togglePlayPause() {
   AudioPlayer& player = player_;
   switch (player.isActive(state_.currentStream)) {
     case BASS_ACTIVE_PAUSED:
+      // Back a little, so the words typed over are heard again.
+      if (state_.autoRewindSeconds > 0)
+        player.setPosition(state_.currentStream,
+                           player.secondsToBytes(state_.currentStream,
+                                                 playback::rewoundPosition(positionSeconds(), state_.autoRewindSeconds)));
       player.play(state_.currentStream, false);
       view_.showPauseIcons();
       break;
@@ -102,21 +109,46 @@ void PlaybackController::seekBy(double seconds) {
 void PlaybackController::seekBackward() { seekBy(-playback::kSeekSeconds); }
 void PlaybackController::seekForward() { seekBy(playback::kSeekSeconds); }
 
+playback::SpeedRange PlaybackController::speedRange() const {
+  return playback::speedRange(state_.keepPitch && !state_.stretchUnavailable);
+}
+
+bool PlaybackController::applyTempo() {
+  const HSTREAM stream = state_.currentStream;
+  library::channelSlideAttribute(stream, BASS_ATTRIB_FREQ, state_.baseFrequency, 0);
+  if (library::channelSlideAttribute(stream, ZELVO_ATTRIB_TEMPO, playback::tempoForStep(state_.speedStep), 0))
+    return true;
+  state_.stretchUnavailable = true;
+  view_.showNotice(kNoTimeStretchNotice);
+  return false;
+}
+
 void PlaybackController::applySpeed() {
-  library::channelSlideAttribute(state_.currentStream, BASS_ATTRIB_FREQ,
-                                 playback::rateForStep(state_.speedStep, state_.baseFrequency), 0);
+  const HSTREAM stream = state_.currentStream;
+  if (state_.keepPitch && !state_.stretchUnavailable && applyTempo()) {
+    view_.showSpeedIcons(state_.speedStep);
+    return;
+  }
+  // A step only the time stretch reaches comes back into the sample-rate
+  // range; a tempo set earlier goes back to normal.
+  state_.speedStep = std::clamp(playback::effectiveStep(state_.speedStep), playback::kSlowestStep, playback::kFastestStep);
+  float tempo = 1;
+  if (library::channelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &tempo) && tempo != 1)
+    library::channelSlideAttribute(stream, ZELVO_ATTRIB_TEMPO, 1, 0);
+  library::channelSlideAttribute(stream, BASS_ATTRIB_FREQ, playback::rateForStep(state_.speedStep, state_.baseFrequency),
+                                 0);
   view_.showSpeedIcons(state_.speedStep);
 }
 
 void PlaybackController::cycleSpeed() {
   if (state_.currentStream == 0) return;
-  state_.speedStep = playback::cycledStep(state_.speedStep);
+  state_.speedStep = playback::cycledStep(state_.speedStep, speedRange());
   applySpeed();
 }
 
 void PlaybackController::stepSpeed(bool up) {
   if (state_.currentStream == 0) return;
-  state_.speedStep = playback::steppedStep(state_.speedStep, up);
+  state_.speedStep = playback::steppedStep(state_.speedStep, up, speedRange());
   applySpeed();
 }
 
@@ -165,6 +197,26 @@ void PlaybackController::onSeekBarChanged(int percent) {
   }
   // While the thumb is dragged the follower holds; its release restarts it.
   if (lectureModeOn_ && !state_.seekDragging) view_.restartLectureFollower();
+}
+
+void PlaybackController::holdToPlay(bool held) {
+  if (state_.currentStream == 0) return;
+  const DWORD active = player_.isActive(state_.currentStream);
+  const bool playing = active == BASS_ACTIVE_PLAYING;
+  if (held ? (active == BASS_ACTIVE_PAUSED || active == BASS_ACTIVE_STOPPED) : playing) togglePlayPause();
+}
+
+bool PlaybackController::seekToSeconds(double seconds) {
+  AudioPlayer& player = player_;
+  const HSTREAM stream = state_.currentStream;
+  if (stream == 0 || !(seconds >= 0)) return false;
+  const DWORD active = player.isActive(stream);
+  if (active != BASS_ACTIVE_PLAYING && active != BASS_ACTIVE_PAUSED) return false;
+  if (seconds > player.bytesToSeconds(stream, player.getLength(stream))) return false;
+  if (!player.setPosition(stream, player.secondsToBytes(stream, seconds))) return false;
+  if (active == BASS_ACTIVE_PAUSED) view_.setPositionText(playback::formatClock(positionSeconds()));
+  if (lectureModeOn_) view_.restartLectureFollower();
+  return true;
 }
 
 }  // namespace zelvo::audio

@@ -9,12 +9,16 @@
 #include <string>
 
 #include "audio/audio_player.h"
+#include "audio/playback_rules.h"
 #include "audio/playback_state.h"
 #include "audio/player_view.h"
 
 namespace zelvo::audio {
 
 enum class SourceKind { LocalFile = 0, NetworkAddress = 1 };
+
+// Shown when pitch-kept speed is chosen and the audio library cannot do it.
+inline constexpr const char* kNoTimeStretchNotice = "变速不变调不可用，已改为普通变速";
 
 class PlaybackController {
  public:
@@ -36,11 +40,22 @@ class PlaybackController {
   void stepSpeed(bool up);
   void onPlaybackTick();
   void onSeekBarChanged(int percent);
+  // A time marker clicked in the transcript: the stream goes to `seconds`
+  // when it is playing or paused and the time lies within its length;
+  // otherwise nothing happens. True when it moved.
+  bool seekToSeconds(double seconds);
+  // The hold-to-play key: held, a paused or ended stream plays (as the
+  // play/pause command would); let go, a playing stream pauses.
+  void holdToPlay(bool held);
 
  private:
   double positionSeconds();
   void seekBy(double seconds);
   void applySpeed();
+  // The tempo through the library's time stretch at normal frequency;
+  // false when the library has none.
+  bool applyTempo();
+  playback::SpeedRange speedRange() const;
 
   AudioPlayer& player_;
   PlaybackState& state_;

@@ -1,5 +1,6 @@
 #include "audio/playback_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,16 +18,27 @@ std::string formatClock(double seconds) {
 
 int effectiveStep(int step) { return step == 0 ? kNormalStep : step; }
 
-int cycledStep(int step) {
-  step = effectiveStep(step) - 1;
-  return step < kSlowestStep ? kFastestStep : step;
+SpeedRange speedRange(bool keepPitch) {
+  return keepPitch ? SpeedRange{kSlowestKeptStep, kFastestKeptStep} : SpeedRange{};
 }
 
-int steppedStep(int step, bool up) {
-  step = effectiveStep(step);
-  if (up && step < kFastestStep) return step + 1;
-  if (!up && step > kSlowestStep) return step - 1;
+int cycledStep(int step, SpeedRange range) {
+  step = effectiveStep(step) - 1;
+  return step < range.slowest || step > range.fastest ? range.fastest : step;
+}
+
+int steppedStep(int step, bool up, SpeedRange range) {
+  step = std::clamp(effectiveStep(step), range.slowest, range.fastest);
+  if (up && step < range.fastest) return step + 1;
+  if (!up && step > range.slowest) return step - 1;
   return step;
+}
+
+float tempoForStep(int step) { return static_cast<float>(effectiveStep(step) * 0.1); }
+
+double rewoundPosition(double seconds, int rewindSeconds) {
+  if (!std::isfinite(seconds)) return 0;
+  return std::max(0.0, seconds - std::max(0, rewindSeconds));
 }
 
 float rateForStep(int step, float baseFrequency) {

@@ -15,6 +15,13 @@ struct PlaybackState {
   bool historySuppressed = false;   // the stream being opened comes from the play history
   std::string selectedHistoryText;  // the history entry being replayed
   bool seekDragging = false;        // the left button is down on the seek bar
+
+  // Options of the options file, set at start-up.
+  int autoRewindSeconds = 0;  // 0..5: back this far on each resume after a pause
+  bool keepPitch = false;     // the speed commands change the tempo, not the pitch
+  // The audio library answered that it has no time stretch: the speed
+  // commands change the sample rate for the rest of the run.
+  bool stretchUnavailable = false;
 };
 
 }  // namespace zelvo::audio

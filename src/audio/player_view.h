@@ -34,6 +34,8 @@ class PlayerView {
   // A stream that started playing, for the play history (kind 0 = local
   // file, 1 = network address). Views without a history ignore it.
   virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }
+  // A short notice on the message line.
+  virtual void showNotice(const std::string& text) { (void)text; }
 };
 
 }  // namespace zelvo::audio

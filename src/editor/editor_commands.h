@@ -14,6 +14,10 @@ struct EditorCommands {
   std::function<void()> seekForward;
   std::function<void(int direction)> stepSpeed;  // +1 one step faster, -1 slower
   std::function<void()> openAudioFile;
+  // A time marker clicked: the recording goes there; false when it cannot.
+  std::function<bool(double seconds)> seekToSeconds;
+  // The hold-to-play key went down (true) or was let go (false).
+  std::function<void(bool held)> holdToPlay;
   std::function<void()> newDocument;
   std::function<void()> openDocument;
   std::function<void()> saveDocument;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/hotkey_table.h"
+#include "editor/key_bindings.h"
 
 namespace zelvo::editor {
 
@@ -23,6 +24,10 @@ struct HotkeyState {
   // Identifiers the registrations returned, in the order of kHotkeyTable;
   // 0 for a key that is not registered.
   std::array<int, kHotkeyTotal> hotkeyIds{};
+  // The keys the table's commands and hold-to-play are registered with.
+  KeyBindings bindings;
+  int holdToPlayId = 0;       // 0 while hold-to-play is not registered
+  bool holdingToPlay = false;  // its key is down: playback runs until it is let go
 };
 
 struct DocumentState {

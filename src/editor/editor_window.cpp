@@ -2,7 +2,10 @@
 
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "editor/clipboard.h"
+#include "lecture/lecture_rules.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::editor {
@@ -10,6 +13,8 @@ namespace {
 
 constexpr int kRichEditId = 100;
 constexpr UINT kRestoreFocusMessage = WM_APP + 1;
+constexpr UINT_PTR kHoldTimerId = 0x484F;
+constexpr UINT kHoldPollMilliseconds = 30;
 
 // Identifiers of the whole run: every registration takes new ones.
 HotkeyIdSource& hotkeyIds() {
@@ -129,12 +134,15 @@ void EditorWindow::onEditorWindowDeactivated(HWND activated) {
 void EditorWindow::registerHotkeys() {
   if (!handle_ || !hotkeys_) return;
   if (hotkeys_->hotkeysRegistered) releaseHotkeys();
-  for (std::size_t i = 0; i < kHotkeyTable.size(); ++i) {
-    const HotkeyEntry& key = kHotkeyTable[i];
+  // Each key as the user bound it (the table's by default); an unbound one
+  // is not registered and keeps identifier 0.
+  auto registerChord = [&](const KeyChord& chord) {
+    if (!chord.bound()) return 0;
     const int id = hotkeyIds().take();
-    const bool ok = RegisterHotKey(handle_, id, key.modifiers, key.virtualKey) != FALSE;
-    hotkeys_->hotkeyIds[i] = ok ? id : 0;
-  }
+    return RegisterHotKey(handle_, id, chord.modifiers, chord.virtualKey) != FALSE ? id : 0;
+  };
+  for (std::size_t i = 0; i < kHotkeyTable.size(); ++i) hotkeys_->hotkeyIds[i] = registerChord(hotkeys_->bindings.chord(i));
+  hotkeys_->holdToPlayId = registerChord(hotkeys_->bindings.chord(kHoldToPlaySlot));
   hotkeys_->hotkeysRegistered = true;
 }
 
@@ -145,10 +153,13 @@ void EditorWindow::releaseHotkeys() {
     // A notification for it that is still queued must find nothing.
     id = 0;
   }
+  if (hotkeys_->holdToPlayId != 0 && handle_) UnregisterHotKey(handle_, hotkeys_->holdToPlayId);
+  hotkeys_->holdToPlayId = 0;
   hotkeys_->hotkeysRegistered = false;
 }
 
 void EditorWindow::dispatchHotkey(int id) {
+  if (id != 0 && id == hotkeys_->holdToPlayId) return startHoldToPlay();
   const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
   if (const auto action = resolveHotkey(hotkeys_->hotkeyIds, id, options, keyState_)) runHotkeyAction(*action);
 }
@@ -181,6 +192,23 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
   }
 }
 
+void EditorWindow::startHoldToPlay() {
+  // The key repeats while held: only its first notification counts.
+  if (hotkeys_->holdingToPlay) return;
+  hotkeys_->holdingToPlay = true;
+  call(commands_.holdToPlay, true);
+  SetTimer(handle_, kHoldTimerId, kHoldPollMilliseconds, nullptr);
+}
+
+void EditorWindow::checkHoldToPlay() {
+  const unsigned key = hotkeys_->bindings.chord(kHoldToPlaySlot).virtualKey;
+  if (hotkeys_->holdingToPlay && key != 0 && keyState_ && (keyState_(static_cast<int>(key)) & 0x8000)) return;
+  KillTimer(handle_, kHoldTimerId);
+  if (!hotkeys_->holdingToPlay) return;
+  hotkeys_->holdingToPlay = false;
+  call(commands_.holdToPlay, false);
+}
+
 void EditorWindow::placeFormatPanel(int x, int y) {
   RECT editor{};
   GetWindowRect(richEdit_.handle(), &editor);
@@ -203,6 +231,21 @@ void EditorWindow::onSelectionChanged() {
     }
   }
   refreshFormatControls();
+}
+
+bool EditorWindow::jumpToMarkerAt(int x, int y) {
+  if (!commands_.seekToSeconds) return false;
+  const long at = richEdit_.positionFromPoint(x, y);
+  if (at < 0) return false;
+  // A marker is a few dozen characters at most: look only around the click.
+  constexpr long kReach = 40;
+  const std::wstring text = text::widen(richEdit_.positionText());
+  const auto start = static_cast<std::size_t>(std::max(0L, at - kReach));
+  if (start >= text.size()) return false;
+  const std::string around = text::narrow(std::wstring_view(text).substr(start, 2 * kReach + 1));
+  const std::optional<lecture::Marker> marker = lecture::markerAt(around, static_cast<std::size_t>(at) - start);
+  if (!marker || !marker->seconds) return false;
+  return commands_.seekToSeconds(static_cast<double>(*marker->seconds));
 }
 
 void EditorWindow::refreshFormatControls() {
@@ -305,8 +348,15 @@ LRESULT EditorWindow::onNotify(const NMHDR& header, LPARAM lParam) {
     onSelectionChanged();
   } else if (header.code == EN_MSGFILTER) {
     const auto* filter = reinterpret_cast<const MSGFILTER*>(lParam);
+    const int x = static_cast<short>(LOWORD(filter->lParam)), y = static_cast<short>(HIWORD(filter->lParam));
     if (filter->msg == WM_LBUTTONDOWN) {
       formatPanel_.hide();
+      // The control still gets the click: swallowing it here leaves the
+      // control's own mouse state behind (its hotkeys stop reaching us
+      // under Wine).
+      if (filter->wParam & MK_CONTROL) jumpToMarkerAt(x, y);
+    } else if (filter->msg == WM_LBUTTONDBLCLK) {
+      jumpToMarkerAt(x, y);
     } else if (filter->msg == WM_RBUTTONDOWN) {
       placeFormatPanel(static_cast<short>(LOWORD(filter->lParam)), static_cast<short>(HIWORD(filter->lParam)));
     }
@@ -334,6 +384,12 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_HOTKEY:
       dispatchHotkey(static_cast<int>(wParam));
       return 0;
+    case WM_TIMER:
+      if (wParam == kHoldTimerId) {
+        checkHoldToPlay();
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
         if (HIWORD(wParam) == EN_CHANGE) document_->documentModified = true;

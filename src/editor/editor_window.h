@@ -73,6 +73,9 @@ class EditorWindow {
   void dispatchHotkey(int id);
   void placeFormatPanel(int x, int y);
   void onSelectionChanged();
+  // Ctrl+click or double-click at a point of the transcript: a time marker
+  // there takes the recording to its time. True when it did.
+  bool jumpToMarkerAt(int x, int y);
 
   // Insert commands.
   void insertTimeMarker();
@@ -116,6 +119,10 @@ class EditorWindow {
   bool createControls();
   LRESULT onNotify(const NMHDR& header, LPARAM lParam);
   void runHotkeyAction(const HotkeyAction& action);
+  // The hold-to-play key: its first notification starts playback and a
+  // timer that looks for its release (a hotkey says nothing when let go).
+  void startHoldToPlay();
+  void checkHoldToPlay();
   void onToolbarClicked(int button);
   // The toolbar's enabled and pressed states and the font and size boxes,
   // after the selection changed.

@@ -180,6 +180,11 @@ std::string RichEdit::textWith(bool crlf) const {
   return text::narrow(wide);
 }
 
+long RichEdit::positionFromPoint(int x, int y) const {
+  POINTL point{x, y};
+  return static_cast<long>(SendMessageW(handle_, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)));
+}
+
 int RichEdit::lineCount() const { return static_cast<int>(SendMessageW(handle_, EM_GETLINECOUNT, 0, 0)); }
 
 std::string RichEdit::lineText(int line) const {

@@ -59,6 +59,8 @@ class RichEdit {
   // The line that holds a position; positions past the end give the last line.
   int lineOfPosition(long position) const;
   int firstVisibleLine() const;
+  // The position of the character nearest a point of the control's client area.
+  long positionFromPoint(int x, int y) const;
   // Scrolls the view by whole lines (negative: up); the caret stays.
   void scrollLines(int lines);
 

@@ -172,6 +172,21 @@ std::vector<Marker> findMarkers(std::string_view utf8Text) {
   return markers;
 }
 
+std::optional<Marker> markerAt(std::string_view utf8Text, std::size_t position) {
+  // With CR LF as one unit, UTF-16 indices are the editor's positions.
+  std::u16string units = text::utf8ToUtf16(utf8Text);
+  std::u16string editor;
+  editor.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i)
+    if (!(units[i] == u'\n' && i > 0 && units[i - 1] == u'\r')) editor += units[i];
+  for (Marker& marker : findMarkers(utf8Text)) {
+    if (marker.position > position) break;
+    const std::size_t close = editor.find(u'\u3011', marker.position);
+    if (close != std::u16string::npos && position <= close) return std::move(marker);
+  }
+  return std::nullopt;
+}
+
 std::string followMessage(std::string_view nextMarkerText, std::string_view positionText) {
   std::string message(11, ' ');
   message += "当前为讲课模式： 下个时间标记 【";

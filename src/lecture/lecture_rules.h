@@ -37,6 +37,11 @@ struct Marker {
 // Every marker of a UTF-8 transcript, in document order.
 std::vector<Marker> findMarkers(std::string_view utf8Text);
 
+// The marker a click at `position` (the editor's counting) falls on: its
+// brackets and what lies between them. None when the position is on no
+// marker.
+std::optional<Marker> markerAt(std::string_view utf8Text, std::size_t position);
+
 // The seconds named by a clock text: "mm:ss" with one or more minute digits
 // (100:05 is 100 minutes) or "h:mm:ss"; seconds and minutes under an hour
 // mark below 60. None for anything else.

@@ -58,6 +58,7 @@ TEST(OptionsFile, RandomBytesGiveDefaults) {
     // Whatever was kept writes and reads back the same.
     const Options back = parseOptions(serialiseOptions(options));
     EXPECT_EQ(back.unknown, options.unknown);
+    EXPECT_EQ(back.keyBindings, options.keyBindings);
     expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch}, "");
   }
 }
@@ -72,6 +73,17 @@ TEST(OptionsFile, UnknownKeysSurviveARewrite) {
   // An out-of-range value set by the program is written as the default.
   options.autoRewindSeconds = 9;
   EXPECT_EQ(parseOptions(serialiseOptions(options)).autoRewindSeconds, 0);
+}
+
+TEST(OptionsFile, KeyBindingLinesAreKeptAsWritten) {
+  // The editor judges the chords; the file only keeps name and text.
+  const Options options =
+      parseOptions("key.play_pause = F13\r\nkey.save_document_as =\r\nkey. = F2\r\nkey.bold = Ctrl+Q\r\nkeys = 1\r\n");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"play_pause", "F13"}, {"save_document_as", ""}, {"bold", "Ctrl+Q"}};
+  EXPECT_EQ(options.keyBindings, expected);
+  EXPECT_EQ(parseOptions(serialiseOptions(options)).keyBindings, expected);
+  EXPECT_EQ(options.unknown.size(), 2u);  // "key." alone and "keys"
 }
 
 TEST(OptionsFile, LoadAndSaveBesideSettings) {

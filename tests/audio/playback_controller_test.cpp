@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,7 @@ class RecordingView final : public PlayerView {
   void showLectureModeOff() override { ++lectureModeOffs; }
   void restartLectureFollower() override { ++lectureRestarts; }
   void addHistoryEntry(const std::string& text, int kind) override { historyEntries.push_back({text, kind}); }
+  void showNotice(const std::string& text) override { notices.push_back(text); }
   std::optional<std::string> chooseAudioFile() override {
     ++dialogs;
     return choice;
@@ -74,6 +76,7 @@ class RecordingView final : public PlayerView {
   int lectureModeOffs = 0;
   int lectureRestarts = 0;
   std::vector<std::pair<std::string, int>> historyEntries;
+  std::vector<std::string> notices;
   int dialogs = 0;
   std::optional<std::string> choice;  // what the open dialog answers
 };
@@ -472,6 +475,151 @@ TEST_F(PlaybackControllerTest, ATenHourRecordingShowsThreeDigitMinutes) {
   EXPECT_NEAR(positionSeconds(), 35993.0, 0.001);
   player().freeStream(stream());  // before its folder goes
   state_.currentStream = 0;
+}
+
+}  // namespace
+}  // namespace zelvo::audio
+
+namespace zelvo::audio {
+namespace {
+
+TEST_F(PlaybackControllerTest, ResumingAfterAPauseRewindsByTheOption) {
+  const struct {
+    int rewind;
+    double pausedAt, resumedAt;
+  } cases[] = {{2, 10.0, 8.0}, {2, 1.0, 0.0}, {0, 10.0, 10.0}, {5, 3.5, 0.0}, {5, 42.25, 37.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rewind) + " s back from " + std::to_string(c.pausedAt));
+    openPausedAt(recording("long.wav"), c.pausedAt);
+    if (HasFatalFailure()) return;
+    state_.autoRewindSeconds = c.rewind;
+    controller_.togglePlayPause();
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    controller_.togglePlayPause();  // paused again at once, to read where it resumed
+    EXPECT_GE(positionSeconds(), c.resumedAt - 0.001);
+    EXPECT_LT(positionSeconds(), c.resumedAt + 0.5);
+    controller_.onPlaybackTick();
+    EXPECT_EQ(last(view_.positions), playback::formatClock(c.resumedAt));
+  }
+  // Pausing and the five-second seeks are not moved by it.
+  openPausedAt(recording("long.wav"), 20.0);
+  state_.autoRewindSeconds = 3;
+  controller_.seekBackward();
+  EXPECT_NEAR(positionSeconds(), 15.0, 0.001);
+}
+
+TEST_F(PlaybackControllerTest, WithThePitchKeptTheSpeedKeysSetTheTempoFromHalfToDouble) {
+  state_.keepPitch = true;
+  open(recording("long.wav"));
+  ASSERT_NE(stream(), 0u);
+  view_.clear();
+  auto attribute = [&](DWORD which) {
+    float value = -1;
+    EXPECT_TRUE(library::channelGetAttribute(stream(), which, &value));
+    return value;
+  };
+  for (int press = 0; press < 12; ++press) controller_.stepSpeed(true);
+  EXPECT_EQ(state_.speedStep, 20);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 2.0f);
+  EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_FREQ), 22050.0f);  // the pitch stays
+  for (int press = 0; press < 20; ++press) controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 5);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 0.5f);
+  controller_.cycleSpeed();  // from the slowest round to the fastest
+  EXPECT_EQ(state_.speedStep, 20);
+  EXPECT_EQ(view_.speedIcons.front(), 11);
+  EXPECT_EQ(last(view_.speedIcons), 20);
+  EXPECT_EQ(view_.speedIcons.size(), 33u);
+
+  // Off again: the sample rate moves and the tempo is back to normal.
+  state_.keepPitch = false;
+  controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 14);
+  EXPECT_FLOAT_EQ(attribute(ZELVO_ATTRIB_TEMPO), 1.0f);
+  EXPECT_FLOAT_EQ(attribute(BASS_ATTRIB_FREQ), 22050.0f * 1.4f);
+  EXPECT_EQ(last(view_.speedIcons), 14);
+  EXPECT_FALSE(state_.stretchUnavailable);
+}
+
+TEST_F(PlaybackControllerTest, HoldToPlayPlaysWhileHeldAndPausesWhenLetGo) {
+  openPausedAt(recording("long.wav"), 10.0);
+  if (HasFatalFailure()) return;
+  state_.autoRewindSeconds = 2;  // a hold resumes like the play key, rewind included
+  const struct {
+    bool held;
+    DWORD before, after;
+  } steps[] = {
+      {true, BASS_ACTIVE_PAUSED, BASS_ACTIVE_PLAYING},
+      {true, BASS_ACTIVE_PLAYING, BASS_ACTIVE_PLAYING},  // a repeat changes nothing
+      {false, BASS_ACTIVE_PLAYING, BASS_ACTIVE_PAUSED},
+      {false, BASS_ACTIVE_PAUSED, BASS_ACTIVE_PAUSED},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.held ? "held" : "let go");
+    ASSERT_EQ(activity(), step.before);
+    controller_.holdToPlay(step.held);
+    EXPECT_EQ(activity(), step.after);
+  }
+  EXPECT_GE(positionSeconds(), 8.0 - 0.001);
+  EXPECT_LT(positionSeconds(), 9.0);
+  EXPECT_EQ(view_.icons, (std::vector<std::string>{"pause", "play"}));
+}
+
+// A stream the library cannot stretch (here one opened for decoding only,
+// which has no time stretch): the speed keys fall back to the sample rate
+// and its range, and say so once.
+TEST_F(PlaybackControllerTest, WithoutATimeStretchTheSpeedKeysChangeTheSampleRateWithANotice) {
+  state_.keepPitch = true;
+  // The program never opens such a stream: the library's own entry, as the
+  // binding found it.
+  const auto create = reinterpret_cast<decltype(&BASS_StreamCreateFile)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"bass.dll"), "BASS_StreamCreateFile")));
+  ASSERT_NE(create, nullptr);
+  state_.currentStream = create(FALSE, recording("long.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+  ASSERT_NE(stream(), 0u);
+  state_.baseFrequency = 22050;
+  state_.speedStep = 15;
+  controller_.stepSpeed(true);
+  EXPECT_EQ(view_.notices, std::vector<std::string>{kNoTimeStretchNotice});
+  EXPECT_TRUE(state_.stretchUnavailable);
+  EXPECT_EQ(state_.speedStep, 15);  // held at the sample-rate range's end
+  float value = 0;
+  ASSERT_TRUE(library::channelGetAttribute(stream(), BASS_ATTRIB_FREQ, &value));
+  EXPECT_FLOAT_EQ(value, 22050.0f * 1.5f);
+  ASSERT_TRUE(library::channelGetAttribute(stream(), ZELVO_ATTRIB_TEMPO, &value));
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  for (int press = 0; press < 12; ++press) controller_.stepSpeed(false);
+  EXPECT_EQ(state_.speedStep, 6);
+  EXPECT_EQ(view_.notices.size(), 1u);
+  EXPECT_EQ(last(view_.speedIcons), 6);
+}
+
+TEST_F(PlaybackControllerTest, AClickedMarkerSeeksOnlyWithinTheRecording) {
+  const struct {
+    double seconds;
+    bool moves;
+  } cases[] = {{30, true}, {0, true}, {59, true}, {65, false}, {6000, false}, {-1, false}, {NAN, false}, {INFINITY, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    openPausedAt(recording("long.wav"), 3.0);
+    if (HasFatalFailure()) return;
+    state_.lectureModeOn = true;
+    EXPECT_EQ(controller_.seekToSeconds(c.seconds), c.moves);
+    EXPECT_NEAR(positionSeconds(), c.moves ? c.seconds : 3.0, 0.001);
+    EXPECT_EQ(view_.positions, c.moves ? std::vector<std::string>{playback::formatClock(c.seconds)}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(view_.lectureRestarts, c.moves ? 1 : 0);
+    EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+  }
+  // Playing, it plays on from there.
+  controller_.togglePlayPause();
+  EXPECT_TRUE(controller_.seekToSeconds(40));
+  EXPECT_GE(positionSeconds(), 40.0);
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  // Without a stream, or after it ended, nothing.
+  player().freeStream(stream());
+  state_.currentStream = 0;
+  EXPECT_FALSE(controller_.seekToSeconds(10));
 }
 
 }  // namespace

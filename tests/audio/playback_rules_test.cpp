@@ -44,3 +44,38 @@ TEST(PlaybackRules, BufferedPercent) {
   EXPECT_FLOAT_EQ(bufferedPercent(10, 0), 0);
   EXPECT_FLOAT_EQ(bufferedPercent(4294967295.0, -1), 0);
 }
+
+TEST(PlaybackRules, KeptPitchStepsReachHalfAndDoubleSpeed) {
+  const SpeedRange kept = speedRange(true);
+  EXPECT_EQ(kept.slowest, 5);
+  EXPECT_EQ(kept.fastest, 20);
+  const struct {
+    int step;
+    bool up;
+    int expected;
+  } cases[] = {
+      {6, false, 5}, {5, false, 5}, {15, true, 16}, {19, true, 20}, {20, true, 20}, {0, true, 11},
+      // Beyond the range (a step kept from elsewhere): back to its end.
+      {40, false, 19}, {-3, true, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(steppedStep(c.step, c.up, kept), c.expected) << c.step << c.up;
+  // The speed button wraps from 0.5x to 2.0x; without the range as before.
+  EXPECT_EQ(cycledStep(5, kept), 20);
+  EXPECT_EQ(cycledStep(20, kept), 19);
+  EXPECT_EQ(cycledStep(6, speedRange(false)), 15);
+  // A kept-pitch step outside the sample-rate range clamps once the option is off.
+  EXPECT_EQ(steppedStep(20, false, speedRange(false)), 14);
+  EXPECT_EQ(cycledStep(20, speedRange(false)), 15);
+  EXPECT_FLOAT_EQ(tempoForStep(5), 0.5f);
+  EXPECT_FLOAT_EQ(tempoForStep(0), 1.0f);
+  EXPECT_FLOAT_EQ(tempoForStep(20), 2.0f);
+}
+
+TEST(PlaybackRules, AutoRewindNeverGoesBeforeTheStart) {
+  const struct {
+    double at;
+    int rewind;
+    double expected;
+  } cases[] = {{10, 2, 8}, {1, 2, 0}, {2, 2, 0}, {10, 0, 10}, {0, 5, 0}, {7.5, 5, 2.5}, {3, -4, 3}, {NAN, 2, 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(rewoundPosition(c.at, c.rewind), c.expected) << c.at << " " << c.rewind;
+}

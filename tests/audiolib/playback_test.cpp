@@ -239,6 +239,49 @@ TEST_F(Playback, VolumesAreKept) {
   BASS_StreamFree(stream);
 }
 
+// Through the time stretch: the position moves at the tempo against the
+// device's clock, seeks land exactly, and the end is reached and reported.
+TEST_F(Playback, WithATempoThePositionFollowsItSeeksLandAndTheEndComes) {
+  const HSTREAM stream = open("player.wav");
+  startPlaying(stream);
+  for (const float tempo : {0.6f, 1.5f, 2.0f}) {
+    SCOPED_TRACE(tempo);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, tempo)) << BASS_ErrorGetCode();
+    float value = 0;
+    ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
+    EXPECT_EQ(value, tempo);
+    const QWORD start = BASS_ChannelSeconds2Bytes(stream, 2.0);
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, start, BASS_POS_BYTE));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), start);
+    EXPECT_NEAR(steadyRate(stream, tempo, 0.02 * tempo), tempo, 0.02 * tempo);
+  }
+  // The sample rate still moves the rate on top of the tempo.
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, 1.25f));
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 44100 * 0.8f));
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE));
+  EXPECT_NEAR(steadyRate(stream, 1.0, 0.02), 1.0, 0.02);
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 0));
+
+  const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, 2.0f));
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, length - BASS_ChannelSeconds2Bytes(stream, 1.0), BASS_POS_BYTE));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 10000ms));
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), length);
+
+  // Tempi it does not serve are refused and change nothing; 0 is normal.
+  for (const float bad : {0.1f, 4.5f, -1.0f, NAN}) {
+    EXPECT_FALSE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, bad)) << bad;
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+  }
+  float value = 0;
+  ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
+  EXPECT_EQ(value, 2.0f);
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, 0));
+  ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
+  EXPECT_EQ(value, 1.0f);
+  BASS_StreamFree(stream);
+}
+
 // Freed while a worker still plays, pauses and changes the stream; then a
 // device that does not exist is refused with its own code, and the default
 // one opens again for the tests that follow.

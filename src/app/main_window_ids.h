@@ -39,6 +39,7 @@ enum InspectQuery : int {
   kInspectHistoryRowCount = 20,
   kInspectHistorySelectedRow = 21,   // 0 when none
   kInspectHistoryRowMiddle = 22,     // arg = row: the client y of its middle, -1 when not shown
+  kInspectWindowAlpha = 90,          // the main window's alpha (0..255)
 };
 
 }  // namespace zelvo

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "app/appearance.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -183,7 +184,10 @@ void Program::onMainWindowCreated(HWND hwnd) {
 
   state.mainWindowHandle = hwnd;
 
-  const std::string skinBytes = files::readAll(home / "skin.jpg").value_or(std::string{});
+  // A skin.jpg that is no picture the window can show, and an opacity that
+  // would hide the window, give the solid colour and an opaque window.
+  const std::string skinBytes = startupSkinBytes(home);
+  settleOpacity(state);
   // The toolkit takes the window over: skin or colour, caption buttons
   // (479: icon, title, close, maximise, minimise and the program's own
   // 64, 128, 256), opacity from the settings' percentage.

@@ -43,13 +43,29 @@ std::optional<std::filesystem::path> chooseWithDialog(HWND owner) {
   return std::filesystem::path(file);
 }
 
+// One pixel copied off the screen: GetPixel on the screen's DC is not read
+// back from the display everywhere, a copy is.
 std::optional<int> readScreen(POINT at) {
-  HDC screen = GetDC(nullptr);
-  if (!screen) return std::nullopt;
-  const COLORREF colour = GetPixel(screen, at.x, at.y);
-  ReleaseDC(nullptr, screen);
-  if (colour == CLR_INVALID) return std::nullopt;
-  return static_cast<int>(colour & 0xFFFFFF);
+  platform::ScopedWindowDc screen(nullptr);
+  if (!screen.get()) return std::nullopt;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 1;
+  info.bmiHeader.biHeight = 1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  platform::ScopedBitmap pixel(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  platform::ScopedMemoryDc memory(CreateCompatibleDC(screen.get()));
+  if (!pixel || !memory || !bits) return std::nullopt;
+  {
+    platform::ScopedSelect select(memory.get(), pixel.get());
+    if (!BitBlt(memory.get(), 0, 0, 1, 1, screen.get(), at.x, at.y, SRCCOPY)) return std::nullopt;
+    GdiFlush();
+  }
+  const std::uint32_t rgb = *static_cast<const std::uint32_t*>(bits) & 0xFFFFFF;
+  return static_cast<int>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
 // A top-down 32-bit picture of `width` x `height` from `pixel` (0x00RRGGBB).

@@ -15,7 +15,9 @@
 #include "settings/skin_file.h"
 #include "support/message_pump.h"
 #include "temp_dir.h"
+#include "toolkit/core/message_box.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/core/window_table.h"
 
 namespace zelvo::test {
 namespace {
@@ -156,7 +158,8 @@ TEST_F(PaletteTest, StoredOpacityOutsideItsRangeShowsTheSliderAtAUsableValue) {
   struct Case {
     int stored, slider;
   };
-  for (const Case c : {Case{0, 100}, Case{-1, 100}, Case{101, 100}, Case{3, 10}, Case{60, 60}}) {
+  // Each opening costs a window; the whole table of stored values is checked natively.
+  for (const Case c : {Case{0, 100}, Case{3, 10}}) {
     uiOpacityPercent = c.stored;
     openPalette();
     EXPECT_EQ(static_cast<int>(palette->slider().value()), c.slider) << c.stored;
@@ -321,6 +324,33 @@ TEST_F(PaletteTest, SkinFileThatIsAFolderDoesNotStopEitherButton) {
   EXPECT_EQ(mainHost.skin().imageHandle(), nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(skinFile));
   settle();
+}
+
+// The skinned message box over the main window looks like it as it is
+// now: the colour just picked, the skin just chosen.
+TEST_F(PaletteTest, MessageBoxOverTheMainWindowTakesTheNewLook) {
+  auto boxLook = [this] {
+    std::pair<ColorRef, bool> look{0, false};
+    showMessageBox(
+        main, "?", 0, std::nullopt, 0,
+        [&look](HWND box, int, int) {
+          look = {static_cast<ColorRef>(SendMessageW(box, kMsgBackgroundColour, 0, 0)),
+                  SendMessageW(box, kMsgSkinImage, 0, 0) != 0};
+          PostMessageW(box, WM_CLOSE, 0, 0);
+        },
+        false);
+    return look;
+  };
+  openPalette();
+  SendMessageW(palette->huePanel(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  SendMessageW(palette->huePanel(), WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
+  EXPECT_EQ(boxLook(), std::make_pair(static_cast<ColorRef>(uiColor), false));
+
+  writeFile(dir / "picture.png", encode(40, 30, 0xFF2040C0, kPng));
+  chosen.push_back(dir / "picture.png");
+  clickSkin();
+  settle();
+  EXPECT_TRUE(boxLook().second);
 }
 
 // What the timer below sees of the modal palette, from inside its loop.

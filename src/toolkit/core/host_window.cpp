@@ -121,10 +121,10 @@ void HostWindow::detach() {
 
 void HostWindow::onDestroy(HWND hwnd) {
   if (!previousProc_) return;
+  endWindowAnimation();
   // Nothing may paint while the controls leave and the surfaces go.
   fullRepaint_ = 1;
   endWindowFade(hwnd);
-  endWindowAnimation();
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   keyboardFocus_ = 0;
   RemovePropW(hwnd, kHostProperty);

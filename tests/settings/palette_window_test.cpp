@@ -15,6 +15,7 @@
 #include "settings/skin_file.h"
 #include "support/message_pump.h"
 #include "temp_dir.h"
+#include "toolkit/controls/label.h"
 #include "toolkit/core/message_box.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
@@ -92,6 +93,7 @@ class PaletteTest : public ::testing::Test {
     };
     context.readScreenPixel = [this](POINT at) -> std::optional<int> {
       readAt.push_back(at);
+      if (screenColour) return *screenColour;
       return static_cast<int>(RGB(at.x & 0xFF, at.y & 0xFF, 77));
     };
     palette = std::make_unique<PaletteWindow>(std::move(context));
@@ -128,6 +130,7 @@ class PaletteTest : public ::testing::Test {
   std::vector<std::pair<int, int>> saved;
   std::deque<std::filesystem::path> chosen;
   std::vector<POINT> readAt;
+  std::optional<int> screenColour;  // what every screen pixel reads as, when set
 };
 
 TEST_F(PaletteTest, OpensTitledWithItsControlsInPlace) {
@@ -324,6 +327,26 @@ TEST_F(PaletteTest, SkinFileThatIsAFolderDoesNotStopEitherButton) {
   EXPECT_EQ(mainHost.skin().imageHandle(), nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(skinFile));
   settle();
+}
+
+// The main window's labels that keep their text readable switch between
+// white and black as the picked colour goes dark or light.
+TEST_F(PaletteTest, LabelsOnTheMainWindowSwitchTheirTextForContrast) {
+  Label label;
+  label.create(main, "00:01", 30, 100, 40, 16, LabelOptions{.textColour = argb(255, 255, 255, 255)});
+  label.automaticContrast(1);
+  openPalette();
+  struct Case {
+    int colour;
+    Argb text;
+  };
+  for (const Case c : {Case{0xF0E8E0, argb(255, 0, 0, 0)}, Case{0x301810, argb(255, 255, 255, 255)},
+                       Case{0xC0FFFF, argb(255, 0, 0, 0)}}) {
+    screenColour = c.colour;
+    SendMessageW(palette->huePanel(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+    SendMessageW(palette->huePanel(), WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
+    EXPECT_EQ(label.textColour(), c.text) << std::hex << c.colour;
+  }
 }
 
 // The skinned message box over the main window looks like it as it is

@@ -184,8 +184,9 @@ void Program::onMainWindowCreated(HWND hwnd) {
 
   state.mainWindowHandle = hwnd;
 
-  // A skin.jpg that is no picture the window can show, and an opacity that
-  // would hide the window, give the solid colour and an opaque window.
+  // A skin.jpg that is no picture the window can show gives the solid
+  // colour; a stored opacity of 0 (or none that makes sense) an opaque
+  // window, one under the floor a faint but findable one.
   const std::string skinBytes = startupSkinBytes(home);
   settleOpacity(state);
   // The toolkit takes the window over: skin or colour, caption buttons

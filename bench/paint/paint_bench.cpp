@@ -1,5 +1,6 @@
 // Times the host's painting on a real window: full renders of a 680 x 440
-// window (solid colour, skin, layered with skin, maximised), the partial
+// window (solid colour, skin, layered with skin, a 1920 x 1080 skin picture
+// also maximised, maximised), the partial
 // repaint of a 45 x 45 control and one step of the seek bar; each against a
 // plain BitBlt of the same size onto the same window, with the ratio.
 #include <windows.h>
@@ -158,6 +159,29 @@ int wmain() {
     WindowRecord* record = w.host.windowRecord();
     const double ulw = perOp(renders, [&] { HostWindow::updateLayered(w.hwnd, record->layer.dc(), 680, 440); });
     std::printf("%-44s %9.1f us/op\n", "  (UpdateLayeredWindow 680x440 alone)", ulw);
+  }
+  {
+    // A wallpaper as the skin: a 1920 x 1080 picture, on a plain window
+    // (against a BitBlt of the window's size onto it) and on the layered
+    // window the program makes (against presenting it: the copy onto the
+    // layer and UpdateLayeredWindow), each also maximised.
+    const std::string wallpaper = skinPicture(1920, 1080);
+    for (const int alpha : {-1, 255}) {
+      for (const bool maximised : {false, true}) {
+        Window w({.skinBytes = wallpaper, .style = 479, .alpha = alpha}, maximised);
+        const int width = w.host.clientWidth(), height = w.host.clientHeight();
+        char what[80];
+        std::snprintf(what, sizeof what, "full render %dx%d%s, skin 1920x1080", width, height,
+                      alpha < 0 ? "" : " layered");
+        const double render = perOp(renders / 4, [&] { w.host.setBackground(); });
+        WindowRecord* record = w.host.windowRecord();
+        const double present = alpha < 0 ? w.blit(width, height, renders / 4) : perOp(renders / 4, [&] {
+          BitBlt(record->layer.dc(), 0, 0, width, height, record->canvas.dc(), 0, 0, SRCCOPY);
+          HostWindow::updateLayered(w.hwnd, record->layer.dc(), width, height);
+        });
+        report(what, render, present);
+      }
+    }
   }
   {
     Window w({.colour = 0x604830, .style = 479}, true);

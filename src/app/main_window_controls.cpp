@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "app/appearance.h"
 #include "audio/playback_rules.h"
 #include "pictures.h"
+#include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
 #include "toolkit/core/host_window.h"
@@ -234,10 +236,11 @@ void MainWindowControls::runEditorCommand(int button) {
 
 void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Control*, int kind) {
   if (kind == toolkit::kKindCaptionButton) {
-    // Caption buttons 64 (palette window), 256 (help and settings window)
-    // and 128 (the shop page) join here with their windows and the browser
-    // launcher; until then they do nothing.
-    (void)state_.mainHost.captionButtonFlag(controlId);
+    // Caption buttons 256 (help and settings window) and 128 (the shop
+    // page) join here with their window and the browser launcher; until
+    // then they do nothing.
+    const int flag = state_.mainHost.captionButtonFlag(controlId);
+    if (flag == 64) showPaletteWindow(state_, platform::executableDirectory());
     return;
   }
   if (kind != toolkit::kKindImageButton) return;
@@ -468,6 +471,7 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectNetworkThreads: return network_.runningThreads();
     case kInspectBusyFrames: return lastBusyFrames_;
     case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
+    case kInspectWindowAlpha: return state_.mainHost.opacity();
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
       if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;

@@ -43,6 +43,7 @@ enum InspectQuery : int {
   kInspectNetworkThreads = 24,       // threads of address opens not yet ended, superseded ones too
   kInspectBusyFrames = 25,           // frames the last busy animation drew
   kInspectBusyMilliseconds = 26,     // how long the last busy animation was shown
+  kInspectWindowAlpha = 90,          // the main window's alpha (0..255)
 };
 
 }  // namespace zelvo

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "app/options_file.h"
+#include "app/appearance.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -190,7 +191,11 @@ void Program::onMainWindowCreated(HWND hwnd) {
 
   state.mainWindowHandle = hwnd;
 
-  const std::string skinBytes = files::readAll(home / "skin.jpg").value_or(std::string{});
+  // A skin.jpg that is no picture the window can show gives the solid
+  // colour; a stored opacity of 0 (or none that makes sense) an opaque
+  // window, one under the floor a faint but findable one.
+  const std::string skinBytes = startupSkinBytes(home);
+  settleOpacity(state);
   // The toolkit takes the window over: skin or colour, caption buttons
   // (479: icon, title, close, maximise, minimise and the program's own
   // 64, 128, 256), opacity from the settings' percentage.

@@ -18,6 +18,7 @@
 #include "toolkit/controls/caption_button.h"
 #include "toolkit/controls/picture_box.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/window_animation_rules.h"
 
 namespace zelvo::toolkit {
 
@@ -105,7 +106,7 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       onPaint(hwnd);
       return 0;
     case WM_CLOSE:
-      // The close animations join here; the window then closes as usual.
+      if (closeAnimation_ != kCloseNone || windowAnimation_) return closeWithAnimation(hwnd, wParam, lParam);
       return defaultProcessing(hwnd, message, wParam, lParam);
     case WM_GETMINMAXINFO:
       refreshWindowRect(hwnd);

@@ -100,6 +100,9 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
     }
     return;
   }
+  // A show or close animation owns the window's picture until it ends; it
+  // presents the new one then.
+  if (windowAnimation_) return;
   present();
   fullRepaint_ = 0;
 }

@@ -121,6 +121,7 @@ void HostWindow::detach() {
 
 void HostWindow::onDestroy(HWND hwnd) {
   if (!previousProc_) return;
+  endWindowAnimation();
   // Nothing may paint while the controls leave and the surfaces go.
   fullRepaint_ = 1;
   endWindowFade(hwnd);
@@ -292,12 +293,6 @@ int HostWindow::backgroundDrag(std::optional<int> value) {
 }
 
 void HostWindow::setCloseAnimation(int kind) { closeAnimation_ = kind; }
-
-void HostWindow::animateShow(int) {
-  // The show animations build on the full render; until they exist the
-  // window simply appears.
-  if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
-}
 
 int HostWindow::fadeSetting(std::optional<int> value) {
   WindowRecord* record = windowRecord();

@@ -35,6 +35,7 @@ namespace zelvo::toolkit {
 
 class CaptionButton;
 class PictureBox;
+class HostWindow;
 
 // Program callbacks. Those taking (hwnd, control id, control handle, kind)
 // are told about controls; hooks return -1 when they leave the event alone.
@@ -43,6 +44,23 @@ using MessageHook = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 using BackgroundCallback = std::function<void(HWND, GpGraphics*, HDC, int, int)>;
 using SizeCallback = std::function<void(HWND, int, int)>;
 using KeyHook = std::function<int(HWND, int, WPARAM, LPARAM)>;
+// Asked on WM_CLOSE before a close animation plays: false keeps the window
+// exactly as it was.
+using CloseQuery = std::function<bool(HWND)>;
+
+// One step of a show or close animation as handed to the system: kind 0 is
+// the show, otherwise the close kind; step 1.. (one past the last is the
+// closing frame); the step's constant alpha; for wipes the lines kept.
+struct AnimationFrame {
+  int kind;
+  int step;
+  int alpha;
+  int lines;
+};
+// Sees every animation frame right after it went to the window, with the
+// surface it came from (tests record the sequence; pictures carry alpha
+// that a screenshot loses).
+using AnimationFrameObserver = std::function<void(const HostWindow&, const AnimationFrame&, const Surface&)>;
 
 // Options of attach; an absent value takes its default.
 struct AttachOptions {
@@ -121,6 +139,13 @@ class HostWindow {
   void setFocusGainedHandler(ControlCallback handler);
   void setFocusLostHandler(ControlCallback handler);
   WNDPROC bindWindow(HWND hwnd);                                          // 33.
+  // Asked before a close animation plays (none: the close goes ahead).
+  void setCloseQuery(CloseQuery query);
+  // True while a show or close animation runs on the clock.
+  bool windowAnimationRunning() const { return windowAnimation_ != nullptr; }
+  int closeAnimation() const { return closeAnimation_; }
+  // Process-wide; an empty function removes the observer.
+  static void setAnimationFrameObserver(AnimationFrameObserver observer);
 
   // --- state read by the controls' painting helpers and by tests ---------------
   int windowNumber() const { return windowNumber_; }
@@ -201,6 +226,27 @@ class HostWindow {
   void onMinMaxInfo(MINMAXINFO* info);
   void refreshWindowRect(HWND hwnd);
 
+  // host_animation.cpp
+  struct WindowAnimation {
+    int kind = 0;  // 0 the show, otherwise the close kind
+    int step = 0;
+    int width = 0, height = 0;
+    int alpha = 255;     // the window's alpha at the start, or the show's target
+    bool plain = false;  // the window had no layer of its own before
+    WPARAM wParam = 0;   // of the WM_CLOSE that goes on afterwards
+    LPARAM lParam = 0;
+    Surface frame;       // the temporary surface each step is composed on
+    AnimationTicket ticket;
+  };
+  LRESULT closeWithAnimation(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  bool stepShow();
+  void finishShow();
+  bool stepClose();
+  void finishClose();
+  void drawCloseStep(int step);
+  void handToWindow(const AnimationFrame& frame);
+  void endWindowAnimation();
+
   // host_paint.cpp
   void renderBackground(int width, int height, int margin, ColorRef colour);
   void drawSkinClipped(const RectF& frame, float arc, GpImageAttributes* attributes, int bandWidth, int bandHeight);
@@ -246,6 +292,8 @@ class HostWindow {
   bool releasingCapture_ = false;
 
   AnimationTicket windowFade_;
+  CloseQuery closeQuery_;
+  std::unique_ptr<WindowAnimation> windowAnimation_;
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
   // The window region only changes with the size, the margin and the
   // corner, so the same region is not handed to the system on every render.

@@ -1,0 +1,27 @@
+#include "app/appearance.h"
+
+#include "settings/appearance_rules.h"
+#include "settings/palette_window.h"
+#include "settings/skin_file.h"
+
+namespace zelvo {
+
+std::string startupSkinBytes(const std::filesystem::path& home) {
+  return settings::loadSkinFile(home / settings::kSkinFileName);
+}
+
+void settleOpacity(AppState& state) { state.uiOpacityPercent = settings::usableOpacityPercent(state.uiOpacityPercent); }
+
+void showPaletteWindow(AppState& state, const std::filesystem::path& home) {
+  settings::PaletteContext context;
+  context.uiColor = &state.uiColor;
+  context.uiOpacityPercent = &state.uiOpacityPercent;
+  context.mainHost = &state.mainHost;
+  context.skinFile = home / settings::kSkinFileName;
+  // A failed save is not reported.
+  context.saveAppearanceSettings = [&state] { (void)state.settings.saveAppearanceSettings(state); };
+  settings::PaletteWindow palette(std::move(context));
+  palette.showModal(state.mainWindowHandle);
+}
+
+}  // namespace zelvo

@@ -1,0 +1,21 @@
+// The main window's look: the skin and opacity it starts with, and the
+// palette window its palette caption button opens.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_state.h"
+
+namespace zelvo {
+
+// skin.jpg beside the program when it holds a picture the window can show,
+// else empty (the solid colour).
+std::string startupSkinBytes(const std::filesystem::path& home);
+// The stored opacity made usable: never an invisible window.
+void settleOpacity(AppState& state);
+// Shows "调色板" modally over the main window; returns once it is closed
+// and its colour and opacity are in data.xml.
+void showPaletteWindow(AppState& state, const std::filesystem::path& home);
+
+}  // namespace zelvo

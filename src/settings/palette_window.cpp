@@ -1,0 +1,323 @@
+#include "settings/palette_window.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+#include <windowsx.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "pictures.h"
+#include "settings/appearance_rules.h"
+#include "settings/skin_file.h"
+#include "toolkit/core/colour.h"
+#include "toolkit/core/toolkit.h"
+
+namespace zelvo::settings {
+
+namespace {
+
+constexpr int kHueX = 17, kHueY = 34;
+constexpr int kSwatchX = 17, kSwatchY = 143;
+constexpr wchar_t kPaletteProperty[] = L"Zelvo.Palette";
+
+std::wstring desktopFolder() {
+  wchar_t path[MAX_PATH] = L"";
+  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path))) return path;
+  return L"";
+}
+
+std::optional<std::filesystem::path> chooseWithDialog(HWND owner) {
+  wchar_t file[32768] = L"";
+  const std::wstring folder = desktopFolder();
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = L"图片文件(*.jpg;*.png;*.bmp;*.gif)\0*.jpg;*.png;*.bmp;*.gif\0\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
+  ofn.lpstrTitle = L"选择一张图片做为皮肤背景";
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&ofn) || file[0] == 0) return std::nullopt;
+  return std::filesystem::path(file);
+}
+
+// One pixel copied off the screen: GetPixel on the screen's DC is not read
+// back from the display everywhere, a copy is.
+std::optional<int> readScreen(POINT at) {
+  platform::ScopedWindowDc screen(nullptr);
+  if (!screen.get()) return std::nullopt;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 1;
+  info.bmiHeader.biHeight = 1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  platform::ScopedBitmap pixel(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  platform::ScopedMemoryDc memory(CreateCompatibleDC(screen.get()));
+  if (!pixel || !memory || !bits) return std::nullopt;
+  {
+    platform::ScopedSelect select(memory.get(), pixel.get());
+    if (!BitBlt(memory.get(), 0, 0, 1, 1, screen.get(), at.x, at.y, SRCCOPY)) return std::nullopt;
+    GdiFlush();
+  }
+  const std::uint32_t rgb = *static_cast<const std::uint32_t*>(bits) & 0xFFFFFF;
+  return static_cast<int>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+// A top-down 32-bit picture of `width` x `height` from `pixel` (0x00RRGGBB).
+HBITMAP makePicture(int width, int height, Rgb (*pixel)(int, int)) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) return bitmap;
+  auto* row = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
+  return bitmap;
+}
+
+Rgb huePixel(int x, int y) { return huePicturePixel(x, y); }
+
+bool registerPanelClass(WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), kColourPanelClass, &wc)) return true;
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+  wc.lpszClassName = kColourPanelClass;
+  return RegisterClassExW(&wc) != 0;
+}
+
+POINT screenPointOf(HWND panel, LPARAM lParam) {
+  // Signed: with the mouse captured, points left of or above the panel are
+  // negative.
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(panel, &at);
+  return at;
+}
+
+}  // namespace
+
+PaletteWindow::PaletteWindow(PaletteContext context) : context_(std::move(context)) {
+  if (!context_.chooseSkinFile) context_.chooseSkinFile = chooseWithDialog;
+  if (!context_.readScreenPixel) context_.readScreenPixel = readScreen;
+}
+
+PaletteWindow::~PaletteWindow() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+}
+
+bool PaletteWindow::create(HWND owner) {
+  if (window_ || !context_.uiColor || !context_.uiOpacityPercent || !context_.mainHost) return false;
+  toolkit::startToolkit();
+  if (!registerPanelClass(&PaletteWindow::panelProc)) return false;
+  owner_ = owner;
+  RECT over{};
+  if (owner) GetWindowRect(owner, &over);
+  const int x = owner ? over.left + ((over.right - over.left) - kPaletteWidth) / 2 : CW_USEDEFAULT;
+  const int y = owner ? over.top + ((over.bottom - over.top) - kPaletteHeight) / 2 : CW_USEDEFAULT;
+  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, toolkit::toWide(kPaletteTitle).c_str(),
+                            WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kPaletteWidth, kPaletteHeight, owner,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window_) return false;
+  destroyed_ = false;
+
+  host_.setMessageHook([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_CLOSE) onClosing();
+    if (message == WM_DESTROY) onDestroyed();
+    return -1;
+  });
+  host_.attach(window_, {.colour = static_cast<toolkit::ColorRef>(*context_.uiColor), .style = 1024, .fixedSize = 1});
+  host_.setClickHandler([this](HWND, int id, toolkit::Control*, int) { onClick(id); });
+
+  *context_.uiOpacityPercent = usableOpacityPercent(*context_.uiOpacityPercent);
+  slider_.create(window_, 6, 190, 180, 21,
+                 {.trackHeight = 7,
+                  .value = static_cast<float>(*context_.uiOpacityPercent),
+                  .playedColour1 = toolkit::toArgb(0x0000FF),  // red
+                  .playedColour2 = toolkit::toArgb(0x00FF00),  // green
+                  .thumb = 1,
+                  .thumbImage = pictures::kSeekThumb,
+                  .thumbHoverImage = pictures::kSeekThumbHover});
+  slider_.setChangeCallback([this](int value, int) { onSliderChanged(value); });
+  const toolkit::TextButtonOptions darkRed{.textColour = toolkit::toArgb(0x000080)};
+  skinButton_.create(window_, "图片皮肤", 230, 190, 60, 21, darkRed);
+  solidButton_.create(window_, "纯色", 190, 190, 36, 21, darkRed);
+  createPanels();
+
+  ShowWindow(window_, SW_SHOWNORMAL);
+  return true;
+}
+
+void PaletteWindow::createPanels() {
+  pictures_[0].reset(makePicture(kHuePictureWidth, kHuePictureHeight, huePixel));
+  pictures_[1].reset(makePicture(kSwatchPictureWidth, kSwatchPictureHeight, swatchPicturePixel));
+  const struct {
+    int x, y, width, height;
+  } places[2] = {{kHueX, kHueY, kHuePictureWidth, kHuePictureHeight},
+                 {kSwatchX, kSwatchY, kSwatchPictureWidth, kSwatchPictureHeight}};
+  for (int n = 0; n < 2; ++n) {
+    panels_[n] = CreateWindowExW(0, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_CHILD | WS_VISIBLE, places[n].x,
+                                 places[n].y, places[n].width, places[n].height, window_, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (panels_[n]) {
+      SetWindowLongPtrW(panels_[n], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetPropW(panels_[n], kPaletteProperty, pictures_[n].get());
+    }
+  }
+}
+
+void PaletteWindow::showModal(HWND owner) {
+  if (!create(owner)) return;
+  if (owner && IsWindowEnabled(owner)) {
+    EnableWindow(owner, FALSE);
+    ownerDisabled_ = true;
+  }
+  MSG msg{};
+  while (!destroyed_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      // The program is ending: the palette goes, and the quit goes on to
+      // the loop that waits for it.
+      if (!destroyed_) DestroyWindow(window_);
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got == -1) {
+      if (!destroyed_) DestroyWindow(window_);
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (ownerDisabled_ && owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  ownerDisabled_ = false;
+}
+
+LRESULT CALLBACK PaletteWindow::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* palette = reinterpret_cast<PaletteWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(hwnd, &paint);
+      auto picture = static_cast<HBITMAP>(GetPropW(hwnd, kPaletteProperty));
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      if (dc && picture) {
+        platform::ScopedMemoryDc memory(CreateCompatibleDC(dc));
+        if (memory) {
+          const HGDIOBJ old = SelectObject(memory.get(), picture);
+          BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+          SelectObject(memory.get(), old);
+        }
+      }
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN:
+      if (palette) palette->startPicking(screenPointOf(hwnd, lParam));
+      return 0;
+    case WM_MOUSEMOVE:
+      if (palette && palette->pickingColour()) palette->pickColour(screenPointOf(hwnd, lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      if (palette && palette->pickingColour()) {
+        palette->pickColour(screenPointOf(hwnd, lParam));
+        palette->stopPicking();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (palette) palette->onCaptureLost();
+      return 0;
+    case WM_NCDESTROY:
+      RemovePropW(hwnd, kPaletteProperty);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void PaletteWindow::startPicking(POINT screen) {
+  // Every move reaches 画板1 while the button is held, wherever the pointer
+  // goes: the colour can come from anywhere on the screen.
+  if (GetCapture() != panels_[0]) SetCapture(panels_[0]);
+  pickingColour_ = GetCapture() == panels_[0];
+  pickColour(screen);
+}
+
+void PaletteWindow::pickColour(POINT screen) {
+  const std::optional<int> colour = context_.readScreenPixel(screen);
+  if (!colour) return;
+  *context_.uiColor = *colour;
+  const auto value = static_cast<toolkit::ColorRef>(*colour);
+  context_.mainHost->setBackground(std::nullopt, value, false);
+  host_.setBackground(std::nullopt, value, false);
+}
+
+void PaletteWindow::stopPicking() {
+  pickingColour_ = false;
+  if (GetCapture() == panels_[0]) ReleaseCapture();
+}
+
+void PaletteWindow::onCaptureLost() {
+  // Another window took the mouse (Alt+Tab, a window popping up): picking
+  // ends with the colour last picked.
+  pickingColour_ = false;
+}
+
+void PaletteWindow::onSliderChanged(int value) {
+  const int percent = sliderOpacityPercent(value);
+  if (percent != value) slider_.value(static_cast<float>(percent));
+  context_.mainHost->opacity(opacityAlpha(percent));
+  *context_.uiOpacityPercent = percent;
+}
+
+void PaletteWindow::chooseSkin() {
+  const std::optional<std::filesystem::path> chosen = context_.chooseSkinFile(window_);
+  if (!chosen || chosen->empty()) return;
+  // Anything that is not a picture the window can show changes nothing.
+  const std::optional<std::string> bytes = readSkinPicture(*chosen);
+  if (!bytes) return;
+  (void)storeSkinFile(context_.skinFile, *bytes);  // a failed write is not reported
+  context_.mainHost->setBackground(*bytes, std::nullopt, true);
+}
+
+void PaletteWindow::useSolidColour() {
+  (void)storeSkinFile(context_.skinFile, "");
+  context_.mainHost->setBackground(std::string{}, static_cast<toolkit::ColorRef>(*context_.uiColor), true);
+}
+
+void PaletteWindow::onClick(int controlId) {
+  if (controlId == skinButton_.controlId()) chooseSkin();
+  else if (controlId == solidButton_.controlId()) useSolidColour();
+}
+
+void PaletteWindow::onClosing() {
+  // The owner comes back before the palette goes, so that it, and not some
+  // other program, becomes the active window.
+  if (ownerDisabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
+  ownerDisabled_ = false;
+}
+
+void PaletteWindow::onDestroyed() {
+  stopPicking();
+  if (context_.saveAppearanceSettings) context_.saveAppearanceSettings();
+  destroyed_ = true;
+  window_ = nullptr;
+  panels_[0] = panels_[1] = nullptr;
+}
+
+}  // namespace zelvo::settings

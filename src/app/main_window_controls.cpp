@@ -6,9 +6,13 @@
 #include <algorithm>
 
 #include "audio/playback_rules.h"
+#include "online/link_launcher.h"
+#include "online/web_addresses.h"
 #include "pictures.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
+#include "settings/settings_window.h"
+#include "toolkit/controls/caption_button.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/message_box.h"
 #include "zelvo_audio_api.h"
@@ -173,7 +177,8 @@ void MainWindowControls::createControls(HWND hwnd) {
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
   for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
   history_.create(hwnd);
-  // The address box and the logo join here with network audio.
+  logo_.create(hwnd, 80, 370, 165, 45, pics::kLogo, false, false);
+  // The address box joins here with network audio.
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
   SetPropW(hwnd, kTickTargetProperty, this);
 }
@@ -219,10 +224,12 @@ void MainWindowControls::runEditorCommand(int button) {
 
 void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Control*, int kind) {
   if (kind == toolkit::kKindCaptionButton) {
-    // Caption buttons 64 (palette window), 256 (help and settings window)
-    // and 128 (the shop page) join here with their windows and the browser
-    // launcher; until then they do nothing.
-    (void)state_.mainHost.captionButtonFlag(controlId);
+    // Caption button 64 (the palette window) joins here with its window.
+    switch (state_.mainHost.captionButtonFlag(controlId)) {
+      case kSettingsCaptionFlag: showSettingsWindow(); break;
+      case kShopCaptionFlag: online::openWithShell(online::webAddresses().shopPage); break;
+      default: break;
+    }
     return;
   }
   if (kind != toolkit::kKindImageButton) return;
@@ -249,10 +256,28 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
     case kLectureButton: lecture_.toggleLectureMode(); break;
     case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
     case kClearEntriesButton: history_.clearHistory(); break;
-    // Buttons 17-21 (pages in the browser) and 22 (network audio) are bound
-    // here as their parts join; until then a click on them does nothing.
+    case kServiceButton: online::openWithShell(online::webAddresses().shopPage); break;
+    case kSupport1Button: online::openWithShell(online::webAddresses().supportChat1); break;
+    case kSupport2Button: online::openWithShell(online::webAddresses().supportChat2); break;
+    case kOffersButton: online::openWithShell(online::webAddresses().offersPage); break;
+    case kSearchButton: online::openWithShell(online::webAddresses().searchPage); break;
+    // Button 22 (network audio) is bound here as its part joins; until then
+    // a click on it does nothing.
     default: break;
   }
+}
+
+// Modal over the main window; the hotkey options it changes hold at once,
+// fonts and colours once applied, which also writes data.xml.
+void MainWindowControls::showSettingsWindow() {
+  settings::SettingsWindowContext context;
+  context.settings = &state_;
+  context.uiColor = state_.uiColor;
+  context.update = state_.update;
+  context.saveEditorSettings = [this](const editor::EditorSettings& from) {
+    return state_.settings.saveEditorSettings(from);
+  };
+  settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }
 
 void MainWindowControls::relayoutMainWindow() {
@@ -269,7 +294,7 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kServiceButton, float(width - 240), float(height - 78));
   moveTo(kOffersButton, float(width - 325), float(height - 78));
   moveTo(kSearchButton, float(width - 420), float(height - 78));
-  // The logo (W - 595, H - 68) follows with the logo picture.
+  logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
   if (!state_.editor.editorCollapsed) editor_.relayout(main);
 }
 
@@ -431,6 +456,15 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectLectureRestartPending: return lecture_.restartPending() ? 1 : 0;
     case kInspectHistoryRowCount: return history_.list().rowCount();
     case kInspectHistorySelectedRow: return history_.list().selectedRow();
+    case kInspectCaptionButtonMiddle:
+      for (const auto& button : state_.mainHost.captionButtons()) {
+        if (state_.mainHost.captionButtonFlag(button->controlId()) != static_cast<int>(arg)) continue;
+        const toolkit::RectF r = button->bounds();
+        return MAKELONG(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+      }
+      return -1;
+    case kInspectLogoX: return logo_.left();
+    case kInspectLogoY: return logo_.top();
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
       if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;

@@ -19,6 +19,7 @@
 #include "lecture/lecture_mode.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_box.h"
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/core/animation_clock.h"
 
@@ -41,6 +42,7 @@ class MainWindowControls final : public audio::PlayerView {
   void collapseEditor();
   void expandEditor();
   void flashMessage(const std::string& text);
+  void showSettingsWindow();
   void onPlaybackTick();
   LRESULT inspect(WPARAM what, LPARAM arg);
 
@@ -90,6 +92,7 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label lengthLabel_;
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
+  toolkit::PictureBox logo_;
   audio::PlayHistory history_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;

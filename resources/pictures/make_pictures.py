@@ -227,6 +227,9 @@ def settings_window_pictures():
         "tab_help": icon("#2fa655", text(16, 22.5, 18, "?")),
         "tab_feedback": icon("#f0a81c", '<path d="M8 10 h16 v10 h-9 l-5 4 v-4 h-2 z" fill="none" stroke-width="2.2" '
                                         'stroke-linejoin="round"/>'),
+        "tab_options": icon("#5a6b7d", '<path d="M9 11 h14 M9 16 h14 M9 21 h14" stroke-width="2" stroke-linecap="round"/>'
+                                       '<circle cx="13" cy="11" r="2.6" stroke="none"/><circle cx="19" cy="16" r="2.6" stroke="none"/>'
+                                       '<circle cx="12" cy="21" r="2.6" stroke="none"/>'),
         "tab_about": icon("#8a5cd6", '<circle cx="16" cy="10" r="2.2" stroke="none"/>'
                                      '<path d="M16 14.5 v9" stroke-width="3.2" stroke-linecap="round"/>'),
     }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "app/options_page.h"
 #include "audio/playback_rules.h"
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
 #include "pictures.h"
+#include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
 #include "settings/settings_window.h"
@@ -276,6 +278,15 @@ void MainWindowControls::showSettingsWindow() {
   context.update = state_.update;
   context.saveEditorSettings = [this](const editor::EditorSettings& from) {
     return state_.settings.saveEditorSettings(from);
+  };
+  // The options page works on options.ini: read afresh, written back with
+  // what it does not show (unknown keys) kept.
+  const std::filesystem::path home = platform::executableDirectory();
+  context.options = optionRows(loadOptions(home));
+  context.saveOptions = [home](const std::vector<int>& values) {
+    Options options = loadOptions(home);
+    applyOptionRows(options, values);
+    return saveOptions(home, options);
   };
   settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }

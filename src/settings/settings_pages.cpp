@@ -141,7 +141,8 @@ HWND SettingsWindow::createPage(int tab) {
     case 1: buildUpdatePage(page); break;
     case 2: buildHelpPage(page); break;
     case 3: buildFeedbackPage(page); break;
-    default: buildAboutPage(page); break;
+    case 4: buildAboutPage(page); break;
+    default: buildOptionsPage(page); break;
   }
   return page;
 }
@@ -210,6 +211,28 @@ void SettingsWindow::buildAboutPage(HWND page) {
   b.label("精彩分享  敬请关注", {58, 254, 140, 16});
   b.link("Zelvo官方网站", {271, 213, 120, 16}, kIdSiteLink);
   b.link("Zelvo网上商店", {276, 235, 120, 16}, kIdShopLink);
+}
+
+void SettingsWindow::buildOptionsPage(HWND page) {
+  PageBuilder b(page, font_.get());
+  int y = 24;
+  for (size_t n = 0; n < context_.options.size(); ++n, y += 32) {
+    const OptionRow& row = context_.options[n];
+    const int id = kIdFirstOption + static_cast<int>(n);
+    if (row.choices.empty()) {
+      HWND box = b.checkBox(row.label, {30, y, 420, 20}, id, true);
+      SendMessageW(box, BM_SETCHECK, row.value ? BST_CHECKED : BST_UNCHECKED, 0);
+      continue;
+    }
+    b.label(row.label, {30, y + 3, 200, 18});
+    HWND list = b.add(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {230, y, 90, 20 + 200}, id);
+    for (const std::string& choice : row.choices)
+      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::widen(choice).c_str()));
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(row.value), 0);
+  }
+  b.button("保存选项", {30, y + 8, 117, 30}, kIdSaveOptions);
+  b.label("", {160, y + 14, 80, 24}, kIdOptionsSaved);
+  b.label("这些选项保存在程序目录下的 options.ini 中。", {30, kPageHeight - 30, 400, 18});
 }
 
 void SettingsWindow::paintAboutPage(HWND page, HDC dc) {

@@ -83,17 +83,18 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   buildTabStrip();
   fillSettingsControls();
 
-  ShowWindow(window_, context_.showCommand);
   if (owner_ && IsWindowEnabled(owner_)) {
     EnableWindow(owner_, FALSE);
     ownerDisabled_ = true;
   }
+  ShowWindow(window_, context_.showCommand);
   return window_;
 }
 
 void SettingsWindow::buildTabStrip() {
   icons_.init(kTabIconSize, kTabIconSize);
-  for (std::string_view icon : {pictures::kTabUpdate, pictures::kTabHelp, pictures::kTabFeedback, pictures::kTabAbout})
+  for (std::string_view icon :
+       {pictures::kTabUpdate, pictures::kTabHelp, pictures::kTabFeedback, pictures::kTabAbout, pictures::kTabOptions})
     icons_.addBytes(icon);
 
   tabs_.create(window_, 10, 35, 538, 325, {.pageColour = toolkit::argb(254, 255, 255, 255)});
@@ -106,8 +107,9 @@ void SettingsWindow::buildTabStrip() {
                   .glossNormal = white,
                   .glossHover = white,
                   .glossSelected = white});
-  const char* titles[kPageCount] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo "};
-  for (int tab = 1; tab <= kPageCount; ++tab) {
+  const char* titles[kMaxPageCount] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo ", " 选项 "};
+  const int pageCount = context_.options.empty() ? kPageCount : kMaxPageCount;
+  for (int tab = 1; tab <= pageCount; ++tab) {
     tabs_.insertTab(titles[tab - 1], tab);
     pages_[tab - 1] = createPage(tab);
     tabs_.bindWindow(tab, pages_[tab - 1]);
@@ -172,6 +174,7 @@ void SettingsWindow::onCommand(int id, int code, HWND control) {
     case kIdF4Box:
     case kIdF5F6Box: SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0); break;
     case kIdApply: apply(); break;
+    case kIdSaveOptions: saveOptions(); break;
     case kIdMoreHelp: online::openInBrowser(web.helpPage); break;
     case kIdDownload: online::openWithShell(context_.update.downloadAddress); break;
     case kIdReplies: online::openWithShell(web.guestBookReplies); break;
@@ -199,6 +202,18 @@ void SettingsWindow::apply() {
   }
   const bool saved = context_.saveEditorSettings && context_.saveEditorSettings(s);
   SetDlgItemTextW(page(2), kIdApplied, saved ? text::widen(kAppliedText).c_str() : L"");
+}
+
+void SettingsWindow::saveOptions() {
+  std::vector<int> values;
+  for (size_t n = 0; n < context_.options.size(); ++n) {
+    HWND row = control(kIdFirstOption + static_cast<int>(n));
+    const bool isChoice = !context_.options[n].choices.empty();
+    values.push_back(isChoice ? static_cast<int>(SendMessageW(row, CB_GETCURSEL, 0, 0))
+                              : SendMessageW(row, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+  }
+  const bool saved = context_.saveOptions && context_.saveOptions(values);
+  SetDlgItemTextW(page(kOptionsTab), kIdOptionsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
 }
 
 void SettingsWindow::runModalLoop() {

@@ -22,6 +22,7 @@
 #include "editor/editor_settings.h"
 #include "online/update_details.h"
 #include "platform/handles.h"
+#include "settings/option_row.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/controls/tab_strip.h"
 #include "toolkit/core/host_window.h"
@@ -40,6 +41,10 @@ struct SettingsWindowContext {
   std::function<void(HWND window)> submitFeedback;
   // The font lists' entries; empty: the installed font families.
   std::vector<std::string> fontFamilies;
+  // The page " 选项 " (shown only with rows): the rows' values go back
+  // in order on its save button; true when they were written.
+  std::vector<OptionRow> options;
+  std::function<bool(const std::vector<int>&)> saveOptions;
   // How the window shows (tests open it hidden too: under Wine without a
   // window manager, every shown window takes two seconds to go).
   int showCommand = SW_SHOWNORMAL;
@@ -66,7 +71,7 @@ class SettingsWindow {
   HWND window() const { return window_; }
   bool isOpen() const { return window_ != nullptr; }
   toolkit::TabStrip& tabStrip() { return tabs_; }
-  HWND page(int tab) const { return tab >= 1 && tab <= kPageCount ? pages_[tab - 1] : nullptr; }
+  HWND page(int tab) const { return tab >= 1 && tab <= kMaxPageCount ? pages_[tab - 1] : nullptr; }
   // The control with this id on any page; null when there is none.
   HWND control(int id) const;
 
@@ -81,6 +86,8 @@ class SettingsWindow {
   void buildHelpPage(HWND page);
   void buildFeedbackPage(HWND page);
   void buildAboutPage(HWND page);
+  void buildOptionsPage(HWND page);
+  void saveOptions();
   void fillSettingsControls();
   void onCommand(int id, int code, HWND control);
   void apply();
@@ -93,7 +100,7 @@ class SettingsWindow {
   toolkit::HostWindow host_;
   toolkit::ImageList icons_;
   toolkit::TabStrip tabs_;
-  std::array<HWND, kPageCount> pages_{};
+  std::array<HWND, kMaxPageCount> pages_{};
   std::array<bool, kColourListCount> colourTouched_{};
   platform::ScopedFont font_;
   platform::ScopedBrush pageBrush_;

@@ -9,6 +9,8 @@ inline constexpr wchar_t kSettingsTitle[] = L"帮助及设置";
 inline constexpr int kSettingsWidth = 558, kSettingsHeight = 370;
 inline constexpr wchar_t kPageClass[] = L"Zelvo_SettingsPage";
 inline constexpr int kPageCount = 4;
+// With option rows, a fifth page " 选项 " follows the four.
+inline constexpr int kOptionsTab = 5, kMaxPageCount = 5;
 
 // Control ids of the page panels' child windows.
 enum SettingsControlId : int {
@@ -35,6 +37,10 @@ enum SettingsControlId : int {
   // The about page.
   kIdSiteLink = 1401,
   kIdShopLink = 1402,
+  // The options page.
+  kIdFirstOption = 1501,  // one per row: a check box or a drop-down list
+  kIdSaveOptions = 1590,
+  kIdOptionsSaved = 1591,
 };
 
 inline constexpr int kFontListCount = 5, kColourListCount = 6;

@@ -4,6 +4,7 @@
 // transcript. A recorder stands in for the browser.
 #include <gtest/gtest.h>
 
+#include "app/options_file.h"
 #include "app/settings_store.h"
 #include "online/web_addresses.h"
 #include "platform/files.h"
@@ -165,4 +166,24 @@ TEST_F(SettingsScenario, TheLinkButtonsOpenTheirAddressesInTheRegisteredBrowser)
   expected.push_back({std::string(web.shopPage)});
   ASSERT_TRUE(test::waitUntil([&] { return browser.starts().size() == expected.size(); }, 20s));
   EXPECT_EQ(browser.starts(), expected);
+}
+
+TEST_F(SettingsScenario, TheOptionsPageWritesOptionsIniAndNeverDataXml) {
+  const std::string dataBefore = files::readAll(session.folder() / "data.xml").value_or("");
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  // The rows in their order: autosave, resume, auto-rewind, keep pitch.
+  HWND keepPitch = control(settings, kIdFirstOption + 3);
+  ASSERT_NE(keepPitch, nullptr) << "no options page";
+  const bool pitchBefore = loadOptions(session.folder()).keepPitch;
+  EXPECT_EQ(SendMessageW(keepPitch, BM_GETCHECK, 0, 0) == BST_CHECKED, pitchBefore);
+  click(settings, kIdFirstOption + 3);
+  SendMessageW(control(settings, kIdFirstOption + 2), CB_SETCURSEL, 4, 0);
+  click(settings, kIdSaveOptions);
+  EXPECT_EQ(test::windowText(control(settings, kIdOptionsSaved)), L"生效成功！");
+  const Options saved = loadOptions(session.folder());
+  EXPECT_EQ(saved.keepPitch, !pitchBefore);
+  EXPECT_EQ(saved.autoRewindSeconds, 4);
+  EXPECT_EQ(files::readAll(session.folder() / "data.xml").value_or(""), dataBefore);
+  ASSERT_TRUE(closeAndWait(settings));
 }

@@ -238,3 +238,26 @@ TEST_F(SettingsWindowTest, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 5);
   EXPECT_EQ(toolkit::windowTable().size(), hostsBefore);
 }
+
+TEST_F(SettingsWindowTest, TheOptionsPageShowsItsRowsAndSavesTheirValues) {
+  std::vector<int> saved;
+  SettingsWindowContext c = context();
+  c.options = {{"自动保存", {}, 1}, {"回退", {"0 秒", "1 秒", "2 秒"}, 2}, {"保持音调", {}, 0}};
+  c.saveOptions = [&](const std::vector<int>& values) {
+    saved = values;
+    return true;
+  };
+  ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
+  pumpPending();
+  ASSERT_EQ(window.tabStrip().tabCount(), 5);
+  EXPECT_EQ(window.tabStrip().tabTitle(5), " 选项 ");
+  EXPECT_TRUE(ticked(kIdFirstOption));
+  EXPECT_EQ(SendMessageW(item(kIdFirstOption + 1), CB_GETCURSEL, 0, 0), 2);
+  click(kIdFirstOption);
+  click(kIdFirstOption + 2);
+  SendMessageW(item(kIdFirstOption + 1), CB_SETCURSEL, 0, 0);
+  click(kIdSaveOptions);
+  EXPECT_EQ(saved, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(textOf(item(kIdOptionsSaved)), L"生效成功！");
+  EXPECT_EQ(saves, 0) << "data.xml is not touched by the options";
+}

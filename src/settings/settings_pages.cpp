@@ -95,8 +95,9 @@ class PageBuilder {
     if (control && font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
   }
-  HWND label(const std::string& text, Place at, int id = 0, DWORD style = 0) {
-    return add(L"STATIC", text, SS_LEFT | SS_NOPREFIX | style, at, id);
+  // One line, cut at the right edge rather than wrapped.
+  HWND label(const std::string& text, Place at, int id = 0, DWORD style = SS_LEFTNOWORDWRAP) {
+    return add(L"STATIC", text, SS_NOPREFIX | style, at, id);
   }
   // A label as wide as its text.
   HWND text(const Text& t) { return label(t.text, {t.x, t.y, textWidth(t.text), 16}); }
@@ -108,7 +109,7 @@ class PageBuilder {
   HWND edit(const std::string& text, Place at, int id, DWORD style) {
     return add(L"EDIT", text, ES_AUTOHSCROLL | WS_TABSTOP | style, at, id, WS_EX_CLIENTEDGE);
   }
-  HWND link(const std::string& text, Place at, int id) { return label(text, at, id, SS_NOTIFY); }
+  HWND link(const std::string& text, Place at, int id) { return label(text, at, id, SS_LEFTNOWORDWRAP | SS_NOTIFY); }
 
  private:
   int textWidth(const std::string& text) const {
@@ -132,7 +133,9 @@ Place inGroup(Place group, Place at) { return {group.x + at.x, group.y + at.y, a
 
 HWND SettingsWindow::createPage(int tab) {
   if (!registerPageClass(&SettingsWindow::pageProc)) return nullptr;
-  HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+  // Not clipping its children: a group box paints only its frame and
+  // caption, and the page's white must show through the rest of it.
+  HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
                               kPageX, kPageY, kPageWidth, kPageHeight, window_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(2000 + tab)), GetModuleHandleW(nullptr),
                               this);
@@ -164,8 +167,8 @@ void SettingsWindow::buildUpdatePage(HWND page) {
 void SettingsWindow::buildHelpPage(HWND page) {
   PageBuilder b(page, font_.get());
   for (const Text& t : kHelpTexts) b.text(t);
-  b.label("", {16, 122, 293, 1}, 0, SS_BLACKRECT);
-  b.label("", {319, 46, 1, 223}, 0, SS_BLACKRECT);
+  b.label("", {16, 122, 293, 1}, 0, SS_GRAYRECT);
+  b.label("", {319, 46, 1, 223}, 0, SS_GRAYRECT);
 
   // The F4 and F5\F6 boxes only tell that those keys always work.
   SendMessageW(b.checkBox("F4键", {85, 46, 48, 18}, kIdF4Box, false), BM_SETCHECK, BST_CHECKED, 0);
@@ -207,7 +210,7 @@ void SettingsWindow::buildAboutPage(HWND page) {
   PageBuilder b(page, font_.get());
   const std::string_view pictures[3] = {pictures::kAboutEmblem, pictures::kAboutTitle, pictures::kAboutSlogan};
   for (int n = 0; n < 3; ++n) aboutPictures_[n].loadFromBytes(pictures[n]);
-  b.label(kAboutText, {257, 141, 248, 64});
+  b.label(kAboutText, {257, 141, 248, 64}, 0, SS_LEFT);
   b.label("精彩分享  敬请关注", {58, 254, 140, 16});
   b.link("Zelvo官方网站", {271, 213, 120, 16}, kIdSiteLink);
   b.link("Zelvo网上商店", {276, 235, 120, 16}, kIdShopLink);

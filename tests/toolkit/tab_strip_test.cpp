@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
+#include "support/message_pump.h"
 #include "toolkit/controls/picture_box.h"
 #include "toolkit/controls/tab_strip.h"
 
@@ -225,4 +226,38 @@ TEST_F(PictureBoxTest, AStillPictureDrawsAtOnceAndStartsNoTimer) {
   logo.redraw();  // an empty picture draws nothing and does not crash
 }
 
+// A 1 x 1 GIF of two frames (red, then blue), both with a delay of 0.
+std::string twoFrameGif() {
+  const unsigned char bytes[] = {
+      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,  // screen, a global table of two colours
+      0xFF, 0, 0, 0, 0, 0xFF,                                  // red, blue
+      0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,  // loop
+      0x21, 0xF9, 4, 0, 0, 0, 0, 0,                            // frame 1: delay 0
+      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,    // colour 0
+      0x21, 0xF9, 4, 0, 0, 0, 0, 0,                            // frame 2: delay 0
+      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,    // colour 1
+      0x3B};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST_F(PictureBoxTest, AnAnimatedGifPlaysItsFramesInTurnAndStopsWhenAnimationIsOff) {
+  PictureBox box;
+  ASSERT_GT(box.create(hwnd, 20, 20, 30, 30, twoFrameGif(), true, true), 0);
+  ASSERT_EQ(box.frameCount(), 2);
+  // The first paint draws frame 0 and starts the timer with its delay
+  // (0 made 10: 100 ms); each tick draws the next frame, wrapping round.
+  std::vector<int> seen;
+  ASSERT_TRUE(pumpUntil([&] {
+    if (seen.empty() || seen.back() != box.currentFrame()) seen.push_back(box.currentFrame());
+    return seen.size() >= 4;
+  }, std::chrono::seconds(10)));
+  for (size_t n = 1; n < seen.size(); ++n)
+    EXPECT_EQ(seen[n], seen[n - 1] % 2 + 1) << "frames in turn: 1, 2, 1, 2 drawn next";
+  EXPECT_TRUE(host->controlTimerRunning(box.controlId()));
+
+  box.animate(false, true);
+  EXPECT_TRUE(pumpUntil([&] { return !host->controlTimerRunning(box.controlId()); }, std::chrono::seconds(10)))
+      << "the next tick ends the timer";
+  EXPECT_EQ(box.currentFrame(), 1) << "a still draw of the first frame";
+}
 }  // namespace

@@ -199,6 +199,29 @@ TEST_F(TabStripTest, HidingTheStripHidesTheSelectedPage) {
   EXPECT_EQ(shownPages(), std::vector<int>{1});
 }
 
+TEST_F(TabStripTest, SquareTabsAreOutlinedToTheirCornersRoundedOnesAreNot) {
+  const Argb red = argb(255, 255, 0, 0), white = argb(255, 255, 255, 255);
+  for (int rounded : {0, 7}) {
+    TabStrip tabs;
+    ASSERT_GT(tabs.create(hwnd, 10, 35, 300, 200, {.pageColour = white, .borderColour = red, .rounded = rounded}), 0);
+    tabs.insertTab(" 一 ", 0);
+    tabs.insertTab(" 二 ", 0);
+    tabs.selectTab(1, true);
+    dropPending();
+    // Tab 2's drawn rectangle starts one pixel inside its place in the band.
+    const RectF band = tabs.bandRect(), r = tabs.tabRect(2);
+    const int left = static_cast<int>(band.x + r.x + 1), top = static_cast<int>(band.y + r.y + 1);
+    const Bgra corner = split(record().canvas.pixel(left, top));
+    const Bgra edge = split(record().canvas.pixel(left + static_cast<int>(r.width / 2), top));
+    EXPECT_GT(edge.r, 200);
+    EXPECT_LT(edge.g, 60) << "the top edge is outlined";
+    if (rounded == 0)
+      EXPECT_LT(corner.g, 60) << "a square tab's corner is outlined";
+    else
+      EXPECT_GT(corner.g, 100) << "a rounded tab leaves its corner";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Picture box
 

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "toolkit/controls/control_paint.h"
@@ -21,6 +22,34 @@ constexpr int kTitlePadding = 10;
 constexpr int kVerticalTabPadding = 8;
 
 RectF inset(RectF r, float by) { return makeRectF(r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by); }
+
+struct Point {
+  float x, y;
+};
+
+// `from` moved `by` pixels towards `to`.
+Point towards(Point from, Point to, float by) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float length = std::max(1.0f, std::abs(dx) + std::abs(dy));  // the sides are straight
+  return {from.x + dx / length * by, from.y + dy / length * by};
+}
+
+// The outline p0-p1-p2-p3 of a tab, open between p3 and p0 (the page side),
+// with its two outer corners p1 and p2 rounded by `radius` (0: square).
+void outlineTab(GpGraphics* graphics, const Point (&p)[4], float radius, Argb colour) {
+  PenPtr pen = makePen(colour);
+  GpPath* raw = nullptr;
+  if (!pen || gp::GdipCreatePath(Gdiplus::FillModeAlternate, &raw) != Gdiplus::Ok) return;
+  const PathPtr path(raw);
+  const Point a = towards(p[1], p[0], radius), b = towards(p[1], p[2], radius);
+  const Point c = towards(p[2], p[1], radius), d = towards(p[2], p[3], radius);
+  gp::GdipAddPathLine(raw, p[0].x, p[0].y, a.x, a.y);
+  gp::GdipAddPathBezier(raw, a.x, a.y, p[1].x, p[1].y, p[1].x, p[1].y, b.x, b.y);
+  gp::GdipAddPathLine(raw, b.x, b.y, c.x, c.y);
+  gp::GdipAddPathBezier(raw, c.x, c.y, p[2].x, p[2].y, p[2].x, p[2].y, d.x, d.y);
+  gp::GdipAddPathLine(raw, d.x, d.y, p[3].x, p[3].y);
+  gp::GdipDrawPath(graphics, pen.get(), raw);
+}
 
 }  // namespace
 
@@ -256,13 +285,17 @@ void TabStrip::drawTab(GpGraphics* graphics, int tab, int state) {
     const Argb clear = argb(1, 0, 0, 0);
     fillGradient(graphics, r, reversed ? clear : gloss, reversed ? gloss : clear, vertical() ? 0 : 1);
   }
-  // The outline, open on the page side.
+  // The outline, open on the page side, its outer corners rounded when
+  // the strip is.
   const float left = r.x, top = r.y, right = r.x + r.width - 1, bottom = r.y + r.height - 1;
-  const Argb c = borderColour_;
-  if (placement_ != kTabsRight) drawLine(graphics, c, left, top, left, bottom);
-  if (placement_ != kTabsLeft) drawLine(graphics, c, right, top, right, bottom);
-  if (placement_ != kTabsBottom) drawLine(graphics, c, left, top, right, top);
-  if (placement_ != kTabsTop) drawLine(graphics, c, left, bottom, right, bottom);
+  const Point lt{left, top}, rt{right, top}, lb{left, bottom}, rb{right, bottom};
+  const float radius = rounded_ ? kTabArc / 2 : 0;
+  switch (placement_) {
+    case kTabsBottom: outlineTab(graphics, {lt, lb, rb, rt}, radius, borderColour_); break;
+    case kTabsLeft: outlineTab(graphics, {rt, lt, lb, rb}, radius, borderColour_); break;
+    case kTabsRight: outlineTab(graphics, {lt, rt, rb, lb}, radius, borderColour_); break;
+    default: outlineTab(graphics, {lb, lt, rt, rb}, radius, borderColour_); break;
+  }
 
   const Tab& t = tabs_[tab - 1];
   RectF text = r;

@@ -216,6 +216,14 @@ void SettingsWindow::saveOptions() {
   SetDlgItemTextW(page(kOptionsTab), kIdOptionsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
 }
 
+bool SettingsWindow::handleDialogKey(MSG& msg) {
+  if (!window_ || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  // The page that holds the control the key went to, however deep.
+  HWND page = GetAncestor(msg.hwnd, GA_PARENT);
+  while (page && GetParent(page) && GetParent(page) != window_) page = GetParent(page);
+  return page && GetParent(page) == window_ && IsDialogMessageW(page, &msg);
+}
+
 void SettingsWindow::runModalLoop() {
   MSG msg{};
   while (window_ && IsWindow(window_)) {
@@ -228,6 +236,7 @@ void SettingsWindow::runModalLoop() {
       break;
     }
     if (got == -1) break;
+    if (handleDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

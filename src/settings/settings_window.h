@@ -67,6 +67,9 @@ class SettingsWindow {
   HWND open(HWND owner, SettingsWindowContext context);
   void runModalLoop();
   void close();
+  // Tab and the arrow keys move between a page's controls, as in a dialog;
+  // true when the key was used so.
+  bool handleDialogKey(MSG& msg);
 
   HWND window() const { return window_; }
   bool isOpen() const { return window_ != nullptr; }

@@ -261,3 +261,15 @@ TEST_F(SettingsWindowTest, TheOptionsPageShowsItsRowsAndSavesTheirValues) {
   EXPECT_EQ(textOf(item(kIdOptionsSaved)), L"生效成功！");
   EXPECT_EQ(saves, 0) << "data.xml is not touched by the options";
 }
+
+TEST_F(SettingsWindowTest, TabMovesBetweenThePageControls) {
+  open();
+  window.tabStrip().selectTab(3, true);
+  SetFocus(item(kIdNickname));
+  ASSERT_EQ(GetFocus(), item(kIdNickname));
+  MSG key{item(kIdNickname), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_TRUE(window.handleDialogKey(key));
+  EXPECT_EQ(GetFocus(), item(kIdQq));
+  MSG elsewhere{window.window(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_FALSE(window.handleDialogKey(elsewhere)) << "keys to the window itself stay the toolkit's";
+}

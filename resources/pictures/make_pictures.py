@@ -226,6 +226,40 @@ def pictures():
                                       'stroke-linecap="round" stroke-linejoin="round"/>'),
     ])
     out.append(("message_icons", 200, 40, svg(200, 40, strip)))
+    out.extend(settings_window_pictures())
+    return out
+
+
+def settings_window_pictures():
+    """The help and settings window: four 32 x 32 tab icons and the about page's three pictures."""
+    out = []
+    def icon(colour, body):
+        return svg(32, 32, f'<circle cx="16" cy="16" r="14" fill="{colour}"/>'
+                           f'<g fill="#ffffff" stroke="#ffffff">{body}</g>')
+    icons = {
+        "tab_update": icon("#2b86da", '<path d="M16 7 v13 M10 15 l6 6 l6 -6" fill="none" stroke-width="3" '
+                                      'stroke-linecap="round" stroke-linejoin="round"/><path d="M9 24 h14" stroke-width="2.6"/>'),
+        "tab_help": icon("#2fa655", text(16, 22.5, 18, "?")),
+        "tab_feedback": icon("#f0a81c", '<path d="M8 10 h16 v10 h-9 l-5 4 v-4 h-2 z" fill="none" stroke-width="2.2" '
+                                        'stroke-linejoin="round"/>'),
+        "tab_options": icon("#5a6b7d", '<path d="M9 11 h14 M9 16 h14 M9 21 h14" stroke-width="2" stroke-linecap="round"/>'
+                                       '<circle cx="13" cy="11" r="2.6" stroke="none"/><circle cx="19" cy="16" r="2.6" stroke="none"/>'
+                                       '<circle cx="12" cy="21" r="2.6" stroke="none"/>'),
+        "tab_about": icon("#8a5cd6", '<circle cx="16" cy="10" r="2.2" stroke="none"/>'
+                                     '<path d="M16 14.5 v9" stroke-width="3.2" stroke-linecap="round"/>'),
+    }
+    for name, source in icons.items():
+        out.append((name, 32, 32, source))
+    out.append(("about_emblem", 215, 215, svg(215, 215,
+        '<defs><linearGradient id="e" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#5fc3ff"/>'
+        '<stop offset="1" stop-color="#2fa655"/></linearGradient></defs>'
+        '<rect x="4" y="4" width="207" height="207" rx="36" fill="url(#e)"/>'
+        '<path d="M62 68 h91 l-91 80 h91" fill="none" stroke="#ffffff" stroke-width="16" stroke-linejoin="round"/>')))
+    out.append(("about_title", 267, 64, svg(267, 64,
+        f'<g fill="#1d5d9b">{text(4, 46, 40, "Zelvo", FONT, "bold", "start")}'
+        f'{text(138, 44, 22, "录音整理工具", CJK_FONT, "normal", "start")}</g>')))
+    out.append(("about_slogan", 267, 40, svg(267, 40,
+        f'<g fill="#2fa655">{text(4, 27, 17, "边听边打 · 专注每一个字", CJK_FONT, "normal", "start")}</g>')))
     return out
 
 

@@ -16,6 +16,7 @@
 #include "audio/playback_state.h"
 #include "editor/editor_state.h"
 #include "lecture/lecture_state.h"
+#include "online/update_details.h"
 #include "toolkit/core/host_window.h"
 
 namespace zelvo {
@@ -39,6 +40,7 @@ struct AppState : AppSettings {
   editor::HotkeyState hotkeys;
 
   SettingsStore settings;  // data.xml in memory
+  online::UpdateDetails update;  // what the update check found, for the settings window
 
   editor::DocumentState document;
 };

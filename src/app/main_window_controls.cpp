@@ -6,11 +6,16 @@
 #include <algorithm>
 
 #include "app/appearance.h"
+#include "app/options_page.h"
 #include "audio/playback_rules.h"
+#include "online/link_launcher.h"
+#include "online/web_addresses.h"
 #include "pictures.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
+#include "settings/settings_window.h"
+#include "toolkit/controls/caption_button.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/message_box.h"
 #include "zelvo_audio_api.h"
@@ -191,6 +196,7 @@ void MainWindowControls::createControls(HWND hwnd) {
                      {.textColour = toolkit::argb(230, 192, 192, 192),
                       .backgroundColour = toolkit::argb(30, 0, 0, 0),
                       .border = toolkit::argb(190, 0, 96, 192)});
+  logo_.create(hwnd, 80, 370, 165, 45, pics::kLogo, false, false);
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
   SetPropW(hwnd, kTickTargetProperty, this);
 }
@@ -236,11 +242,12 @@ void MainWindowControls::runEditorCommand(int button) {
 
 void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Control*, int kind) {
   if (kind == toolkit::kKindCaptionButton) {
-    // Caption buttons 256 (help and settings window) and 128 (the shop
-    // page) join here with their window and the browser launcher; until
-    // then they do nothing.
-    const int flag = state_.mainHost.captionButtonFlag(controlId);
-    if (flag == 64) showPaletteWindow(state_, platform::executableDirectory());
+    switch (state_.mainHost.captionButtonFlag(controlId)) {
+      case kPaletteCaptionFlag: showPaletteWindow(state_, platform::executableDirectory()); break;
+      case kSettingsCaptionFlag: showSettingsWindow(); break;
+      case kShopCaptionFlag: online::openWithShell(online::webAddresses().shopPage); break;
+      default: break;
+    }
     return;
   }
   if (kind != toolkit::kKindImageButton) return;
@@ -271,10 +278,35 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
       break;
     case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
     case kClearEntriesButton: history_.clearHistory(); break;
-    // Buttons 17-21 (pages in the browser) are bound here as their part
-    // joins; until then a click on them does nothing.
+    case kServiceButton: online::openWithShell(online::webAddresses().shopPage); break;
+    case kSupport1Button: online::openWithShell(online::webAddresses().supportChat1); break;
+    case kSupport2Button: online::openWithShell(online::webAddresses().supportChat2); break;
+    case kOffersButton: online::openWithShell(online::webAddresses().offersPage); break;
+    case kSearchButton: online::openWithShell(online::webAddresses().searchPage); break;
     default: break;
   }
+}
+
+// Modal over the main window; the hotkey options it changes hold at once,
+// fonts and colours once applied, which also writes data.xml.
+void MainWindowControls::showSettingsWindow() {
+  settings::SettingsWindowContext context;
+  context.settings = &state_;
+  context.uiColor = state_.uiColor;
+  context.update = state_.update;
+  context.saveEditorSettings = [this](const editor::EditorSettings& from) {
+    return state_.settings.saveEditorSettings(from);
+  };
+  // The options page works on options.ini: read afresh, written back with
+  // what it does not show (unknown keys) kept.
+  const std::filesystem::path home = platform::executableDirectory();
+  context.options = optionRows(loadOptions(home));
+  context.saveOptions = [home](const std::vector<int>& values) {
+    Options options = loadOptions(home);
+    applyOptionRows(options, values);
+    return saveOptions(home, options);
+  };
+  settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }
 
 void MainWindowControls::relayoutMainWindow() {
@@ -291,7 +323,7 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kServiceButton, float(width - 240), float(height - 78));
   moveTo(kOffersButton, float(width - 325), float(height - 78));
   moveTo(kSearchButton, float(width - 420), float(height - 78));
-  // The logo (W - 595, H - 68) follows with the logo picture.
+  logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
   if (!state_.editor.editorCollapsed) editor_.relayout(main);
 }
 
@@ -472,6 +504,15 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectBusyFrames: return lastBusyFrames_;
     case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
     case kInspectWindowAlpha: return state_.mainHost.opacity();
+    case kInspectCaptionButtonMiddle:
+      for (const auto& button : state_.mainHost.captionButtons()) {
+        if (state_.mainHost.captionButtonFlag(button->controlId()) != static_cast<int>(arg)) continue;
+        const toolkit::RectF r = button->bounds();
+        return MAKELONG(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+      }
+      return -1;
+    case kInspectLogoX: return logo_.left();
+    case kInspectLogoY: return logo_.top();
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
       if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;

@@ -22,6 +22,7 @@
 #include "toolkit/controls/frame_animation.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_box.h"
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/core/animation_clock.h"
 
@@ -44,6 +45,7 @@ class MainWindowControls final : public audio::PlayerView {
   void collapseEditor();
   void expandEditor();
   void flashMessage(const std::string& text);
+  void showSettingsWindow();
   void onPlaybackTick();
   LRESULT inspect(WPARAM what, LPARAM arg);
 
@@ -98,6 +100,7 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label lengthLabel_;
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
+  toolkit::PictureBox logo_;
   audio::PlayHistory history_;
   toolkit::EditBox addressBox_;
   toolkit::FrameAnimation busyAnimation_;

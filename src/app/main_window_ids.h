@@ -16,6 +16,9 @@ enum MainButton : int {
   kDeleteEntryButton = 23, kClearEntriesButton = 24,
 };
 
+// The program's own caption buttons by their flag.
+inline constexpr int kPaletteCaptionFlag = 64, kShopCaptionFlag = 128, kSettingsCaptionFlag = 256;
+
 // Questions another process may ask the main window (tests, automation):
 // SendMessage(main, RegisterWindowMessage(kInspectMessageName), what, arg).
 inline constexpr wchar_t kInspectMessageName[] = L"Zelvo.Inspect";
@@ -44,6 +47,9 @@ enum InspectQuery : int {
   kInspectBusyFrames = 25,           // frames the last busy animation drew
   kInspectBusyMilliseconds = 26,     // how long the last busy animation was shown
   kInspectWindowAlpha = 90,          // the main window's alpha (0..255)
+  kInspectCaptionButtonMiddle = 60,  // arg = caption flag: MAKELONG(client x, y) of its middle, -1 when none
+  kInspectLogoX = 61,
+  kInspectLogoY = 62,
 };
 
 }  // namespace zelvo

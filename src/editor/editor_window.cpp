@@ -161,7 +161,15 @@ void EditorWindow::releaseHotkeys() {
 void EditorWindow::dispatchHotkey(int id) {
   if (id != 0 && id == hotkeys_->holdToPlayId) return startHoldToPlay();
   const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
-  if (const auto action = resolveHotkey(hotkeys_->hotkeyIds, id, options, keyState_)) runHotkeyAction(*action);
+  if (const auto action = resolveHotkey(hotkeys_->hotkeyIds, id, options, keyState_)) {
+    runHotkeyAction(*action);
+    return;
+  }
+  // Tab stays registered while its option is off; the key the hotkey took
+  // is typed into the transcript, as it would be without the hotkey.
+  for (int i = 0; i < kHotkeyTotal; ++i)
+    if (hotkeys_->hotkeyIds[i] == id && kHotkeyTable[i].command == HotkeyCommand::TabPlayPause && !options.tabEnabled)
+      richEdit_.replaceSelection("\t");
 }
 
 void EditorWindow::runHotkeyAction(const HotkeyAction& action) {

@@ -176,6 +176,10 @@ TEST_F(Player, WideningTheWindowMovesOnlyTheCollapseAndLinkButtons) {
   HWND editorWindow = session.editorWindow();
   ASSERT_NE(editorWindow, nullptr);
   GetWindowRect(editorWindow, &editor);
+  // The logo keeps (W - 595, H - 68).
+  const LRESULT logoX = session.inspect(kInspectLogoX), logoY = session.inspect(kInspectLogoY);
+  EXPECT_EQ(logoX, window.right - window.left - 595);
+  EXPECT_EQ(logoY, window.bottom - window.top - 68);
 
   ASSERT_TRUE(SetWindowPos(session.mainWindow(), nullptr, 0, 0, window.right - window.left + 100,
                            window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
@@ -192,6 +196,8 @@ TEST_F(Player, WideningTheWindowMovesOnlyTheCollapseAndLinkButtons) {
   GetWindowRect(editorWindow, &widened);
   EXPECT_EQ(widened.right - widened.left, editor.right - editor.left + 100);
   EXPECT_EQ(widened.left, editor.left);
+  EXPECT_EQ(session.inspect(kInspectLogoX), logoX + 100) << "the logo follows the right edge";
+  EXPECT_EQ(session.inspect(kInspectLogoY), logoY);
 }
 
 // The collapse shrinks the editor from the main window's message loop: an

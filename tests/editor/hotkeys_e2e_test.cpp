@@ -73,19 +73,19 @@ TEST_F(TypedHotkeys, CtrlMInsertsTheMarkerOfThePositionText) {
   EXPECT_TRUE(test::pumpUntil([&] { return fixture.text().text() == "ab【03:21】"; })) << fixture.text().text();
 }
 
-TEST_F(TypedHotkeys, TabWithTheOptionOffInsertsNoTab) {
+TEST_F(TypedHotkeys, TabWithTheOptionOffTypesATabAndWithItOnPlaysOnly) {
   fixture.state().tabHotkeyEnabled = false;
   ASSERT_TRUE(test::xdotool("type --delay 20 x"));
   ASSERT_TRUE(test::pumpUntil([&] { return fixture.text().text() == "x"; }));
   // F4 after Tab: once its hook ran, Tab has been handled too.
   ASSERT_TRUE(typeAndWait("Tab F4", 1));
   EXPECT_EQ(calls, std::vector<std::string>{"togglePlayPause"});
-  EXPECT_EQ(fixture.text().text(), "x");
+  EXPECT_EQ(fixture.text().text(), "x\t");
 
   fixture.state().tabHotkeyEnabled = true;
   ASSERT_TRUE(typeAndWait("Tab", 1));
   EXPECT_EQ(calls.back(), "togglePlayPause");
-  EXPECT_EQ(fixture.text().text(), "x");
+  EXPECT_EQ(fixture.text().text(), "x\t");
 }
 
 TEST_F(TypedHotkeys, FormattingKeysChangeTheTextAtTheCaret) {

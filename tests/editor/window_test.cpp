@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
@@ -124,7 +126,7 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
   EXPECT_TRUE(takeCalls().empty());
 }
 
-TEST_F(EditorWindowTest, TabAndShiftWithTheirOptionsOffAreSwallowed) {
+TEST_F(EditorWindowTest, TabWithItsOptionOffTypesATabAndShiftIsSwallowed) {
   fixture.state().tabHotkeyEnabled = false;
   fixture.state().shiftHotkeyEnabled = false;
   fixture.window().setKeyStateReader([](int) { return short{1}; });
@@ -132,7 +134,10 @@ TEST_F(EditorWindowTest, TabAndShiftWithTheirOptionsOffAreSwallowed) {
   hotkey(id(20));
   hotkey(id(21));
   EXPECT_TRUE(takeCalls().empty());
-  EXPECT_EQ(fixture.text().text(), "ab") << "no tab character";
+  std::string text = fixture.text().text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 1) << "one tab at the caret: " << text;
+  std::erase(text, '\t');
+  EXPECT_EQ(text, "ab") << "Shift typed nothing";
 }
 
 TEST_F(EditorWindowTest, ShiftRuleWithAStubbedKeyState) {

@@ -1,0 +1,18 @@
+// The options of options.ini as rows of the settings window's page " 选项 ":
+// one row per option, in this order. Adding an option to Options means one
+// row here, in optionRows and in applyOptionRows.
+#pragma once
+
+#include <vector>
+
+#include "app/options_file.h"
+#include "settings/option_row.h"
+
+namespace zelvo {
+
+std::vector<settings::OptionRow> optionRows(const Options& options);
+// Values in the order of optionRows; missing or out-of-range values leave
+// their option as it was.
+void applyOptionRows(Options& options, const std::vector<int>& values);
+
+}  // namespace zelvo

@@ -1,0 +1,265 @@
+// SettingsWindow: the host window, its tab strip and the modal loop; the
+// commands of the page controls and apply. The pages themselves are built in
+// settings_pages.cpp.
+#include "settings/settings_window.h"
+
+#include <string>
+
+#include "editor/format_rules.h"
+#include "online/link_launcher.h"
+#include "online/web_addresses.h"
+#include "pictures.h"
+#include "platform/text_codec.h"
+#include "settings/font_families.h"
+#include "toolkit/core/toolkit.h"
+
+namespace zelvo::settings {
+namespace {
+
+constexpr char kAppliedText[] = "生效成功！";
+constexpr int kTabIconSize = 32;
+constexpr int kBandThickness = 42;
+
+std::string windowTextOf(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text::narrow(text);
+}
+
+void centreOver(HWND window, HWND owner) {
+  RECT area{};
+  if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  const int x = area.left + (area.right - area.left - kSettingsWidth) / 2;
+  const int y = area.top + (area.bottom - area.top - kSettingsHeight) / 2;
+  SetWindowPos(window, nullptr, x, y, kSettingsWidth, kSettingsHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow() = default;
+
+SettingsWindow::~SettingsWindow() { close(); }
+
+void SettingsWindow::showModal(HWND owner, SettingsWindowContext context) {
+  SettingsWindow window;
+  if (!window.open(owner, std::move(context))) return;
+  window.runModalLoop();
+}
+
+HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
+  if (window_ || !context.settings) return nullptr;
+  context_ = std::move(context);
+  owner_ = owner;
+  colourTouched_ = {};
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, kSettingsTitle,
+                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                            kSettingsWidth, kSettingsHeight, owner, nullptr, instance, nullptr);
+  if (!window_) return nullptr;
+  centreOver(window_, owner);
+  if (owner) {
+    if (HICON small = toolkit::windowIcon(owner))
+      SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  }
+  host_.setMessageHook([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    // The owner comes back before this window goes, so that the system
+    // activates the owner and not some other program's window.
+    if (message == WM_CLOSE && ownerDisabled_) {
+      ownerDisabled_ = false;
+      EnableWindow(owner_, TRUE);
+    }
+    if (message == WM_DESTROY) {
+      for (HWND& page : pages_) page = nullptr;
+    }
+    return -1;
+  });
+  host_.attach(window_, {.colour = static_cast<toolkit::ColorRef>(context_.uiColor), .style = 1024, .fixedSize = 1});
+
+  font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  pageBrush_.reset(CreateSolidBrush(RGB(255, 255, 255)));
+  buildTabStrip();
+  fillSettingsControls();
+
+  if (owner_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);
+    ownerDisabled_ = true;
+  }
+  ShowWindow(window_, context_.showCommand);
+  return window_;
+}
+
+void SettingsWindow::buildTabStrip() {
+  icons_.init(kTabIconSize, kTabIconSize);
+  for (std::string_view icon :
+       {pictures::kTabUpdate, pictures::kTabHelp, pictures::kTabFeedback, pictures::kTabAbout, pictures::kTabOptions})
+    icons_.addBytes(icon);
+
+  tabs_.create(window_, 10, 35, 538, 325, {.pageColour = toolkit::argb(254, 255, 255, 255)});
+  const toolkit::Argb white = toolkit::argb(254, 255, 255, 255);
+  tabs_.setStyle({.bandThickness = kBandThickness,
+                  .imageList = icons_.id(),
+                  .fillNormal = toolkit::argb(254, 192, 192, 192),
+                  .fillHover = toolkit::argb(254, 255, 128, 192),
+                  .fillSelected = toolkit::argb(254, 128, 224, 0),
+                  .glossNormal = white,
+                  .glossHover = white,
+                  .glossSelected = white});
+  const char* titles[kMaxPageCount] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo ", " 选项 "};
+  const int pageCount = context_.options.empty() ? kPageCount : kMaxPageCount;
+  for (int tab = 1; tab <= pageCount; ++tab) {
+    tabs_.insertTab(titles[tab - 1], tab);
+    pages_[tab - 1] = createPage(tab);
+    tabs_.bindWindow(tab, pages_[tab - 1]);
+  }
+  tabs_.selectTab(1, true);
+}
+
+HWND SettingsWindow::control(int id) const {
+  for (HWND page : pages_)
+    if (HWND found = page ? GetDlgItem(page, id) : nullptr) return found;
+  return nullptr;
+}
+
+void SettingsWindow::fillSettingsControls() {
+  const editor::EditorSettings& s = *context_.settings;
+  CheckDlgButton(page(2), kIdTabBox, s.tabHotkeyEnabled ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page(2), kIdShiftBox, s.shiftHotkeyEnabled ? BST_CHECKED : BST_UNCHECKED);
+
+  for (int n = 0; n < kColourListCount; ++n) {
+    HWND list = control(kIdFirstColourList + n);
+    int match = CB_ERR;
+    for (int item = 0; item < static_cast<int>(editor::kColourTable.size()) && match == CB_ERR; ++item)
+      if (std::to_string(editor::kColourTable[item].value) == s.shortcutColours[n]) match = item;
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(match), 0);
+  }
+
+  const std::vector<std::string> families =
+      context_.fontFamilies.empty() ? installedFontFamilies() : context_.fontFamilies;
+  std::vector<std::wstring> wide;
+  wide.reserve(families.size());
+  size_t characters = 0;
+  for (const std::string& family : families) {
+    wide.push_back(text::widen(family));
+    characters += wide.back().size() + 1;
+  }
+  for (int n = 0; n < kFontListCount; ++n) {
+    HWND list = control(kIdFirstFontList + n);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, CB_INITSTORAGE, wide.size(), characters * sizeof(wchar_t));
+    for (const std::wstring& family : wide) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(family.c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    SetWindowTextW(list, text::widen(s.shortcutFonts[n]).c_str());
+  }
+
+  SetDlgItemTextW(page(2), kIdApplied, L"");
+  SetDlgItemTextW(page(1), kIdLatestVersion, text::widen(context_.update.latestVersion).c_str());
+  SetDlgItemTextW(page(1), kIdUpdateText, text::widen(context_.update.updateDescription).c_str());
+}
+
+void SettingsWindow::onCommand(int id, int code, HWND control) {
+  editor::EditorSettings& s = *context_.settings;
+  const online::WebAddresses& web = online::webAddresses();
+  if (id >= kIdFirstColourList && id < kIdFirstColourList + kColourListCount) {
+    if (code == CBN_SELCHANGE) colourTouched_[id - kIdFirstColourList] = true;
+    return;
+  }
+  if (code != BN_CLICKED && code != STN_CLICKED) return;
+  switch (id) {
+    case kIdTabBox: s.tabHotkeyEnabled = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; break;
+    case kIdShiftBox: s.shiftHotkeyEnabled = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; break;
+    // Shown for information: the keys always work, so the boxes stay ticked.
+    case kIdF4Box:
+    case kIdF5F6Box: SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0); break;
+    case kIdApply: apply(); break;
+    case kIdSaveOptions: saveOptions(); break;
+    case kIdMoreHelp: online::openInBrowser(web.helpPage); break;
+    case kIdDownload: online::openWithShell(context_.update.downloadAddress); break;
+    case kIdReplies: online::openWithShell(web.guestBookReplies); break;
+    case kIdSubmit:
+      if (context_.submitFeedback) context_.submitFeedback(window_);
+      break;
+    case kIdSiteLink: online::openWithShell(web.vendorSite); break;
+    case kIdShopLink: online::openWithShell(web.shopPage); break;
+    default: break;
+  }
+}
+
+void SettingsWindow::apply() {
+  editor::EditorSettings& s = *context_.settings;
+  for (int n = 0; n < kFontListCount; ++n) s.shortcutFonts[n] = windowTextOf(control(kIdFirstFontList + n));
+  for (int n = 0; n < kColourListCount; ++n) {
+    HWND list = control(kIdFirstColourList + n);
+    const LRESULT selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (selected != CB_ERR)
+      s.shortcutColours[n] = std::to_string(static_cast<unsigned>(SendMessageW(list, CB_GETITEMDATA, selected, 0)));
+    else if (colourTouched_[n])
+      s.shortcutColours[n] = "-1";
+    // else: a value from data.xml that is not in the table, which the user
+    // left alone, stays as it was.
+  }
+  const bool saved = context_.saveEditorSettings && context_.saveEditorSettings(s);
+  SetDlgItemTextW(page(2), kIdApplied, saved ? text::widen(kAppliedText).c_str() : L"");
+}
+
+void SettingsWindow::saveOptions() {
+  std::vector<int> values;
+  for (size_t n = 0; n < context_.options.size(); ++n) {
+    HWND row = control(kIdFirstOption + static_cast<int>(n));
+    const bool isChoice = !context_.options[n].choices.empty();
+    values.push_back(isChoice ? static_cast<int>(SendMessageW(row, CB_GETCURSEL, 0, 0))
+                              : SendMessageW(row, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+  }
+  const bool saved = context_.saveOptions && context_.saveOptions(values);
+  SetDlgItemTextW(page(kOptionsTab), kIdOptionsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
+}
+
+bool SettingsWindow::handleDialogKey(MSG& msg) {
+  if (!window_ || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  // The page that holds the control the key went to, however deep.
+  HWND page = GetAncestor(msg.hwnd, GA_PARENT);
+  while (page && GetParent(page) && GetParent(page) != window_) page = GetParent(page);
+  return page && GetParent(page) == window_ && IsDialogMessageW(page, &msg);
+}
+
+void SettingsWindow::runModalLoop() {
+  MSG msg{};
+  while (window_ && IsWindow(window_)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      // The program is ending: this window goes, and the quit goes on to
+      // the loop that waits for it.
+      close();
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got == -1) break;
+    if (handleDialogKey(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  close();
+}
+
+void SettingsWindow::close() {
+  if (ownerDisabled_) {
+    ownerDisabled_ = false;
+    EnableWindow(owner_, TRUE);
+  }
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  window_ = nullptr;
+  pages_ = {};
+  // The strip and the icons leave the host before it detaches.
+  tabs_.destroy();
+  icons_.clear();
+  host_.detach();
+  for (toolkit::ImageObject& picture : aboutPictures_) picture.clear();
+  font_.reset();
+  pageBrush_.reset();
+  if (owner_ && IsWindow(owner_)) SetForegroundWindow(owner_);
+  owner_ = nullptr;
+}
+
+}  // namespace zelvo::settings

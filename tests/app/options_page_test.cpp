@@ -1,0 +1,41 @@
+// The options as rows of the settings window's options page and back.
+#include <gtest/gtest.h>
+
+#include "app/options_page.h"
+
+using namespace zelvo;
+
+TEST(OptionsPage, RowsShowTheOptionsAndTheirValuesComeBack) {
+  Options options;
+  options.autosave = false;
+  options.resumeAtStart = true;
+  options.autoRewindSeconds = 3;
+  options.keepPitch = true;
+  const std::vector<settings::OptionRow> rows = optionRows(options);
+  ASSERT_EQ(rows.size(), 4u);
+  std::vector<int> values;
+  for (const settings::OptionRow& row : rows) {
+    EXPECT_FALSE(row.label.empty());
+    if (!row.choices.empty()) EXPECT_LT(row.value, static_cast<int>(row.choices.size()));
+    values.push_back(row.value);
+  }
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 1}));
+  EXPECT_EQ(rows[2].choices.size(), 6u) << "0 to 5 seconds";
+
+  Options changed;
+  applyOptionRows(changed, {1, 0, 5, 0});
+  EXPECT_TRUE(changed.autosave);
+  EXPECT_FALSE(changed.resumeAtStart);
+  EXPECT_EQ(changed.autoRewindSeconds, 5);
+  EXPECT_FALSE(changed.keepPitch);
+}
+
+TEST(OptionsPage, ValuesOutOfRangeOrMissingLeaveTheOptionAsItWas) {
+  Options options;
+  options.autoRewindSeconds = 2;
+  options.keepPitch = true;
+  applyOptionRows(options, {7, -1, 6});
+  EXPECT_EQ(options.autosave, Options{}.autosave);
+  EXPECT_EQ(options.autoRewindSeconds, 2);
+  EXPECT_TRUE(options.keepPitch) << "no value for it";
+}

@@ -1,0 +1,275 @@
+// The help and settings window in this process under Wine: its frame and
+// pages, the hotkey boxes, the font and colour lists, apply against a real
+// data.xml, and bad input.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/settings_store.h"
+#include "platform/files.h"
+#include "platform/text_codec.h"
+#include "settings/settings_window.h"
+#include "temp_dir.h"
+#include "toolkit/core/toolkit.h"
+#include "toolkit/core/window_table.h"
+
+using namespace zelvo;
+using namespace zelvo::settings;
+
+namespace {
+
+void pumpPending() {
+  MSG msg;
+  for (int n = 0; n < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+std::wstring textOf(HWND hwnd) {
+  wchar_t buffer[1024] = L"";
+  GetWindowTextW(hwnd, buffer, 1024);
+  return buffer;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit::startToolkit();
+    store.setDirectory(dir.path());
+    store.loadSettings();  // writes the default file
+    store.applySettings(settings);
+  }
+  void TearDown() override {
+    window.close();
+    pumpPending();
+  }
+  SettingsWindowContext context() {
+    SettingsWindowContext c;
+    c.settings = &settings;
+    c.uiColor = 0x3D4A5A;
+    c.saveEditorSettings = [this](const editor::EditorSettings& from) {
+      ++saves;
+      return store.saveEditorSettings(from);
+    };
+    c.fontFamilies = fonts;
+    return c;
+  }
+  HWND open() {
+    HWND hwnd = window.open(nullptr, context());
+    pumpPending();
+    return hwnd;
+  }
+  HWND item(int id) const { return window.control(id); }
+  bool ticked(int id) const { return SendMessageW(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void click(int id) {
+    SendMessageW(item(id), BM_CLICK, 0, 0);
+    pumpPending();
+  }
+  int colourSelection(int n) const { return static_cast<int>(SendMessageW(item(kIdFirstColourList + n), CB_GETCURSEL, 0, 0)); }
+  // As a user's pick: the selection and the list's own notice.
+  void pickColour(int n, int entry) {
+    HWND list = item(kIdFirstColourList + n);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(kIdFirstColourList + n, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  }
+  void typeFont(int n, const std::string& face) { SetWindowTextW(item(kIdFirstFontList + n), text::widen(face).c_str()); }
+  std::wstring applied() const { return textOf(item(kIdApplied)); }
+
+  test::TempDir dir;
+  SettingsStore store;
+  AppSettings settings;
+  std::vector<std::string> fonts{"宋体", "黑体", "Arial"};
+  int saves = 0;
+  SettingsWindow window;
+};
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, OpensAt558x370TitledWithFourTabsAndTheFirstPageShown) {
+  HWND hwnd = open();
+  ASSERT_NE(hwnd, nullptr);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 558);
+  EXPECT_EQ(r.bottom - r.top, 370);
+  EXPECT_EQ(textOf(hwnd), L"帮助及设置");
+  ASSERT_EQ(window.tabStrip().tabCount(), 4);
+  EXPECT_EQ(window.tabStrip().tabTitle(4), " 关于Zelvo ");
+  for (int shown = 1; shown <= 4; ++shown) {
+    window.tabStrip().selectTab(shown, true);
+    for (int page = 1; page <= 4; ++page)
+      EXPECT_EQ(IsWindowVisible(window.page(page)) != 0, page == shown) << "tab " << shown << ", page " << page;
+  }
+  EXPECT_EQ(applied(), L"") << "empty at every opening";
+  EXPECT_EQ(textOf(item(kIdNickname)), L"网友");
+}
+
+TEST_F(SettingsWindowTest, TheHotkeyOptionsChangeAtOnceAndTheInformationBoxesStayTicked) {
+  settings.tabHotkeyEnabled = true;
+  settings.shiftHotkeyEnabled = false;
+  open();
+  EXPECT_TRUE(ticked(kIdTabBox));
+  EXPECT_FALSE(ticked(kIdShiftBox));
+  click(kIdTabBox);
+  EXPECT_FALSE(settings.tabHotkeyEnabled) << "takes effect at once";
+  click(kIdShiftBox);
+  EXPECT_TRUE(settings.shiftHotkeyEnabled);
+  EXPECT_EQ(saves, 0) << "data.xml only changes through apply";
+  for (int id : {kIdF4Box, kIdF5F6Box}) {
+    EXPECT_TRUE(ticked(id));
+    click(id);
+    EXPECT_TRUE(ticked(id)) << "cannot be unticked";
+  }
+}
+
+TEST_F(SettingsWindowTest, ApplyWritesTabColoursAndFontsAndKeepsTheFileShape) {
+  settings.shortcutColours = {"255", "0", "-5", "abc", "", "12345"};
+  open();
+  // Colours not in the table show no entry.
+  EXPECT_EQ(colourSelection(0), 0) << "红色";
+  EXPECT_EQ(colourSelection(1), 12) << "黑色";
+  for (int n : {2, 3, 4, 5}) EXPECT_EQ(colourSelection(n), CB_ERR) << n;
+
+  click(kIdTabBox);  // off
+  pickColour(1, 8);  // 蓝色
+  pickColour(5, 0);
+  typeFont(0, "没有装的字体");
+  typeFont(2, "Arial");
+  click(kIdApply);
+  EXPECT_EQ(applied(), L"生效成功！");
+  EXPECT_EQ(saves, 1);
+
+  SettingsStore reread;
+  reread.setDirectory(dir.path());
+  reread.loadSettings();
+  EXPECT_EQ(reread.value("Tab"), "假");
+  EXPECT_EQ(reread.value("Color/Color1"), "255");
+  EXPECT_EQ(reread.value("Color/Color2"), "16711680");
+  EXPECT_EQ(reread.value("Color/Color3"), "-5") << "a hand-set value the user did not touch stays";
+  EXPECT_EQ(reread.value("Color/Color4"), "abc");
+  EXPECT_EQ(reread.value("Color/Color6"), "255");
+  EXPECT_EQ(reread.value("Font/Font1"), "没有装的字体") << "stored as typed";
+  EXPECT_EQ(reread.value("Font/Font2"), "宋体");
+  EXPECT_EQ(reread.value("Font/Font3"), "Arial");
+  // The same shape as ever: the file as the store writes it, nothing reset.
+  EXPECT_EQ(files::readAll(dir.path() / "data.xml").value_or(""), reread.serialize());
+  EXPECT_EQ(reread.value("UI_Color"), "4016474");
+  EXPECT_EQ(settings.shortcutFonts[0], "没有装的字体") << "the shortcuts use it at once";
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteShowsNoSuccessAndLeavesTheFileWhole) {
+  const std::string before = files::readAll(dir.path() / "data.xml").value_or("");
+  open();
+  // Another program holds data.xml open without sharing it.
+  HANDLE held = CreateFileW((dir.path() / "data.xml").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  typeFont(0, "楷体");
+  click(kIdApply);
+  EXPECT_EQ(applied(), L"");
+  CloseHandle(held);
+  EXPECT_EQ(files::readAll(dir.path() / "data.xml").value_or(""), before) << "never half written";
+
+  click(kIdApply);
+  EXPECT_EQ(applied(), L"生效成功！") << "once the file is free again";
+}
+
+TEST_F(SettingsWindowTest, BadInputLongFontsOddColoursAndThousandsOfFamilies) {
+  const std::string longFace(300, 'W');
+  settings.shortcutFonts = {longFace, "字" + std::string(297, 'x'), "", "", ""};
+  settings.shortcutColours = {"-5", "abc", "99999999999999999999", "", "255 ", "0x0000FF"};
+  fonts.clear();
+  for (int n = 0; n < 5000; ++n) fonts.push_back("Family " + std::to_string(n));
+  open();
+  EXPECT_EQ(SendMessageW(item(kIdFirstFontList), CB_GETCOUNT, 0, 0), 5000);
+  EXPECT_EQ(textOf(item(kIdFirstFontList)), text::widen(longFace));
+  for (int n = 0; n < kColourListCount; ++n) EXPECT_EQ(colourSelection(n), CB_ERR) << n;
+  click(kIdApply);
+  EXPECT_EQ(applied(), L"生效成功！");
+  SettingsStore reread;
+  reread.setDirectory(dir.path());
+  reread.loadSettings();
+  EXPECT_EQ(reread.value("Font/Font1"), longFace);
+  EXPECT_EQ(reread.value("Color/Color1"), "-5");
+  EXPECT_EQ(reread.value("Color/Color3"), "99999999999999999999");
+}
+
+TEST_F(SettingsWindowTest, OpeningAndClosingAHundredTimesLeavesNothingBehind) {
+  auto windowCount = [] {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND, LPARAM n) { ++*reinterpret_cast<int*>(n); return TRUE; },
+                      reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  auto handles = [] {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return static_cast<long>(count);
+  };
+  // Every tenth window is shown and painted; the others are built and
+  // destroyed hidden, which Wine does without the wait of a shown one.
+  auto cycle = [&](bool shown) {
+    SettingsWindow w;
+    SettingsWindowContext c = context();
+    c.showCommand = shown ? SW_SHOWNOACTIVATE : SW_HIDE;
+    ASSERT_NE(w.open(nullptr, std::move(c)), nullptr);
+    pumpPending();
+    w.tabStrip().selectTab(4, true);  // the about page paints its pictures
+    pumpPending();
+    SendMessageW(w.window(), WM_CLOSE, 0, 0);
+    pumpPending();
+    EXPECT_FALSE(w.isOpen() && IsWindow(w.window()));
+  };
+  for (int n = 0; n < 3; ++n) cycle(n == 0);  // first-use allocations
+  const int windowsBefore = windowCount();
+  const long handlesBefore = handles();
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  const size_t hostsBefore = toolkit::windowTable().size();
+  for (int n = 0; n < 100; ++n) cycle(n % 10 == 0);
+  EXPECT_EQ(windowCount(), windowsBefore);
+  EXPECT_LE(handles(), handlesBefore + 5);
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 5);
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 5);
+  EXPECT_EQ(toolkit::windowTable().size(), hostsBefore);
+}
+
+TEST_F(SettingsWindowTest, TheOptionsPageShowsItsRowsAndSavesTheirValues) {
+  std::vector<int> saved;
+  SettingsWindowContext c = context();
+  c.options = {{"自动保存", {}, 1}, {"回退", {"0 秒", "1 秒", "2 秒"}, 2}, {"保持音调", {}, 0}};
+  c.saveOptions = [&](const std::vector<int>& values) {
+    saved = values;
+    return true;
+  };
+  ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
+  pumpPending();
+  ASSERT_EQ(window.tabStrip().tabCount(), 5);
+  EXPECT_EQ(window.tabStrip().tabTitle(5), " 选项 ");
+  EXPECT_TRUE(ticked(kIdFirstOption));
+  EXPECT_EQ(SendMessageW(item(kIdFirstOption + 1), CB_GETCURSEL, 0, 0), 2);
+  click(kIdFirstOption);
+  click(kIdFirstOption + 2);
+  SendMessageW(item(kIdFirstOption + 1), CB_SETCURSEL, 0, 0);
+  click(kIdSaveOptions);
+  EXPECT_EQ(saved, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(textOf(item(kIdOptionsSaved)), L"生效成功！");
+  EXPECT_EQ(saves, 0) << "data.xml is not touched by the options";
+}
+
+TEST_F(SettingsWindowTest, TabMovesBetweenThePageControls) {
+  open();
+  window.tabStrip().selectTab(3, true);
+  SetFocus(item(kIdNickname));
+  ASSERT_EQ(GetFocus(), item(kIdNickname));
+  MSG key{item(kIdNickname), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_TRUE(window.handleDialogKey(key));
+  EXPECT_EQ(GetFocus(), item(kIdQq));
+  MSG elsewhere{window.window(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  EXPECT_FALSE(window.handleDialogKey(elsewhere)) << "keys to the window itself stay the toolkit's";
+}

@@ -15,6 +15,11 @@ struct PlaybackState {
   bool historySuppressed = false;   // the stream being opened comes from the play history
   std::string selectedHistoryText;  // the history entry being replayed
   bool seekDragging = false;        // the left button is down on the seek bar
+  // The open recording as the history names it (what was typed or chosen,
+  // or the replayed row's text) and its kind, for remembering where it was
+  // left; empty when nothing is open.
+  std::string currentSource;
+  int currentSourceKind = 0;
 };
 
 }  // namespace zelvo::audio

@@ -34,6 +34,10 @@ class PlayerView {
   // A stream that started playing, for the play history (kind 0 = local
   // file, 1 = network address). Views without a history ignore it.
   virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }
+  // Where a recording was left (paused, closed, ended) and where a replay
+  // picks it up; views that keep no positions ignore them.
+  virtual void rememberPosition(const std::string& text, int kind, double seconds) { (void)text, (void)kind, (void)seconds; }
+  virtual std::optional<double> resumePosition(const std::string& text, int kind) { (void)text, (void)kind; return std::nullopt; }
 };
 
 }  // namespace zelvo::audio

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/options_file.h"
 #include "app/settings_store.h"
 #include "app/tips.h"
 #include "audio/audio_player.h"
@@ -39,6 +40,7 @@ struct AppState : AppSettings {
   editor::HotkeyState hotkeys;
 
   SettingsStore settings;  // data.xml in memory
+  Options options;         // options.ini beside it: what data.xml has no place for
 
   editor::DocumentState document;
 };

@@ -39,6 +39,9 @@ enum InspectQuery : int {
   kInspectHistoryRowCount = 20,
   kInspectHistorySelectedRow = 21,   // 0 when none
   kInspectHistoryRowMiddle = 22,     // arg = row: the client y of its middle, -1 when not shown
+  kInspectDocumentModified = 40,
+  kInspectRecoveryChecked = 41,      // 1 once the start-up offer of left copies is over
+  kInspectAutosaveCopies = 42,       // recovery copies this run has written
 };
 
 }  // namespace zelvo

@@ -25,7 +25,8 @@ void AutosaveSchedule::failed(Clock::time_point now) {
 
 bool AutosaveSchedule::due(Clock::time_point now) const {
   if (!firstUnsaved_) return false;
-  return now - lastChange_ >= kQuiet || now - *firstUnsaved_ >= kLongest;
+  const auto quiet = now - lastChange_, waited = now - *firstUnsaved_;
+  return quiet >= kQuiet || (waited >= kLongest && quiet >= kTypingGap) || waited >= kLongestEver;
 }
 
 }  // namespace zelvo

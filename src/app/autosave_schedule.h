@@ -1,6 +1,10 @@
 // When the transcript's recovery copy is due: a few seconds after typing
-// pauses, and at the latest some time after the first change that no copy
-// holds yet, so that a user who never pauses still has a recent copy.
+// pauses, and once the first change that no copy holds yet is 30 seconds
+// old, at the next short gap between keys, so that a user who never pauses
+// long still has a recent copy. Taking the copy stops the UI thread while
+// the editor streams its RTF out (tens of milliseconds for a long
+// transcript), so it waits for such a gap rather than falling between two
+// keys; only after two minutes without any gap does it go ahead anyway.
 // Times are the caller's clock. Portable.
 #pragma once
 
@@ -14,6 +18,8 @@ class AutosaveSchedule {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kQuiet{2000};
   static constexpr std::chrono::milliseconds kLongest{30000};
+  static constexpr std::chrono::milliseconds kTypingGap{500};
+  static constexpr std::chrono::milliseconds kLongestEver{120000};
 
   // The transcript changed at `now`.
   void changed(Clock::time_point now);

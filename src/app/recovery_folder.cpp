@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 #include "platform/files.h"
@@ -21,12 +22,15 @@ platform::ScopedHandle takeLock(const std::filesystem::path& lock) {
                                             nullptr));
 }
 
+// Time and process make it unique among programs; the count among the
+// folders one process opens (tests open several).
 std::wstring runName() {
+  static std::atomic<unsigned> opened{0};
   SYSTEMTIME now{};
   GetSystemTime(&now);
-  wchar_t name[64] = L"";
-  swprintf(name, std::size(name), L"%ls%04u%02u%02u-%02u%02u%02u-%lu", kCopyPrefix, now.wYear, now.wMonth, now.wDay,
-           now.wHour, now.wMinute, now.wSecond, static_cast<unsigned long>(GetCurrentProcessId()));
+  wchar_t name[80] = L"";
+  swprintf(name, std::size(name), L"%ls%04u%02u%02u-%02u%02u%02u-%lu-%u", kCopyPrefix, now.wYear, now.wMonth, now.wDay,
+           now.wHour, now.wMinute, now.wSecond, static_cast<unsigned long>(GetCurrentProcessId()), ++opened);
   return name;
 }
 

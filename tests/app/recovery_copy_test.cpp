@@ -86,13 +86,19 @@ TEST(AutosaveSchedule, QuietTimeAndLongestWait) {
   EXPECT_FALSE(schedule.due(t0 + milliseconds(1999)));
   EXPECT_TRUE(schedule.due(t0 + AutosaveSchedule::kQuiet));
 
-  // Typing without a pause: due once the longest wait has passed.
-  for (auto t = t0; t < t0 + seconds(29); t += milliseconds(500)) {
+  // Typing without a pause: due at the first short gap after 30 s, and
+  // after two minutes without one, between two keys.
+  for (auto t = t0; t < t0 + seconds(29); t += milliseconds(400)) {
     schedule.changed(t);
-    EXPECT_FALSE(schedule.due(t + milliseconds(1))) << duration_cast<milliseconds>(t - t0).count();
+    EXPECT_FALSE(schedule.due(t + milliseconds(399))) << duration_cast<milliseconds>(t - t0).count();
   }
   schedule.changed(t0 + seconds(30));
-  EXPECT_TRUE(schedule.due(t0 + seconds(30)));
+  EXPECT_FALSE(schedule.due(t0 + seconds(30) + milliseconds(100)));
+  EXPECT_TRUE(schedule.due(t0 + seconds(30) + AutosaveSchedule::kTypingGap));
+  AutosaveSchedule neverPausing;
+  neverPausing.changed(t0);
+  neverPausing.changed(t0 + seconds(120));
+  EXPECT_TRUE(neverPausing.due(t0 + seconds(120) + milliseconds(1)));
 
   // A change made while the copy was being written stays due.
   schedule.taken(t0 + seconds(29));

@@ -101,3 +101,17 @@ TEST(RecoveryFolder, EachRunHasItsOwnCopyAndOnlyLeftCopiesAreClaimed) {
   EXPECT_FALSE(std::filesystem::exists(second.copyPath()));
   EXPECT_FALSE(std::filesystem::exists(lockPathOf(second.copyPath())));
 }
+
+TEST(RecoveryFolder, AFolderThatCannotBeWrittenGivesWayToTheUsersOwn) {
+  test::TempDir dir;
+  // A file where the folder should be: nothing can be created there.
+  ASSERT_TRUE(files::replaceAll(dir / "recovery", "not a folder"));
+  RecoveryFolder folder;
+  ASSERT_TRUE(folder.open(dir.path()));
+  const std::vector<std::filesystem::path> folders = recoveryFolders(dir.path());
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folder.folder(), folders[1]);
+  EXPECT_EQ(files::readAll(dir / "recovery"), std::optional<std::string>("not a folder"));
+  folder.close();
+  EXPECT_FALSE(std::filesystem::exists(lockPathOf(folder.copyPath())));
+}

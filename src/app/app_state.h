@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/options_file.h"
 #include "app/settings_store.h"
 #include "app/tips.h"
 #include "audio/audio_player.h"
@@ -41,6 +42,7 @@ struct AppState : AppSettings {
 
   SettingsStore settings;  // data.xml in memory
   online::UpdateDetails update;  // what the update check found, for the settings window
+  Options options;         // options.ini beside it: what data.xml has no place for
 
   editor::DocumentState document;
 };

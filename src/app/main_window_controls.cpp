@@ -451,6 +451,14 @@ std::optional<std::string> MainWindowControls::chooseAudioFile() {
 
 void MainWindowControls::addHistoryEntry(const std::string& text, int kind) { history_.addHistoryEntry(text, kind); }
 
+void MainWindowControls::rememberPosition(const std::string& text, int kind, double seconds) {
+  positions_.remember(text, kind, seconds);
+}
+
+std::optional<double> MainWindowControls::resumePosition(const std::string& text, int kind) {
+  return positions_.find(text, kind);
+}
+
 void MainWindowControls::onHistoryDoubleClick(int row) {
   const std::optional<history::HistoryRow> entry = history_.entry(row);
   if (!entry) return;

@@ -14,6 +14,7 @@
 #include "app/main_window_ids.h"
 #include "audio/network_audio.h"
 #include "audio/play_history.h"
+#include "audio/play_positions.h"
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "editor/editor_window.h"
@@ -51,6 +52,7 @@ class MainWindowControls final : public audio::PlayerView {
 
   audio::PlaybackController& controller() { return controller_; }
   audio::PlayHistory& history() { return history_; }
+  audio::PlayPositions& positions() { return positions_; }
   // A double-click on the history list plays that row again without adding
   // it anew; with no row under the pointer nothing happens.
   void onHistoryDoubleClick(int row);
@@ -78,6 +80,8 @@ class MainWindowControls final : public audio::PlayerView {
   void restartLectureFollower() override;
   std::optional<std::string> chooseAudioFile() override;
   void addHistoryEntry(const std::string& text, int kind) override;
+  void rememberPosition(const std::string& text, int kind, double seconds) override;
+  std::optional<double> resumePosition(const std::string& text, int kind) override;
 
  private:
   void runEditorCommand(int button);
@@ -108,6 +112,7 @@ class MainWindowControls final : public audio::PlayerView {
   ULONGLONG busySince_ = 0;
   int lastBusyFrames_ = 0;
   int lastBusyMilliseconds_ = 0;
+  audio::PlayPositions positions_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
   int ticks_ = 0;

@@ -50,6 +50,9 @@ enum InspectQuery : int {
   kInspectCaptionButtonMiddle = 60,  // arg = caption flag: MAKELONG(client x, y) of its middle, -1 when none
   kInspectLogoX = 61,
   kInspectLogoY = 62,
+  kInspectDocumentModified = 40,
+  kInspectRecoveryChecked = 41,      // 1 once the start-up offer of left copies is over
+  kInspectAutosaveCopies = 42,       // recovery copies this run has written
 };
 
 }  // namespace zelvo

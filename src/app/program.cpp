@@ -5,6 +5,7 @@
 
 #include "app/options_file.h"
 #include "app/appearance.h"
+#include "app/recovery_offer.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -116,6 +117,9 @@ editor::EditorCommands Program::editorCommands() {
   commands.openDocument = [&documents] { documents.openDocument(); };
   commands.saveDocument = [&documents] { documents.saveDocument(); };
   commands.saveDocumentAs = [&documents] { documents.saveDocumentAs(); };
+  commands.contentChanged = [this] {
+    if (autosave_) autosave_->contentChanged();
+  };
   return commands;
 }
 
@@ -154,7 +158,7 @@ LRESULT Program::handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
       PostQuitMessage(0);
       return 0;
   }
-  if (message == g_inspectMessage) return controls_.inspect(wParam, lParam);
+  if (message == g_inspectMessage) return inspect(wParam, lParam);
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -168,10 +172,11 @@ void Program::onMainWindowCreated(HWND hwnd) {
   state.settings.setDirectory(home);
   state.settings.loadSettings();
   state.settings.applySettings(state);
-  const Options options = loadOptions(home);
-  state.playback.autoRewindSeconds = options.autoRewindSeconds;
-  state.playback.keepPitch = options.keepPitch;
-  state.hotkeys.bindings.applyChanges(options.keyBindings);
+  // Never written here: a damaged file stays as it is and reads as defaults.
+  state.options = loadOptions(home);
+  state.playback.autoRewindSeconds = state.options.autoRewindSeconds;
+  state.playback.keepPitch = state.options.keepPitch;
+  state.hotkeys.bindings.applyChanges(state.options.keyBindings);
 
   // The editor window over the lower area; its created handler registers
   // the hotkeys. Its playback and document commands are filled in once the
@@ -210,7 +215,11 @@ void Program::onMainWindowCreated(HWND hwnd) {
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
   controls_.history().loadPlayHistory(home / L"播放历史.txt");
+  controls_.positions().load(home / L"播放位置.txt");
+  startAutosave(hwnd);
   controls_.flashMessage(state.tips[0]);  // the first tip
+  // Asked once the window shows, from the message loop.
+  platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
   // The update check joins here with the online services.
 }
 
@@ -237,12 +246,77 @@ bool Program::onMainWindowCloseRequested(HWND hwnd) {
     return false;
   releaseHotkeys();
   state_.closing = true;
+  controls_.controller().rememberCurrentPosition();
   // Every change has been written already; this catches a file that was
   // removed or could not be written then. A failure is not reported.
   controls_.history().savePlayHistory();
   // An unsaved transcript: 取消, or 是 with a save that did not happen,
   // keeps the program running; the next activation takes the hotkeys back.
-  return !(documents_ && documents_->confirmDiscardOrSave());
+  if (documents_ && documents_->confirmDiscardOrSave()) return false;
+  // The user has decided about the transcript: no copy outlives the run.
+  if (autosave_) autosave_->discard();
+  recovery_.close();
+  return true;
+}
+
+void Program::startAutosave(HWND) {
+  if (state_.options.autosave) recovery_.open(platform::executableDirectory());
+  AutosaveHost host;
+  host.recordingPlace = [this] {
+    RecordingPlace place;
+    if (state_.playback.currentStream == 0) return place;
+    place.recording = state_.playback.currentSource;
+    place.kind = state_.playback.currentSourceKind;
+    place.seconds = controls_.controller().positionSeconds();
+    return place;
+  };
+  host.notice = [this](const std::string& text) { controls_.flashMessage(text); };
+  autosave_.emplace(recovery_, editor_.richEdit(), state_.document, std::move(host));
+  autosave_->setEnabled(state_.options.autosave && recovery_.isOpen());
+}
+
+void Program::recoverAndResume(HWND hwnd) {
+  bool restored = false;
+  if (autosave_ && autosave_->enabled()) {
+    RecoveryOfferHost host;
+    host.ask = [hwnd](const std::string& text, const std::string& title, int buttons, int icon) {
+      return toolkit::showMessageBox(hwnd, text, buttons, title, icon);
+    };
+    host.notice = [this](const std::string& text) { controls_.flashMessage(text); };
+    host.restore = [this](const RecoveryCopy& copy) { restoreCopy(copy); };
+    restored = offerLeftCopies(recovery_, host);
+  }
+  if (!restored && state_.options.resumeAtStart) {
+    if (const auto last = controls_.positions().last())
+      controls_.controller().openPaused(last->text,
+                                        last->kind == 1 ? audio::SourceKind::NetworkAddress : audio::SourceKind::LocalFile,
+                                        static_cast<double>(last->milliseconds) / 1000);
+  }
+  recoveryChecked_ = true;
+}
+
+void Program::restoreCopy(const RecoveryCopy& copy) {
+  editor::RichEdit& edit = editor_.richEdit();
+  edit.setContentFormat(editor::ContentFormat::Rtf);
+  edit.setContent(copy.rtf);
+  state_.document.documentPath = copy.documentPath;
+  // Not saved anywhere yet: Ctrl+S writes it to its document, the exit asks.
+  state_.document.documentModified = true;
+  if (!copy.recording.empty())
+    controls_.controller().openPaused(copy.recording,
+                                      copy.recordingKind == 1 ? audio::SourceKind::NetworkAddress
+                                                              : audio::SourceKind::LocalFile,
+                                      copy.positionSeconds);
+  if (autosave_) autosave_->copyAdopted();
+}
+
+LRESULT Program::inspect(WPARAM what, LPARAM arg) {
+  switch (static_cast<int>(what)) {
+    case kInspectDocumentModified: return state_.document.documentModified ? 1 : 0;
+    case kInspectRecoveryChecked: return recoveryChecked_ ? 1 : 0;
+    case kInspectAutosaveCopies: return autosave_ ? autosave_->copiesWritten() : 0;
+    default: return controls_.inspect(what, arg);
+  }
 }
 
 void Program::releaseHotkeys() {

@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "app/autosave.h"
+#include "app/recovery_folder.h"
 #include "app/main_window_controls.h"
 #include "editor/documents.h"
 #include "editor/editor_window.h"
@@ -68,12 +70,22 @@ class Program {
   LRESULT handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void createDocuments(HWND hwnd);
   editor::EditorCommands editorCommands();
+  void startAutosave(HWND hwnd);
+  // Once the message loop runs: the transcripts earlier runs left behind,
+  // then (with the option on and nothing recovered) the last recording,
+  // paused where it was left.
+  void recoverAndResume(HWND hwnd);
+  void restoreCopy(const RecoveryCopy& copy);
+  LRESULT inspect(WPARAM what, LPARAM arg);
 
   WindowSystem windowSystem_;
   AppState state_;
   editor::EditorWindow editor_;
   MainWindowControls controls_;
   std::optional<editor::Documents> documents_;
+  RecoveryFolder recovery_;
+  std::optional<Autosave> autosave_;
+  bool recoveryChecked_ = false;
   // Last, so that it stops first: a result still queued for a control or a
   // record is dropped before that object goes.
   UiTaskQueue uiTasks_;

@@ -25,6 +25,7 @@ void PlaybackController::openAudioFile() {
 
 void PlaybackController::openAudioStream(const std::string& source, SourceKind kind, const std::string& display) {
   AudioPlayer& player = player_;
+  rememberCurrentPosition();
   if (state_.currentStream != 0) player.freeStream(state_.currentStream);
   state_.currentStream = 0;
   // The program opens addresses through NetworkAudio, which creates the
@@ -37,12 +38,18 @@ void PlaybackController::openAudioStream(const std::string& source, SourceKind k
 void PlaybackController::openCreatedStream(HSTREAM stream, const std::string& source, SourceKind kind,
                                            const std::string& display) {
   AudioPlayer& player = player_;
-  if (state_.currentStream != 0 && state_.currentStream != stream) player.freeStream(state_.currentStream);
+  if (state_.currentStream != 0 && state_.currentStream != stream) {
+    rememberCurrentPosition();
+    player.freeStream(state_.currentStream);
+  }
   state_.currentStream = stream;
+  state_.currentSource.clear();
 
   if (player.play(state_.currentStream, true)) {
     // A replayed history row is in the list already.
     if (!state_.historySuppressed) view_.addHistoryEntry(display.empty() ? source : display, static_cast<int>(kind));
+    state_.currentSource = state_.historySuppressed ? state_.selectedHistoryText : (display.empty() ? source : display);
+    state_.currentSourceKind = static_cast<int>(kind);
     float frequency = 0;
     if (!library::channelGetAttribute(state_.currentStream, BASS_ATTRIB_FREQ, &frequency)) frequency = 0;
     state_.baseFrequency = frequency;
@@ -52,8 +59,60 @@ void PlaybackController::openCreatedStream(HSTREAM stream, const std::string& so
     view_.setLengthText(playback::formatClock(player.bytesToSeconds(state_.currentStream, player.getLength(state_.currentStream))));
     view_.showPauseIcons();
     view_.setTickInterval(kTickMilliseconds);
+    // A replayed row goes on where its recording was left.
+    if (state_.historySuppressed) resumeWhereLeft();
   }
   view_.showNextTip();
+}
+
+void PlaybackController::resumeWhereLeft() {
+  const std::optional<double> seconds = view_.resumePosition(state_.currentSource, state_.currentSourceKind);
+  if (!seconds || *seconds <= 0) return;
+  AudioPlayer& player = player_;
+  const QWORD target = player.secondsToBytes(state_.currentStream, *seconds);
+  const QWORD length = player.getLength(state_.currentStream);
+  // A recording that got shorter since plays from its start.
+  if (length != static_cast<QWORD>(-1) && target >= length) return;
+  player.setPosition(state_.currentStream, target);
+}
+
+bool PlaybackController::openPaused(const std::string& source, SourceKind kind, double seconds) {
+  AudioPlayer& player = player_;
+  rememberCurrentPosition();
+  if (state_.currentStream != 0) player.freeStream(state_.currentStream);
+  state_.currentStream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
+                                                       : player.createStream("", "", source);
+  state_.currentSource.clear();
+  // Started and paused at once, so that it is a paused stream like any
+  // other: play goes on from here, the seeks and the tick work as usual.
+  if (!player.play(state_.currentStream, true) || !player.pause(state_.currentStream)) {
+    if (state_.currentStream != 0) player.freeStream(state_.currentStream);
+    state_.currentStream = 0;
+    return false;
+  }
+  state_.currentSource = source;
+  state_.currentSourceKind = static_cast<int>(kind);
+  float frequency = 0;
+  if (!library::channelGetAttribute(state_.currentStream, BASS_ATTRIB_FREQ, &frequency)) frequency = 0;
+  state_.baseFrequency = frequency;
+  state_.speedStep = playback::kNormalStep;
+  view_.showSpeedIcons(playback::kNormalStep);
+  const QWORD length = player.getLength(state_.currentStream);
+  view_.setLengthText(playback::formatClock(player.bytesToSeconds(state_.currentStream, length)));
+  const QWORD target = player.secondsToBytes(state_.currentStream, seconds > 0 ? seconds : 0);
+  if (length == static_cast<QWORD>(-1) || target < length) player.setPosition(state_.currentStream, target);
+  if (kind == SourceKind::LocalFile) view_.setCaption(std::string("Zelvo录音整理工具6.1  ") + fileNameOf(source));
+  view_.showPlayIcons();
+  view_.setPositionText(playback::formatClock(positionSeconds()));
+  view_.setTickInterval(kTickMilliseconds);
+  return true;
+}
+
+void PlaybackController::rememberCurrentPosition() {
+  if (state_.currentStream == 0 || state_.currentSource.empty()) return;
+  // A recording that had played to its end starts from the beginning next time.
+  const bool ended = player_.isActive(state_.currentStream) == BASS_ACTIVE_STOPPED;
+  view_.rememberPosition(state_.currentSource, state_.currentSourceKind, ended ? 0.0 : positionSeconds());
 }
 
 void PlaybackController::togglePlayPause() {
@@ -77,6 +136,7 @@ void PlaybackController::togglePlayPause() {
     case BASS_ACTIVE_PLAYING:
       player.pause(state_.currentStream);
       view_.showPlayIcons();
+      rememberCurrentPosition();
       break;
     default:  // stalled: waiting for data
       break;
@@ -167,6 +227,7 @@ void PlaybackController::onPlaybackTick() {
       buffered == static_cast<QWORD>(-1) ? -1.0 : static_cast<double>(buffered),
       total == static_cast<QWORD>(-1) ? -1.0 : static_cast<double>(total)));
   if (player.isActive(stream) == BASS_ACTIVE_STOPPED) {
+    if (stream != 0) rememberCurrentPosition();
     view_.showPlayIcons();
     view_.setSeekValue(0);
     view_.setPositionText("");

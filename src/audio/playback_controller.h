@@ -6,6 +6,7 @@
 // buttons and the hotkeys call the same operations. UI thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "audio/audio_player.h"
@@ -48,8 +49,17 @@ class PlaybackController {
   // play/pause command would); let go, a playing stream pauses.
   void holdToPlay(bool held);
 
- private:
+  // Opens a recording paused at `seconds`, ready to go on where it was
+  // left (start-up, a recovered transcript); adds no history row. False
+  // when it did not open.
+  bool openPaused(const std::string& source, SourceKind kind, double seconds);
+  // Tells the view where the open recording is now (a pause, a close, the exit).
+  void rememberCurrentPosition();
+  // Position of the open stream in seconds.
   double positionSeconds();
+
+ private:
+  void resumeWhereLeft();
   void seekBy(double seconds);
   void applySpeed();
   // The tempo through the library's time stretch at normal frequency;

@@ -22,6 +22,11 @@ struct PlaybackState {
   // The audio library answered that it has no time stretch: the speed
   // commands change the sample rate for the rest of the run.
   bool stretchUnavailable = false;
+  // The open recording as the history names it (what was typed or chosen,
+  // or the replayed row's text) and its kind, for remembering where it was
+  // left; empty when nothing is open.
+  std::string currentSource;
+  int currentSourceKind = 0;
 };
 
 }  // namespace zelvo::audio

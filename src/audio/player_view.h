@@ -36,6 +36,10 @@ class PlayerView {
   virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }
   // A short notice on the message line.
   virtual void showNotice(const std::string& text) { (void)text; }
+  // Where a recording was left (paused, closed, ended) and where a replay
+  // picks it up; views that keep no positions ignore them.
+  virtual void rememberPosition(const std::string& text, int kind, double seconds) { (void)text, (void)kind, (void)seconds; }
+  virtual std::optional<double> resumePosition(const std::string& text, int kind) { (void)text, (void)kind; return std::nullopt; }
 };
 
 }  // namespace zelvo::audio

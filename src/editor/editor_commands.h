@@ -27,6 +27,8 @@ struct EditorCommands {
   // The transcript got the keyboard focus: the main window's host moves its
   // own focus to the expand-editor button, away from the address box.
   std::function<void()> editorGotFocus;
+  // The transcript's content changed (typed, pasted, loaded, formatted).
+  std::function<void()> contentChanged;
 };
 
 }  // namespace zelvo::editor

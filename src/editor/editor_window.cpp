@@ -400,7 +400,10 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
-        if (HIWORD(wParam) == EN_CHANGE) document_->documentModified = true;
+        if (HIWORD(wParam) == EN_CHANGE) {
+          document_->documentModified = true;
+          call(commands_.contentChanged);
+        }
         if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
       }
       return 0;

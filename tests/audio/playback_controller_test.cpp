@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,16 +53,25 @@ class RecordingView final : public PlayerView {
   void restartLectureFollower() override { ++lectureRestarts; }
   void addHistoryEntry(const std::string& text, int kind) override { historyEntries.push_back({text, kind}); }
   void showNotice(const std::string& text) override { notices.push_back(text); }
+  void rememberPosition(const std::string& text, int kind, double seconds) override {
+    remembered[{text, kind}] = seconds;
+  }
+  std::optional<double> resumePosition(const std::string& text, int kind) override {
+    const auto found = remembered.find({text, kind});
+    return found == remembered.end() ? std::nullopt : std::optional<double>(found->second);
+  }
   std::optional<std::string> chooseAudioFile() override {
     ++dialogs;
     return choice;
   }
 
-  // Forgets what was shown; the dialog's answer stays.
+  // Forgets what was shown; the dialog's answer and the kept positions stay.
   void clear() {
     std::optional<std::string> keep = std::move(choice);
+    auto kept = std::move(remembered);
     *this = RecordingView();
     choice = std::move(keep);
+    remembered = std::move(kept);
   }
 
   std::vector<std::string> icons;
@@ -79,6 +89,7 @@ class RecordingView final : public PlayerView {
   std::vector<std::string> notices;
   int dialogs = 0;
   std::optional<std::string> choice;  // what the open dialog answers
+  std::map<std::pair<std::string, int>, double> remembered;  // where each recording was left
 };
 
 template <typename T>
@@ -620,6 +631,47 @@ TEST_F(PlaybackControllerTest, AClickedMarkerSeeksOnlyWithinTheRecording) {
   player().freeStream(stream());
   state_.currentStream = 0;
   EXPECT_FALSE(controller_.seekToSeconds(10));
+}
+
+TEST_F(PlaybackControllerTest, WhereARecordingWasLeftIsKeptAndAReplayGoesOnThere) {
+  const std::string longOne = recording("long.wav"), shortOne = recording("short.wav");
+  openPausedAt(longOne, 20.0);
+  // Closed by opening another: kept where it was.
+  open(shortOne);
+  ASSERT_EQ(view_.remembered.count({longOne, 0}), 1u);
+  EXPECT_NEAR((view_.remembered[{longOne, 0}]), 20.0, 0.05);
+
+  // A replayed row goes on from there and adds no row.
+  view_.clear();
+  state_.historySuppressed = true;
+  state_.selectedHistoryText = longOne;
+  open(longOne);
+  ASSERT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_GE(positionSeconds(), 20.0);
+  EXPECT_LT(positionSeconds(), 25.0);
+  EXPECT_TRUE(view_.historyEntries.empty());
+
+  // Opened paused at a position: ready, not playing, play icons, no row.
+  view_.clear();
+  ASSERT_TRUE(controller_.openPaused(longOne, SourceKind::LocalFile, 33.5));
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
+  EXPECT_NEAR(positionSeconds(), 33.5, 0.05);
+  EXPECT_EQ(last(view_.icons), "play");
+  EXPECT_EQ(last(view_.positions), "00:33");
+  EXPECT_TRUE(view_.historyEntries.empty());
+  controller_.togglePlayPause();
+  EXPECT_EQ(activity(), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_GE(positionSeconds(), 33.5);
+
+  // A position past the end (the file got shorter) starts it from the top;
+  // a recording that is gone opens nothing and changes no kept position.
+  ASSERT_TRUE(controller_.openPaused(shortOne, SourceKind::LocalFile, 40.0));
+  EXPECT_LT(positionSeconds(), 0.1);
+  const auto kept = view_.remembered;
+  EXPECT_FALSE(controller_.openPaused(recording("gone.wav"), SourceKind::LocalFile, 3.0));
+  EXPECT_EQ(stream(), 0u);
+  EXPECT_EQ(view_.remembered.count({recording("gone.wav"), 0}), 0u);
+  EXPECT_NEAR((view_.remembered[{longOne, 0}]), (kept.at({longOne, 0})), 0.001);
 }
 
 }  // namespace

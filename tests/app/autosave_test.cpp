@@ -1,0 +1,117 @@
+// Autosave over the real rich-edit control, with the disk failing under it,
+// and the recovery folder's one-copy-per-run rule with two runs at once.
+#include "app/autosave.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "platform/files.h"
+#include "platform/ui_thread.h"
+#include "support/message_pump.h"
+#include "temp_dir.h"
+
+using namespace zelvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+class UiQueue {
+ public:
+  UiQueue() { platform::startUiTaskQueue(); }
+  ~UiQueue() { platform::stopUiTaskQueue(); }
+};
+
+std::string copyText(const std::filesystem::path& copy) {
+  const RecoveryCopyRead read = readRecoveryCopy(files::readAll(copy).value_or(""));
+  return read.state == RecoveryCopyState::Ready ? read.copy.rtf : "";
+}
+
+}  // namespace
+
+TEST(Autosave, AFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
+  UiQueue queue;
+  test::TempDir dir;
+  RecoveryFolder folder;
+  ASSERT_TRUE(folder.open(dir.path()));
+  test::EditorFixture fixture;
+  bool diskFull = false;
+  std::vector<std::string> notices;
+  AutosaveHost host;
+  host.notice = [&](const std::string& text) { notices.push_back(text); };
+  host.writeFile = [&](const std::filesystem::path& path, std::string_view bytes) {
+    return !diskFull && files::replaceAll(path, bytes);
+  };
+  Autosave autosave(folder, fixture.text(), fixture.state(), host);
+
+  fixture.setText("first words");
+  fixture.state().documentModified = true;
+  autosave.contentChanged();
+  ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() == 1; }, 15s));
+  EXPECT_NE(copyText(folder.copyPath()).find("first words"), std::string::npos);
+  const auto firstCopy = files::readAll(folder.copyPath());
+
+  diskFull = true;
+  fixture.setText("second words");
+  autosave.contentChanged();
+  ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesFailed() >= 2; }, 20s));
+  EXPECT_EQ(files::readAll(folder.copyPath()), firstCopy) << "the previous copy must stay whole";
+  ASSERT_EQ(notices.size(), 1u) << "said once, not at every try";
+  EXPECT_NE(notices[0].find("自动保存失败"), std::string::npos);
+  EXPECT_EQ(fixture.text().text(), "second words");
+
+  diskFull = false;
+  ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() == 2; }, 15s));
+  EXPECT_NE(copyText(folder.copyPath()).find("second words"), std::string::npos);
+
+  // Saved: the copy goes.
+  fixture.state().documentModified = false;
+  EXPECT_TRUE(test::pumpUntil([&] { return !std::filesystem::exists(folder.copyPath()); }, 5s));
+}
+
+TEST(RecoveryFolder, EachRunHasItsOwnCopyAndOnlyLeftCopiesAreClaimed) {
+  test::TempDir dir;
+  auto first = std::make_unique<RecoveryFolder>();
+  RecoveryFolder second;
+  ASSERT_TRUE(first->open(dir.path()));
+  ASSERT_TRUE(second.open(dir.path()));
+  ASSERT_NE(first->copyPath(), second.copyPath());
+  const std::filesystem::path firstCopy = first->copyPath();
+  ASSERT_TRUE(files::replaceAll(firstCopy, "copy of the first run"));
+  EXPECT_TRUE(second.claimLeftCopies().empty()) << "the first run is alive";
+
+  // The first run ends without cleaning up: its copy is left, its lock gone.
+  first.reset();
+  ASSERT_TRUE(std::filesystem::exists(firstCopy));
+  std::vector<LeftCopy> claimed = second.claimLeftCopies();
+  ASSERT_EQ(claimed.size(), 1u);
+  EXPECT_EQ(claimed[0].copy, firstCopy);
+  // While claimed, a third run starting at the same time leaves it alone.
+  RecoveryFolder third;
+  ASSERT_TRUE(third.open(dir.path()));
+  EXPECT_TRUE(third.claimLeftCopies().empty());
+  claimed.clear();
+  EXPECT_EQ(third.claimLeftCopies().size(), 1u);
+
+  // A confirmed exit removes the run's own copy and its lock.
+  ASSERT_TRUE(files::replaceAll(second.copyPath(), "copy of the second run"));
+  second.close();
+  EXPECT_FALSE(std::filesystem::exists(second.copyPath()));
+  EXPECT_FALSE(std::filesystem::exists(lockPathOf(second.copyPath())));
+}
+
+TEST(RecoveryFolder, AFolderThatCannotBeWrittenGivesWayToTheUsersOwn) {
+  test::TempDir dir;
+  // A file where the folder should be: nothing can be created there.
+  ASSERT_TRUE(files::replaceAll(dir / "recovery", "not a folder"));
+  RecoveryFolder folder;
+  ASSERT_TRUE(folder.open(dir.path()));
+  const std::vector<std::filesystem::path> folders = recoveryFolders(dir.path());
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folder.folder(), folders[1]);
+  EXPECT_EQ(files::readAll(dir / "recovery"), std::optional<std::string>("not a folder"));
+  folder.close();
+  EXPECT_FALSE(std::filesystem::exists(lockPathOf(folder.copyPath())));
+}

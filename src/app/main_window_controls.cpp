@@ -301,10 +301,12 @@ void MainWindowControls::showSettingsWindow() {
   // what it does not show (unknown keys) kept.
   const std::filesystem::path home = platform::executableDirectory();
   context.options = optionRows(loadOptions(home));
-  context.saveOptions = [home](const std::vector<int>& values) {
+  context.saveOptions = [this, home](const std::vector<int>& values) {
     Options options = loadOptions(home);
     applyOptionRows(options, values);
-    return saveOptions(home, options);
+    if (!saveOptions(home, options)) return false;
+    if (optionsChanged_) optionsChanged_(options);
+    return true;
   };
   settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,11 @@ class MainWindowControls final : public audio::PlayerView {
   void expandEditor();
   void flashMessage(const std::string& text);
   void showSettingsWindow();
+  // Options saved from the settings window take effect in the running
+  // program through this (autosave is the program's own).
+  void setOptionsChangedCallback(std::function<void(const Options&)> callback) {
+    optionsChanged_ = std::move(callback);
+  }
   void onPlaybackTick();
   LRESULT inspect(WPARAM what, LPARAM arg);
 
@@ -113,6 +119,7 @@ class MainWindowControls final : public audio::PlayerView {
   int lastBusyFrames_ = 0;
   int lastBusyMilliseconds_ = 0;
   audio::PlayPositions positions_;
+  std::function<void(const Options&)> optionsChanged_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
   int ticks_ = 0;

@@ -217,6 +217,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.history().loadPlayHistory(home / L"播放历史.txt");
   controls_.positions().load(home / L"播放位置.txt");
   startAutosave(hwnd);
+  controls_.setOptionsChangedCallback([this](const Options& options) { applyOptions(options); });
   controls_.flashMessage(state.tips[0]);  // the first tip
   // Asked once the window shows, from the message loop.
   platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
@@ -273,6 +274,16 @@ void Program::startAutosave(HWND) {
   host.notice = [this](const std::string& text) { controls_.flashMessage(text); };
   autosave_.emplace(recovery_, editor_.richEdit(), state_.document, std::move(host));
   autosave_->setEnabled(state_.options.autosave && recovery_.isOpen());
+}
+
+// Options saved in the settings window hold at once, as the hotkey options
+// there do; the user's key bindings are the keys page's own business.
+void Program::applyOptions(const Options& options) {
+  state_.options = options;
+  state_.playback.autoRewindSeconds = options.autoRewindSeconds;
+  state_.playback.keepPitch = options.keepPitch;
+  if (options.autosave && !recovery_.isOpen()) recovery_.open(platform::executableDirectory());
+  if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
 }
 
 void Program::recoverAndResume(HWND hwnd) {

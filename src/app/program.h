@@ -71,6 +71,7 @@ class Program {
   void createDocuments(HWND hwnd);
   editor::EditorCommands editorCommands();
   void startAutosave(HWND hwnd);
+  void applyOptions(const Options& options);
   // Once the message loop runs: the transcripts earlier runs left behind,
   // then (with the option on and nothing recovered) the last recording,
   // paused where it was left.

@@ -36,4 +36,13 @@ void applyOptionRows(Options& options, const std::vector<int>& values) {
   flag(kKeepPitchRow, options.keepPitch);
 }
 
+std::vector<std::pair<std::string, std::string>> keyBindingLines(
+    const std::vector<std::pair<std::string, std::string>>& previous, const editor::KeyBindings& bindings) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const auto& line : previous)
+    if (!editor::KeyBindings::slotNamed(line.first)) lines.push_back(line);
+  for (auto& change : bindings.changes()) lines.push_back(std::move(change));
+  return lines;
+}
+
 }  // namespace zelvo

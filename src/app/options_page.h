@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options_file.h"
+#include "editor/key_bindings.h"
 #include "settings/option_row.h"
 
 namespace zelvo {
@@ -14,5 +15,11 @@ std::vector<settings::OptionRow> optionRows(const Options& options);
 // Values in the order of optionRows; missing or out-of-range values leave
 // their option as it was.
 void applyOptionRows(Options& options, const std::vector<int>& values);
+
+// The key lines for the file after the keys page saved `bindings`: what
+// differs from the defaults, after the lines of `previous` whose names this
+// version does not know (a newer version's bindings survive).
+std::vector<std::pair<std::string, std::string>> keyBindingLines(
+    const std::vector<std::pair<std::string, std::string>>& previous, const editor::KeyBindings& bindings);
 
 }  // namespace zelvo

@@ -39,3 +39,13 @@ TEST(OptionsPage, ValuesOutOfRangeOrMissingLeaveTheOptionAsItWas) {
   EXPECT_EQ(options.autoRewindSeconds, 2);
   EXPECT_TRUE(options.keepPitch) << "no value for it";
 }
+
+TEST(OptionsPage, KeyLinesAreTheChangesAfterTheLinesOfBindingsThisVersionDoesNotKnow) {
+  editor::KeyBindings bindings;
+  ASSERT_TRUE(bindings.bind(0, {0x7C, 0}).ok);  // play/pause on F13
+  const std::vector<std::pair<std::string, std::string>> previous{
+      {"play_pause", "garbage"}, {"loop_section", "F9"}, {"seek_back", "F7"}};
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(keyBindingLines(previous, bindings), (Lines{{"loop_section", "F9"}, {"play_pause", "F13"}}));
+  EXPECT_EQ(keyBindingLines({}, editor::KeyBindings{}), Lines{}) << "the defaults need no line";
+}

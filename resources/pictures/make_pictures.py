@@ -231,7 +231,7 @@ def pictures():
 
 
 def settings_window_pictures():
-    """The help and settings window: four 32 x 32 tab icons and the about page's three pictures."""
+    """The help and settings window: the 32 x 32 tab icons and the about page's three pictures."""
     out = []
     def icon(colour, body):
         return svg(32, 32, f'<circle cx="16" cy="16" r="14" fill="{colour}"/>'
@@ -245,6 +245,9 @@ def settings_window_pictures():
         "tab_options": icon("#5a6b7d", '<path d="M9 11 h14 M9 16 h14 M9 21 h14" stroke-width="2" stroke-linecap="round"/>'
                                        '<circle cx="13" cy="11" r="2.6" stroke="none"/><circle cx="19" cy="16" r="2.6" stroke="none"/>'
                                        '<circle cx="12" cy="21" r="2.6" stroke="none"/>'),
+        "tab_keys": icon("#d6504a", '<rect x="6.5" y="10.5" width="19" height="12" rx="2" fill="none" stroke-width="2"/>'
+                                    '<path d="M10 14.5 h1.6 M15.2 14.5 h1.6 M20.4 14.5 h1.6 M11.5 18.5 h9" stroke-width="1.8" '
+                                    'stroke-linecap="round"/>'),
         "tab_about": icon("#8a5cd6", '<circle cx="16" cy="10" r="2.2" stroke="none"/>'
                                      '<path d="M16 14.5 v9" stroke-width="3.2" stroke-linecap="round"/>'),
     }

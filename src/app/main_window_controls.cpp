@@ -308,6 +308,16 @@ void MainWindowControls::showSettingsWindow() {
     if (optionsChanged_) optionsChanged_(options);
     return true;
   };
+  // The keys page starts from the keys in force and writes the key lines
+  // of options.ini; lines for bindings this version does not know stay.
+  context.keyBindings = state_.hotkeys.bindings;
+  context.saveKeyBindings = [this, home](const editor::KeyBindings& bindings) {
+    Options options = loadOptions(home);
+    options.keyBindings = keyBindingLines(options.keyBindings, bindings);
+    if (!saveOptions(home, options)) return false;
+    if (optionsChanged_) optionsChanged_(options);
+    return true;
+  };
   settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }
 

@@ -277,11 +277,19 @@ void Program::startAutosave(HWND) {
 }
 
 // Options saved in the settings window hold at once, as the hotkey options
-// there do; the user's key bindings are the keys page's own business.
+// there do. The keys too: registered hotkeys are registered again with the
+// new keys (hold to play among them); released ones take them at the next
+// activation.
 void Program::applyOptions(const Options& options) {
   state_.options = options;
   state_.playback.autoRewindSeconds = options.autoRewindSeconds;
   state_.playback.keepPitch = options.keepPitch;
+  editor::KeyBindings bindings;
+  bindings.applyChanges(options.keyBindings);
+  if (bindings.changes() != state_.hotkeys.bindings.changes()) {
+    state_.hotkeys.bindings = std::move(bindings);
+    if (state_.hotkeys.hotkeysRegistered) editor_.registerHotkeys();
+  }
   if (options.autosave && !recovery_.isOpen()) recovery_.open(platform::executableDirectory());
   if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
 }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kPageX = 14, kPageY = 79, kPageWidth = 530, kPageHeight = 277;
 constexpr COLORREF kLinkColour = RGB(0, 0, 238);
+constexpr COLORREF kWarningColour = RGB(200, 0, 0);
 
 struct Place {
   int x, y, width, height;
@@ -145,7 +146,12 @@ HWND SettingsWindow::createPage(int tab) {
     case 2: buildHelpPage(page); break;
     case 3: buildFeedbackPage(page); break;
     case 4: buildAboutPage(page); break;
-    default: buildOptionsPage(page); break;
+    default:
+      if (tab == keysTab_)
+        keysPage_.build(page, font_.get(), *context_.keyBindings, context_.saveKeyBindings);
+      else
+        buildOptionsPage(page);
+      break;
   }
   return page;
 }
@@ -275,6 +281,7 @@ LRESULT SettingsWindow::handlePage(HWND page, UINT message, WPARAM wParam, LPARA
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       SetBkMode(dc, TRANSPARENT);
       if (id == kIdSiteLink || id == kIdShopLink) SetTextColor(dc, kLinkColour);
+      if (id == kIdKeyStatus && keysPage_.warning()) SetTextColor(dc, kWarningColour);
       // The read-only update text keeps the edit's own white.
       if (id == kIdUpdateText) SetBkColor(dc, RGB(255, 255, 255));
       return reinterpret_cast<LRESULT>(pageBrush_.get() ? pageBrush_.get() : GetStockObject(WHITE_BRUSH));

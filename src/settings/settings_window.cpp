@@ -93,8 +93,8 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
 
 void SettingsWindow::buildTabStrip() {
   icons_.init(kTabIconSize, kTabIconSize);
-  for (std::string_view icon :
-       {pictures::kTabUpdate, pictures::kTabHelp, pictures::kTabFeedback, pictures::kTabAbout, pictures::kTabOptions})
+  for (std::string_view icon : {pictures::kTabUpdate, pictures::kTabHelp, pictures::kTabFeedback, pictures::kTabAbout,
+                                 pictures::kTabOptions, pictures::kTabKeys})
     icons_.addBytes(icon);
 
   tabs_.create(window_, 10, 35, 538, 325, {.pageColour = toolkit::argb(254, 255, 255, 255)});
@@ -107,12 +107,18 @@ void SettingsWindow::buildTabStrip() {
                   .glossNormal = white,
                   .glossHover = white,
                   .glossSelected = white});
-  const char* titles[kMaxPageCount] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo ", " 选项 "};
-  const int pageCount = context_.options.empty() ? kPageCount : kMaxPageCount;
+  const char* titles[kOptionsTab] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo ", " 选项 "};
+  const int pageCount = context_.options.empty() ? kPageCount : kOptionsTab;
   for (int tab = 1; tab <= pageCount; ++tab) {
     tabs_.insertTab(titles[tab - 1], tab);
     pages_[tab - 1] = createPage(tab);
     tabs_.bindWindow(tab, pages_[tab - 1]);
+  }
+  if (context_.keyBindings) {
+    keysTab_ = pageCount + 1;
+    tabs_.insertTab(" 快捷键 ", kMaxPageCount);  // its own icon, whichever tab it is
+    pages_[keysTab_ - 1] = createPage(keysTab_);
+    tabs_.bindWindow(keysTab_, pages_[keysTab_ - 1]);
   }
   tabs_.selectTab(1, true);
 }
@@ -162,6 +168,7 @@ void SettingsWindow::fillSettingsControls() {
 void SettingsWindow::onCommand(int id, int code, HWND control) {
   editor::EditorSettings& s = *context_.settings;
   const online::WebAddresses& web = online::webAddresses();
+  if (KeysPage::owns(id)) return keysPage_.onCommand(id, code);
   if (id >= kIdFirstColourList && id < kIdFirstColourList + kColourListCount) {
     if (code == CBN_SELCHANGE) colourTouched_[id - kIdFirstColourList] = true;
     return;
@@ -251,6 +258,8 @@ void SettingsWindow::close() {
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   pages_ = {};
+  keysPage_.forget();
+  keysTab_ = 0;
   // The strip and the icons leave the host before it detaches.
   tabs_.destroy();
   icons_.clear();

@@ -16,12 +16,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/editor_settings.h"
 #include "online/update_details.h"
+#include "editor/key_bindings.h"
 #include "platform/handles.h"
+#include "settings/keys_page.h"
 #include "settings/option_row.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/controls/tab_strip.h"
@@ -45,6 +48,11 @@ struct SettingsWindowContext {
   // in order on its save button; true when they were written.
   std::vector<OptionRow> options;
   std::function<bool(const std::vector<int>&)> saveOptions;
+  // The page " 快捷键 " (shown only with bindings): the bindings in force;
+  // its save button hands the whole edited set back, true when it was
+  // written (the owner then applies it to the running program).
+  std::optional<editor::KeyBindings> keyBindings;
+  SaveKeyBindings saveKeyBindings;
   // How the window shows (tests open it hidden too: under Wine without a
   // window manager, every shown window takes two seconds to go).
   int showCommand = SW_SHOWNORMAL;
@@ -75,6 +83,9 @@ class SettingsWindow {
   bool isOpen() const { return window_ != nullptr; }
   toolkit::TabStrip& tabStrip() { return tabs_; }
   HWND page(int tab) const { return tab >= 1 && tab <= kMaxPageCount ? pages_[tab - 1] : nullptr; }
+  // The tab of the keys page; 0 when it is not shown.
+  int keysTab() const { return keysTab_; }
+  const KeysPage& keysPage() const { return keysPage_; }
   // The control with this id on any page; null when there is none.
   HWND control(int id) const;
 
@@ -108,6 +119,8 @@ class SettingsWindow {
   platform::ScopedFont font_;
   platform::ScopedBrush pageBrush_;
   std::array<toolkit::ImageObject, 3> aboutPictures_;
+  KeysPage keysPage_;
+  int keysTab_ = 0;
 };
 
 }  // namespace zelvo::settings

@@ -8,9 +8,11 @@ namespace zelvo::settings {
 inline constexpr wchar_t kSettingsTitle[] = L"帮助及设置";
 inline constexpr int kSettingsWidth = 558, kSettingsHeight = 370;
 inline constexpr wchar_t kPageClass[] = L"Zelvo_SettingsPage";
+inline constexpr wchar_t kKeyFieldClass[] = L"Zelvo_KeyField";
 inline constexpr int kPageCount = 4;
-// With option rows, a fifth page " 选项 " follows the four.
-inline constexpr int kOptionsTab = 5, kMaxPageCount = 5;
+// With option rows, a fifth page " 选项 " follows the four; with key
+// bindings, the page " 快捷键 " comes last (the fifth or the sixth tab).
+inline constexpr int kOptionsTab = 5, kMaxPageCount = 6;
 
 // Control ids of the page panels' child windows.
 enum SettingsControlId : int {
@@ -41,6 +43,16 @@ enum SettingsControlId : int {
   kIdFirstOption = 1501,  // one per row: a check box or a drop-down list
   kIdSaveOptions = 1590,
   kIdOptionsSaved = 1591,
+  // The keys page.
+  kIdKeyList = 1601,      // one row per binding: "label\tchord"
+  kIdKeyField = 1602,     // shows the chord; takes the new key while capturing
+  kIdKeyCapture = 1603,   // 设定按键
+  kIdKeyUnbind = 1604,    // 解除绑定
+  kIdKeyDefaults = 1605,  // 恢复默认
+  kIdKeySave = 1606,      // 保存
+  kIdKeyStatus = 1607,    // what the last action did, or why it was refused
+  kIdKeysSaved = 1608,    // "生效成功！" after a save
+  kIdKeyLast = 1608,
 };
 
 inline constexpr int kFontListCount = 5, kColourListCount = 6;

@@ -2,8 +2,9 @@
 // by clicking its tab, a binding takes a new key pressed as a person (or a
 // foot pedal) would, a key another binding holds is refused, the save
 // writes options.ini and the program plays and pauses with the new key at
-// once, with no restart; 恢复默认 brings the defaults back, and a damaged
-// options file still opens the page, with defaults where it is damaged.
+// once, with no restart, and a hold-to-play key plays while held;
+// 恢复默认 brings the defaults back, and a damaged options file still opens
+// the page, with defaults where it is damaged.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -144,6 +145,32 @@ TEST_F(KeysPageScenario, APedalsKeyTakesPlayPauseAConflictIsRefusedAndTheSavedKe
   EXPECT_EQ(session.streamState(), test::kPaused) << "F4 still plays";
   ASSERT_TRUE(test::xdotool(kPressPause));
   EXPECT_TRUE(waitForState(test::kPlaying)) << "Pause did not resume";
+}
+
+TEST_F(KeysPageScenario, AHoldToPlayKeyTakenOnThePagePlaysWhileHeld) {
+  start();
+  ASSERT_TRUE(session.openRecording());
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(showKeysPage(settings));
+  ASSERT_EQ(row(settings, kHold), L"按住播放\t（未设定）");
+  select(settings, kHold);
+  ASSERT_TRUE(pressInField(settings, "key --clearmodifiers F9"));
+  ASSERT_TRUE(test::waitUntil([&] { return row(settings, kHold) == L"按住播放\tF9"; })) << row(settings, kHold);
+  click(settings, kIdKeySave);
+  ASSERT_TRUE(closeAndWait(settings));
+
+  ASSERT_TRUE(test::pointAndClick(session.transcript()));
+  ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectHotkeysRegistered) == 1; }));
+  ASSERT_TRUE(test::xdotool("key --clearmodifiers F4"));
+  ASSERT_TRUE(waitForState(test::kPaused)) << "F4 did not pause";
+  ASSERT_TRUE(test::xdotool("keydown F9 sleep 0.2"));
+  EXPECT_TRUE(waitForState(test::kPlaying)) << "holding F9 did not play";
+  ASSERT_TRUE(session.waitForTicks(5));
+  EXPECT_EQ(session.streamState(), test::kPlaying) << "it stopped while F9 was still held";
+  ASSERT_TRUE(test::xdotool("keyup F9"));
+  EXPECT_TRUE(waitForState(test::kPaused)) << "letting go of F9 did not pause";
+  EXPECT_EQ(session.transcriptText(), L"") << "the held key reached the transcript";
 }
 
 TEST_F(KeysPageScenario, ADamagedFileOpensWithDefaultsAndTheDefaultsButtonBringsThemAllBack) {

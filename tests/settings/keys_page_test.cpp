@@ -219,3 +219,27 @@ TEST_F(KeysPageTest, WithTheOptionsPageTheKeysPageIsTheSixthTab) {
   SendMessageW(window.control(kIdKeySave), BM_CLICK, 0, 0);
   EXPECT_EQ(text::narrow(textOf(window.control(kIdKeyStatus))), "保存失败：options.ini 写不进去，按键没有改变");
 }
+
+TEST_F(KeysPageTest, OpeningAndClosingWithTheKeysPageLeavesNothingBehind) {
+  auto cycle = [&] {
+    SettingsWindow w;
+    SettingsWindowContext c;
+    c.settings = &settings;
+    c.fontFamilies = {"宋体"};
+    c.keyBindings = editor::KeyBindings{};
+    c.showCommand = SW_HIDE;
+    ASSERT_NE(w.open(nullptr, std::move(c)), nullptr);
+    w.tabStrip().selectTab(w.keysTab(), true);
+    SendMessageW(w.control(kIdKeyCapture), BM_CLICK, 0, 0);
+    UpdateWindow(w.page(w.keysTab()));
+    pumpPending();
+    SendMessageW(w.window(), WM_CLOSE, 0, 0);
+    pumpPending();
+  };
+  for (int n = 0; n < 3; ++n) cycle();  // first-use allocations
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  for (int n = 0; n < 30; ++n) cycle();
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 5);
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 5);
+}

@@ -104,7 +104,7 @@ class KeysPageScenario : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(KeysPageScenario, APedalsKeyTakesPlayPauseAConflictIsRefusedAndTheSavedKeyPlaysAtOnce) {
+TEST_F(KeysPageScenario, APedalKeyTakesPlayPauseAConflictIsRefusedAndTheSavedKeyPlaysAtOnce) {
   start();
   ASSERT_TRUE(session.openRecording()) << "the recording did not start through the open dialog";
   HWND settings = openSettings();
@@ -112,9 +112,10 @@ TEST_F(KeysPageScenario, APedalsKeyTakesPlayPauseAConflictIsRefusedAndTheSavedKe
   ASSERT_TRUE(showKeysPage(settings)) << "no tab showed the keys page";
   ASSERT_EQ(row(settings, kPlayPause), L"播放/暂停\tF4");
 
-  // Pause, as some foot pedals send it. (F13 to F24 are not on the X
-  // server's keyboard here, and a key xdotool maps for a moment never
-  // reaches a focused window under Wine; the in-process test presses them.)
+  // Pause, as some foot pedals send it. F13 to F24 are not on the X
+  // server's keyboard here, and a key that xdotool maps for the moment
+  // reaches a hotkey but not a focused window under Wine: the in-process
+  // test presses those.
   select(settings, kPlayPause);
   ASSERT_TRUE(pressInField(settings, kPressPause));
   EXPECT_TRUE(test::waitUntil([&] { return row(settings, kPlayPause) == L"播放/暂停\tPause"; })) << row(settings, kPlayPause);

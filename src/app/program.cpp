@@ -64,9 +64,11 @@ UiTaskQueue::UiTaskQueue() { platform::startUiTaskQueue(); }
 UiTaskQueue::~UiTaskQueue() { platform::stopUiTaskQueue(); }
 
 Program::Program() : controls_(state_, editor_) {
+  startupSteps_.mark("libraries-and-ole");
   // The toolkit's start-up comes after its objects exist, empty: GDI+, the
   // fonts, the caption sprite and the window class.
   toolkit::startToolkit();
+  startupSteps_.mark("toolkit");
 }
 
 Program::~Program() {
@@ -83,6 +85,11 @@ int Program::run() {
   if (!mainWindow_) return 1;
   ShowWindow(mainWindow_, SW_SHOWNORMAL);
   UpdateWindow(mainWindow_);
+  startupSteps_.mark("shown");
+  platform::postToUiThread([this] {
+    startupSteps_.mark("message-loop");
+    startupSteps_.write();
+  });
   return runMessageLoop();
 }
 
@@ -177,11 +184,13 @@ void Program::onMainWindowCreated(HWND hwnd) {
   state.playback.autoRewindSeconds = state.options.autoRewindSeconds;
   state.playback.keepPitch = state.options.keepPitch;
   state.hotkeys.bindings.applyChanges(state.options.keyBindings);
+  startupSteps_.mark("settings");
 
   // The editor window over the lower area; its created handler registers
   // the hotkeys. Its playback and document commands are filled in once the
   // main window's controls exist, below.
   editor_.create(hwnd, {state.editor, state.hotkeys, state.document, state});
+  startupSteps_.mark("editor");
 
   SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());
 
@@ -192,7 +201,9 @@ void Program::onMainWindowCreated(HWND hwnd) {
   // A library that does not start, or a plug-in that does not load, leaves
   // start-up going: its streams then simply fail to open.
   state.audioPlayer.init();
+  startupSteps_.mark("audio-library");
   audio::loadDecoderPlugins(home);
+  startupSteps_.mark("plug-ins");
 
   state.mainWindowHandle = hwnd;
 
@@ -208,10 +219,12 @@ void Program::onMainWindowCreated(HWND hwnd) {
                                .colour = static_cast<toolkit::ColorRef>(state.uiColor),
                                .style = 479,
                                .alpha = state.uiOpacityPercent * 255 / 100});
+  startupSteps_.mark("skinned");
 
   controls_.createSeekBar(hwnd);
   controls_.createControls(hwnd);
   controls_.installCallbacks();
+  startupSteps_.mark("controls");
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
   controls_.history().loadPlayHistory(home / L"播放历史.txt");
@@ -221,6 +234,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.flashMessage(state.tips[0]);  // the first tip
   // Asked once the window shows, from the message loop.
   platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
+  startupSteps_.mark("history-documents-autosave");
   // The update check joins here with the online services.
 }
 

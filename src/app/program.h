@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "app/autosave.h"
 #include "app/recovery_folder.h"
+#include "app/startup_steps.h"
 #include "app/main_window_controls.h"
 #include "editor/documents.h"
 #include "editor/editor_window.h"
@@ -79,6 +80,8 @@ class Program {
   void restoreCopy(const RecoveryCopy& copy);
   LRESULT inspect(WPARAM what, LPARAM arg);
 
+  // First: its clock reads from the start of construction.
+  StartupSteps startupSteps_;
   WindowSystem windowSystem_;
   AppState state_;
   editor::EditorWindow editor_;

@@ -191,6 +191,29 @@ TEST_F(TabStripTest, TabsThatDoNotFitGetAScrollBarAlongTheBand) {
   strip.visible(1);
 }
 
+TEST_F(TabStripTest, ASelectedTabIsScrolledWhollyIntoTheBand) {
+  ASSERT_GT(strip.create(hwnd, 10, 35, 200, 150), 0);
+  for (int n = 1; n <= 8; ++n) strip.insertTab("一个很长的标题 " + std::to_string(n), 0);
+  const auto inView = [&](int tab) {
+    const RectF r = strip.tabRect(tab);
+    const float offset = static_cast<float>(strip.scrollOffset());
+    return r.x >= offset && r.x + r.width <= offset + strip.bandRect().width + 0.5f;
+  };
+  EXPECT_TRUE(inView(8)) << "the last tab inserted is the selected one";
+  for (int tab : {1, 5, 8, 2}) {
+    strip.selectTab(tab, true);
+    EXPECT_TRUE(inView(tab)) << "tab " << tab << " at offset " << strip.scrollOffset();
+  }
+  ctrlTab();
+  ctrlTab();
+  EXPECT_EQ(strip.selectedTab(), 4);
+  EXPECT_TRUE(inView(4)) << "Ctrl+Tab onto a tab past the band's end";
+  // The bar stands where the band is: moving it by nothing keeps the offset.
+  const int offset = strip.scrollOffset();
+  strip.scrollTabs(strip.scrollBar()->position());
+  EXPECT_EQ(strip.scrollOffset(), offset);
+}
+
 TEST_F(TabStripTest, HidingTheStripHidesTheSelectedPage) {
   makeTabs(2);
   strip.visible(0);

@@ -220,6 +220,22 @@ void TabStrip::scrollTabs(int scrollPosition) {
   redraw();
 }
 
+void TabStrip::scrollTabIntoView(int tab) {
+  const float range = std::max(0.0f, contentLength_ - bandLength());
+  if (range <= 0 || !validTab(tab)) return;
+  const RectF r = tabRect(tab);
+  const float start = vertical() ? r.y : r.x;
+  const float end = start + (vertical() ? r.height : r.width);
+  float offset = static_cast<float>(scrollOffset_);
+  if (start < offset) offset = start;
+  else if (end > offset + bandLength()) offset = end - bandLength();
+  offset = std::clamp(offset, 0.0f, range);
+  if (static_cast<int>(offset) == scrollOffset_) return;
+  scrollOffset_ = static_cast<int>(std::ceil(offset));
+  // The bar shows the same place: the inverse of scrollTabs' mapping.
+  if (scrollBar_) scrollBar_->position(static_cast<int>(std::ceil(offset / range * contentLength_)));
+}
+
 RectF TabStrip::tabRect(int tab) const {
   return tab >= 1 && tab <= static_cast<int>(tabRects_.size()) ? tabRects_[tab - 1] : RectF{};
 }
@@ -420,20 +436,14 @@ int TabStrip::selectTab(int tab, bool set) {
     BeforeChangeCallback ask = beforeChange_;
     if (ask() == 0) return selected_;
   }
-  showChildren(selected_, false);
-  selected_ = tab;
-  showChildren(selected_, true);
-  redraw();
-  if (changed_) {
-    ChangedCallback tell = changed_;
-    tell(selected_);
-  }
+  changeTo(tab);
   return selected_;
 }
 
 void TabStrip::changeTo(int tab) {
   showChildren(selected_, false);
   selected_ = tab;
+  scrollTabIntoView(selected_);
   showChildren(selected_, true);
   redraw();
   if (changed_) {

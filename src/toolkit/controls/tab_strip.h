@@ -124,8 +124,12 @@ class TabStrip : public Control {
   // pixel longer towards the page.
   RectF drawnTabRect(int tab) const;
   void relayout();
-  // A click's change: hide, select, show, repaint, tell.
+  // A change that goes ahead: hide, select, scroll the tab into view, show,
+  // repaint, tell.
   void changeTo(int tab);
+  // A tab the band cannot show whole is scrolled to (Ctrl+Tab onto a tab
+  // beyond the band's end, or selectTab from the program).
+  void scrollTabIntoView(int tab);
   void onPointer(UINT message, LPARAM lParam);
 
   UINT lastMessage_ = 0;

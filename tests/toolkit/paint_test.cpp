@@ -232,6 +232,39 @@ TEST_F(Paint, FrameIsTouchedUpOnlyNearTheEdge) {
   EXPECT_LT(canvas(2, 150).a, 60);
 }
 
+// A control at the window's edge composes the frame and the shadow from
+// strips drawn once per size: a repaint must leave them as the full render
+// drew them, also after the window changed size, on either side.
+TEST_F(Paint, AControlRepaintedAtTheEdgeLeavesTheFrameAndShadowAsAFullRenderDrawsThem) {
+  attachHost({.colour = 0x30A060, .style = 0, .alpha = 255});
+  TestControl left, right;
+  left.noFade = 1;
+  right.noFade = 1;
+  left.create(hwnd, makeRectF(3, 60, 40, 40), 1, 1, kKindTextButton, argb(255, 20, 40, 200));
+  right.create(hwnd, makeRectF(640, 300, 45, 45), 1, 1, kKindTextButton, argb(200, 220, 220, 20));
+  const auto compare = [&](int width, int height) {
+    host->setBackground();
+    std::vector<std::uint32_t> rendered;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) rendered.push_back(record().canvas.pixel(x, y));
+    left.redraw();
+    right.redraw();
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const Bgra a = split(rendered[static_cast<size_t>(y) * width + x]), b = canvas(x, y);
+        const int d = std::max({std::abs(a.a - b.a), std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (d > worst) worst = d, worstX = x, worstY = y;
+      }
+    }
+    EXPECT_LE(worst, 2) << width << "x" << height << ": pixel (" << worstX << ", " << worstY << ") differs by " << worst;
+  };
+  compare(680, 440);
+  SetWindowPos(hwnd, nullptr, 0, 0, 660, 420, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  right.setBounds(620, 280, 45, 45, false);
+  compare(660, 420);
+}
+
 namespace {
 
 // GDI and USER objects and private bytes of this process.

@@ -12,6 +12,7 @@
 #include <vssym32.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/picture_box.h"
@@ -25,6 +26,13 @@ namespace {
 constexpr Argb kTransparentWhite = 0x00FFFFFF;
 
 PixelRect pixelRectOf(const RectF& rect) { return truncate(rect); }
+
+// The whole pixels a rectangle touches.
+PixelRect coveringPixels(const RectF& rect) {
+  const int x0 = static_cast<int>(std::floor(rect.x)), y0 = static_cast<int>(std::floor(rect.y));
+  const int x1 = static_cast<int>(std::ceil(rect.x + rect.width)), y1 = static_cast<int>(std::ceil(rect.y + rect.height));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 void copyRect(HDC to, HDC from, const PixelRect& r) {
   if (r.width > 0 && r.height > 0) BitBlt(to, r.x, r.y, r.width, r.height, from, r.x, r.y, SRCCOPY);
@@ -85,10 +93,10 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   GpGraphics* canvas = record->canvas.graphics();
   if (corner_ != 1) {
     if (!record->layered()) applyWindowRegion(width, height, m);
-    drawFrame(canvas, width, height, m, corner_);
-    if (record->layered() && m != 0) drawShadow(canvas, frameRect(width, height, m), corner_);
+    drawEdges(canvas);
   }
   gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
+  if (corner_ != 1) edges_.keepMargins(record->canvas.dc(), edgeKey(), record->canvas.dc());
 
   if (fadeIn) {
     // A fade already running goes on from where it is, at the new picture.
@@ -294,6 +302,18 @@ void HostWindow::drawFrame(GpGraphics* graphics, int width, int height, int m, i
   }
 }
 
+void HostWindow::drawEdges(GpGraphics* graphics) const {
+  const int m = margin();
+  drawFrame(graphics, clientWidth_, clientHeight_, m, corner_);
+  const WindowRecord* record = windowRecord();
+  if (record && record->layered() && m != 0) drawShadow(graphics, frameRect(clientWidth_, clientHeight_, m), corner_);
+}
+
+EdgeCache::Key HostWindow::edgeKey() const {
+  const WindowRecord* record = windowRecord();
+  return {clientWidth_, clientHeight_, margin(), corner_, record && record->layered() && margin() == 5};
+}
+
 void HostWindow::drawShadow(GpGraphics* graphics, const RectF& frame, int corner) {
   static constexpr float kRoundArcs[] = {11, 14, 17, 20};
   static constexpr float kSquareArcs[] = {4, 7, 11, 14};
@@ -403,20 +423,24 @@ void HostWindow::composeRect(int windowNumber, const RectF& rect, bool drawFrame
   const int width = host.clientWidth_, height = host.clientHeight_;
   if (insideInnerZone(rect, width, height, m)) return;
   GpGraphics* canvas = record->canvas.graphics();
+  const bool clearMargins = record->layered() && m == 5;
+  gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
   if (drawFrameToo) {
-    setClipRect(canvas, rect);
-    drawFrame(canvas, width, height, m, host.corner_);
-    resetClip(canvas);
+    // The frame over the control and the margins with their shadow as the
+    // full render left them.
+    EdgeCache& edges = record->host->edges_;
+    const EdgeCache::Key key = record->host->edgeKey();
+    edges.prepare(record->canvas.dc(), key, [&](GpGraphics* g) { record->host->drawEdges(g); });
+    edges.compose(record->canvas.dc(), coveringPixels(rect));
+    if (edges.keepsMargins(key) || !clearMargins) return;
   }
-  if (record->layered() && m == 5) {
-    gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
+  if (clearMargins) {
     // Everything outside the frame rectangle becomes transparent again.
     Surface& surface = record->canvas;
     surface.fill({0, 0, width, m}, kTransparentWhite);
     surface.fill({0, height - m, width, m}, kTransparentWhite);
     surface.fill({0, m, m, height - 2 * m}, kTransparentWhite);
     surface.fill({width - m, m, m, height - 2 * m}, kTransparentWhite);
-    if (drawFrameToo) drawShadow(canvas, frameRect(width, height, m), host.corner_);
   }
 }
 

@@ -167,6 +167,7 @@ void HostWindow::onDestroy(HWND hwnd) {
   if (tooltipWindow_) DestroyWindow(tooltipWindow_);
   tooltipWindow_ = nullptr;
   skin_.clear();
+  edges_.clear();
   captionButtons_.clear();
   iconControl_.reset();
 

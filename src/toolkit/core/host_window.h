@@ -25,6 +25,7 @@
 #include "toolkit/core/animation_clock.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
+#include "toolkit/core/edge_cache.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/image_object.h"
@@ -260,6 +261,9 @@ class HostWindow {
   void onPaint(HWND hwnd);
   bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
   static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
+  // The frame and, on a layered window with a margin, the shadow around it.
+  void drawEdges(GpGraphics* graphics) const;
+  EdgeCache::Key edgeKey() const;
   static void drawShadow(GpGraphics* graphics, const RectF& frame, int corner);
 
   WNDPROC previousProc_ = nullptr;
@@ -302,6 +306,8 @@ class HostWindow {
     friend bool operator==(const RegionKey&, const RegionKey&) = default;
   };
   RegionKey appliedRegion_;
+  // The frame and shadow a control at the window's edge composes.
+  EdgeCache edges_;
 };
 
 }  // namespace zelvo::toolkit

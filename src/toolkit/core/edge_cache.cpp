@@ -1,0 +1,110 @@
+#include "toolkit/core/edge_cache.h"
+
+#include <algorithm>
+
+namespace zelvo::toolkit {
+
+namespace {
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
+
+// How far in from the window's edge the frame's outlines reach (two
+// one-pixel outlines at the margin, rounded by at most a few pixels); a
+// control wholly further in never composes the edge.
+int stripThickness(int margin) { return margin + 3; }
+
+}  // namespace
+
+std::array<PixelRect, 4> EdgeCache::stripPlaces(const Key& key) {
+  const int w = key.width, h = key.height;
+  const int t = std::min({stripThickness(key.margin), w / 2, h / 2});
+  // Top and bottom run the whole width; left and right fill the height
+  // between them.
+  return {PixelRect{0, 0, w, t}, PixelRect{0, h - t, w, t}, PixelRect{0, t, t, h - 2 * t},
+          PixelRect{w - t, t, t, h - 2 * t}};
+}
+
+std::array<PixelRect, 4> EdgeCache::marginPlaces(const Key& key) {
+  const int w = key.width, h = key.height, m = key.margin;
+  return {PixelRect{0, 0, w, m}, PixelRect{0, h - m, w, m}, PixelRect{0, m, m, h - 2 * m},
+          PixelRect{w - m, m, m, h - 2 * m}};
+}
+
+void EdgeCache::prepare(HDC reference, const Key& key, const Painter& drawEdges) {
+  if (key == frameKey_) return;
+  frameKey_ = {};
+  if (key.width <= 0 || key.height <= 0 || !drawEdges) return;
+  const std::array<PixelRect, 4> places = stripPlaces(key);
+  for (size_t i = 0; i < places.size(); ++i) {
+    Strip& strip = frame_[i];
+    strip.place = places[i];
+    if (empty(strip.place)) {
+      strip.surface.release();
+      continue;
+    }
+    // A new bitmap is all zero: transparent black.
+    if (!strip.surface.make(reference, strip.place.width, strip.place.height)) return;
+    GpGraphics* graphics = strip.surface.graphics();
+    if (!graphics) return;
+    gp::GdipTranslateWorldTransform(graphics, static_cast<float>(-strip.place.x), static_cast<float>(-strip.place.y),
+                                    Gdiplus::MatrixOrderPrepend);
+    drawEdges(graphics);
+    gp::GdipResetWorldTransform(graphics);
+    gp::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+    // The margins come back whole from the full render instead.
+    if (key.layered) {
+      for (const PixelRect& margin : marginPlaces(key)) {
+        const PixelRect r = intersection(margin, strip.place);
+        if (!empty(r)) strip.surface.fill({r.x - strip.place.x, r.y - strip.place.y, r.width, r.height}, 0);
+      }
+    }
+  }
+  frameKey_ = key;
+}
+
+void EdgeCache::keepMargins(HDC reference, const Key& key, HDC canvas) {
+  marginKey_ = {};
+  if (!key.layered || key.margin <= 0) return;
+  const std::array<PixelRect, 4> places = marginPlaces(key);
+  for (size_t i = 0; i < places.size(); ++i) {
+    Strip& strip = margins_[i];
+    strip.place = places[i];
+    if (empty(strip.place)) continue;
+    if (strip.surface.width() != strip.place.width || strip.surface.height() != strip.place.height) {
+      if (!strip.surface.make(reference, strip.place.width, strip.place.height)) return;
+    }
+    BitBlt(strip.surface.dc(), 0, 0, strip.place.width, strip.place.height, canvas, strip.place.x, strip.place.y, SRCCOPY);
+  }
+  marginKey_ = key;
+}
+
+void EdgeCache::compose(HDC target, const PixelRect& frameArea) const {
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (const Strip& strip : frame_) {
+    const PixelRect r = intersection(strip.place, frameArea);
+    if (empty(r) || !strip.surface.valid()) continue;
+    AlphaBlend(target, r.x, r.y, r.width, r.height, strip.surface.dc(), r.x - strip.place.x, r.y - strip.place.y,
+               r.width, r.height, blend);
+  }
+  if (!keepsMargins(frameKey_)) return;
+  for (const Strip& strip : margins_) {
+    if (empty(strip.place) || !strip.surface.valid()) continue;
+    BitBlt(target, strip.place.x, strip.place.y, strip.place.width, strip.place.height, strip.surface.dc(), 0, 0,
+           SRCCOPY);
+  }
+}
+
+void EdgeCache::clear() {
+  frameKey_ = marginKey_ = {};
+  for (Strip& strip : frame_) strip.surface.release(), strip.place = {};
+  for (Strip& strip : margins_) strip.surface.release(), strip.place = {};
+}
+
+}  // namespace zelvo::toolkit

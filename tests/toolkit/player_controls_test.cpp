@@ -68,6 +68,24 @@ TEST_F(PlayerControls, ImageButtonShowsOnePicturePerState) {
   EXPECT_TRUE(isColour(at(120, 120), kGreen));
 }
 
+// The hover and pressed pictures are decoded when first shown, from bytes
+// the button keeps: the caller's may be gone by then.
+TEST_F(PlayerControls, ImageButtonShowsPicturesGivenAsTemporariesAndTheNormalOneForStatesWithout) {
+  ImageButton both, plain;
+  both.create(hwnd, 100, 100, 45, 45, solidPicture(45, 45, kRed), solidPicture(45, 45, kGreen));
+  plain.create(hwnd, 200, 100, 45, 45, solidPicture(45, 45, kBlue));
+  mouse(WM_MOUSEMOVE, 120, 120);
+  EXPECT_TRUE(isColour(at(120, 120), kGreen));
+  mouse(WM_LBUTTONDOWN, 120, 120);
+  EXPECT_TRUE(isColour(at(120, 120), kRed)) << "no pressed picture: the normal one";
+  mouse(WM_LBUTTONUP, 120, 120);
+  for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN}) {
+    mouse(message, 220, 120);
+    EXPECT_TRUE(isColour(at(220, 120), kBlue));
+  }
+  mouse(WM_LBUTTONUP, 220, 120);
+}
+
 TEST_F(PlayerControls, ImageButtonPressedAndReleasedElsewhereIsNoClick) {
   ImageButton button;
   button.create(hwnd, 100, 100, 45, 45, solidPicture(45, 45, kRed), std::nullopt, solidPicture(45, 45, kBlue));

@@ -7,12 +7,32 @@ namespace zelvo::toolkit {
 
 ImageButton::~ImageButton() = default;
 
+void ImageButton::LazyPicture::set(std::optional<std::string_view> bytes) {
+  clear();
+  if (bytes) bytes_.emplace(*bytes);
+}
+
+const ImageObject& ImageButton::LazyPicture::picture(const ImageObject& normal) const {
+  if (!bytes_) return normal;
+  if (!tried_) {
+    tried_ = true;
+    decoded_.loadFromBytes(*bytes_);
+  }
+  return decoded_;
+}
+
+void ImageButton::LazyPicture::clear() {
+  bytes_.reset();
+  decoded_.clear();
+  tried_ = false;
+}
+
 int ImageButton::create(HWND hostWindow, int x, int y, int width, int height, std::string_view normal,
                         std::optional<std::string_view> hover, std::optional<std::string_view> pressed,
                         std::optional<int> stretch, std::optional<int> visible) {
   normal_.loadFromBytes(normal);
-  hover_.loadFromBytes(hover.value_or(normal));
-  pressed_.loadFromBytes(pressed.value_or(normal));
+  hover_.set(hover);
+  pressed_.set(pressed);
   stretch_ = stretch.value_or(0);
   // Focusable: a press captures the mouse instead of moving the window.
   Control::create(hostWindow, makeRectF(float(x), float(y), float(width), float(height)), kKindImageButton,
@@ -24,8 +44,8 @@ int ImageButton::create(HWND hostWindow, int x, int y, int width, int height, st
 void ImageButton::setImages(std::optional<std::string_view> normal, std::optional<std::string_view> hover,
                             std::optional<std::string_view> pressed) {
   if (normal) normal_.loadFromBytes(*normal);
-  if (hover) hover_.loadFromBytes(*hover);
-  if (pressed) pressed_.loadFromBytes(*pressed);
+  if (hover) hover_.set(hover);
+  if (pressed) pressed_.set(pressed);
   redraw();
 }
 
@@ -35,9 +55,9 @@ void ImageButton::paint(ClickLook look, int windowNumber, int position, int dire
   const ImageObject* picture = &normal_;
   int fadeStart = 102;
   if (look == ClickLook::kHover) {
-    picture = &hover_;
+    picture = &hover_.picture(normal_);
   } else if (look == ClickLook::kPressed) {
-    picture = &pressed_;
+    picture = &pressed_.picture(normal_);
     fadeStart = 153;
   }
   fadeAlpha_ = fadeStart;

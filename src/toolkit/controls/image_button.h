@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "toolkit/core/click_behaviour.h"
@@ -32,16 +33,32 @@ class ImageButton : public Control {
                  std::optional<std::string_view> pressed = std::nullopt);
 
   const ImageObject& normalImage() const { return normal_; }
-  const ImageObject& hoverImage() const { return hover_; }
-  const ImageObject& pressedImage() const { return pressed_; }
+  // Decoded on first use.
+  const ImageObject& hoverImage() const { return hover_.picture(normal_); }
+  const ImageObject& pressedImage() const { return pressed_.picture(normal_); }
 
  private:
+  // A hover or pressed picture: decoding one takes milliseconds, and most
+  // of a window's buttons are never pointed at, so it waits for its first
+  // paint. Without bytes of its own it is the normal picture.
+  class LazyPicture {
+   public:
+    void set(std::optional<std::string_view> bytes);
+    const ImageObject& picture(const ImageObject& normal) const;
+    void clear();
+
+   private:
+    std::optional<std::string> bytes_;
+    mutable ImageObject decoded_;
+    mutable bool tried_ = false;
+  };
+
   void paint(ClickLook look, int windowNumber, int position, int direct);
 
   ClickBehaviour click_;
   ImageObject normal_;
-  ImageObject hover_;
-  ImageObject pressed_;
+  LazyPicture hover_;
+  LazyPicture pressed_;
   int stretch_ = 0;
   int fadeAlpha_ = 0;
 };

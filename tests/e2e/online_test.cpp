@@ -1,7 +1,7 @@
 // The real Zelvo.exe with its outside addresses served by the test's own
 // server on 127.0.0.1 (ZELVO_LOOPBACK_PORT): the start-up offer and what it
-// opens, the customer-service buttons, the update page, and a start whose
-// version file answers only after 15 s.
+// opens, the customer-service buttons, the update page and its buttons, and a
+// start whose version file answers only after 15 s.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -75,17 +75,28 @@ TEST_F(OnlineScenario, ANewerVersionIsOfferedItsLinkOpenedAndOnlyTheSilentAccoun
   EXPECT_EQ(main.inspect(kInspectSupportOffline, 2), 1);
   EXPECT_TRUE(requested("/zvl_ly_counter.htm"));
 
-  // The update page shows what was found.
+  // The update page shows what was found; its download button and the
+  // feedback page's view-replies button hand their addresses over.
   HWND settingsWindow = openSettings();
   ASSERT_NE(settingsWindow, nullptr);
-  HWND latest = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
-    latest = FindWindowExW(settingsWindow, nullptr, settings::kPageClass, nullptr);
-    for (HWND page = latest; page; page = FindWindowExW(settingsWindow, page, settings::kPageClass, nullptr))
-      if (HWND label = GetDlgItem(page, settings::kIdLatestVersion)) return (latest = label) != nullptr;
-    return false;
-  }));
-  EXPECT_EQ(test::windowText(latest), L"6.2");
+  auto control = [&](int id) -> HWND {
+    for (HWND page = FindWindowExW(settingsWindow, nullptr, settings::kPageClass, nullptr); page;
+         page = FindWindowExW(settingsWindow, page, settings::kPageClass, nullptr))
+      if (HWND found = GetDlgItem(page, id)) return found;
+    return nullptr;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return control(settings::kIdLatestVersion) != nullptr; }));
+  EXPECT_EQ(test::windowText(control(settings::kIdLatestVersion)), L"6.2");
+  // An edit control's text is asked for, not read from its caption.
+  wchar_t details[256] = L"";
+  SendMessageW(control(settings::kIdUpdateText), WM_GETTEXT, std::size(details), reinterpret_cast<LPARAM>(details));
+  EXPECT_EQ(std::wstring(details), L"新增讲课模式\r\n");
+  SendMessageW(control(settings::kIdDownload), BM_CLICK, 0, 0);
+  ASSERT_TRUE(test::waitUntil([&] { return browser.starts().size() == 2; }, 20s));
+  SendMessageW(control(settings::kIdReplies), BM_CLICK, 0, 0);
+  ASSERT_TRUE(test::waitUntil([&] { return browser.starts().size() == 3; }, 20s));
+  EXPECT_EQ(browser.starts()[1], std::vector<std::string>{"http://127.0.0.1:9/dl/"});
+  EXPECT_EQ(browser.starts()[2], std::vector<std::string>{server.url("/book/index.asp")});
   PostMessageW(settingsWindow, WM_CLOSE, 0, 0);
   ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(settingsWindow); }, 20s));
 }

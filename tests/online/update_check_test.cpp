@@ -208,12 +208,13 @@ TEST_F(UpdateCheckTest, BadVersionFilesChangeNothingAndOpenNothing) {
 }
 
 TEST_F(UpdateCheckTest, AStopEndsAHangingRequestAtOnceAndDropsWhatIsLeft) {
-  // The presence endpoint never answers; the version file comes late.
-  server.route(statusPath(1), {.mode = HttpRoute::Mode::silent});
+  // The version file comes late; then, with no status picture, the presence
+  // endpoint never answers.
+  server.route(presencePath(1), {.mode = HttpRoute::Mode::silent});
   server.route("/zvl_ly_ver.xml", {.body = versionFile("6.2"), .delay = 15s});
-  for (const char* waitingFor : {"/zvl_ly_ver.xml", "/status/"}) {
+  for (const char* waitingFor : {"/zvl_ly_ver.xml", "/presence/"}) {
     SCOPED_TRACE(waitingFor);
-    if (std::string(waitingFor) == "/status/") server.route("/zvl_ly_ver.xml", {.status = 404});
+    if (std::string(waitingFor) == "/presence/") server.route("/zvl_ly_ver.xml", {.status = 404});
     offers.clear(), offline.clear(), finished = false;
     const std::size_t before = server.requests().size();
     UpdateCheckHost host;

@@ -113,15 +113,21 @@ TEST_F(OnlineScenario, AVersionFileThatTakes15SecondsNeitherHoldsTheWindowNorThe
   PostMessageW(main.window(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(program.answerMessageBox(L"退出", 1)) << "no \"确认退出吗？\" box";  // 是
   const auto answered = std::chrono::steady_clock::now();
+  const auto since = [&answered] {
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered).count());
+  };
+  // The check ends while the main window goes: a stop that hung would keep
+  // the window.
+  ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(main.window()); }, 12s, 5ms));
+  std::printf("the main window went %lld ms after the exit box\n", since());
   // Under Wine without a window manager the windows alone take about four
   // seconds to go, request or not; the deadline is still short of the
   // answer, so an exit that waited for it would miss it.
   const auto code = program.waitForExit(12s);
   ASSERT_TRUE(code.has_value()) << "the program did not end while its version file was on its way";
   EXPECT_EQ(*code, 0u);
-  std::printf("exit during the request took %lld ms after the exit box went\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - answered).count()));
+  std::printf("the process ended %lld ms after the exit box\n", since());
   // Still before the answer was due: no offer ever came.
   EXPECT_EQ(server.requests().size(), 1u);
 }

@@ -8,9 +8,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "platform/detached_thread.h"
 #include "platform/handles.h"
 #include "platform/text_codec.h"
 #include "platform/web_address.h"
@@ -200,15 +199,14 @@ Response send(const Request& request, std::stop_token stop) {
   }
   auto exchange = std::make_shared<Exchange>();
   const Clock::time_point deadline = Clock::now() + request.timeout;
-  try {
-    std::thread([exchange, request, deadline] {
-      Response response = perform(request, deadline, exchange->abandoned);
-      std::lock_guard lock(exchange->mutex);
-      exchange->response = std::move(response);
-      exchange->done = true;
-      exchange->finished.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
+  const bool started = platform::startDetachedThread([exchange, request, deadline] {
+    Response response = perform(request, deadline, exchange->abandoned);
+    std::lock_guard lock(exchange->mutex);
+    exchange->response = std::move(response);
+    exchange->done = true;
+    exchange->finished.notify_all();
+  });
+  if (!started) {
     refused.failure = Failure::cannotConnect;
     return refused;
   }

@@ -230,8 +230,14 @@ void Program::startUpdateCheck(HWND hwnd) {
   online::UpdateCheckHost host;
   host.showDetails = [this](const online::UpdateDetails& details) { state_.update = details; };
   // Owned by the main window, without a sound: it comes by itself at start.
+  // When the settings window already holds the main window disabled, the
+  // box goes over that window instead, so that closing the box does not
+  // enable the main window under an open modal window.
   host.askOffer = [hwnd](const std::string& text, const std::string& title) {
-    return toolkit::showMessageBox(hwnd, text, 4, title, toolkit::kIconInformation, {}, false) == toolkit::kResultYes;
+    HWND owner = hwnd;
+    if (!IsWindowEnabled(hwnd))
+      if (HWND popup = GetLastActivePopup(hwnd); popup && popup != hwnd && IsWindowEnabled(popup)) owner = popup;
+    return toolkit::showMessageBox(owner, text, 4, title, toolkit::kIconInformation, {}, false) == toolkit::kResultYes;
   };
   host.showOffline = [this](int service) { controls_.showSupportOffline(service); };
   host.finished = [this] { updateCheckDone_ = true; };

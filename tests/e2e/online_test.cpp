@@ -101,6 +101,23 @@ TEST_F(OnlineScenario, ANewerVersionIsOfferedItsLinkOpenedAndOnlyTheSilentAccoun
   ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(settingsWindow); }, 20s));
 }
 
+TEST_F(OnlineScenario, AnOfferThatComesWhileTheSettingsWindowIsOpenLeavesTheMainWindowDisabled) {
+  // Late enough that the settings window is open first.
+  server.route("/zvl_ly_ver.xml", {.body = "<ZVL><Ver>6.2</Ver></ZVL>", .delay = 10s});
+  ASSERT_TRUE(start());
+  HWND settingsWindow = openSettings();
+  ASSERT_NE(settingsWindow, nullptr);
+  ASSERT_FALSE(IsWindowEnabled(main.window()));
+  ASSERT_TRUE(program.answerMessageBox(L"发现新版本", 0, 30s)) << "no offer";  // 否
+  // The settings window still holds the main window.
+  EXPECT_TRUE(IsWindow(settingsWindow));
+  EXPECT_FALSE(IsWindowEnabled(main.window()));
+  EXPECT_TRUE(IsWindowEnabled(settingsWindow));
+  PostMessageW(settingsWindow, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(settingsWindow); }, 20s));
+  EXPECT_TRUE(test::waitUntil([&] { return IsWindowEnabled(main.window()) != FALSE; }, 10s));
+}
+
 TEST_F(OnlineScenario, AVersionFileThatTakes15SecondsNeitherHoldsTheWindowNorTheExit) {
   server.route("/zvl_ly_ver.xml", {.body = "<ZVL><Ver>6.2</Ver></ZVL>", .delay = 15s});
   ASSERT_TRUE(start());

@@ -6,7 +6,9 @@
 // The hotkey options change the editor's settings at once; the shortcut
 // fonts and colours only through apply, which also writes data.xml. A colour
 // list that shows no entry (the stored value is not in the colour table) and
-// that the user did not touch keeps the stored text on apply.
+// that the user did not touch keeps the stored text on apply. The feedback
+// page sends its form on a worker (online/feedback_sender.h); closing the
+// window ends a post still on its way.
 //
 // UI thread only. Each opening builds the window afresh from the settings.
 #pragma once

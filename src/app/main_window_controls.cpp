@@ -9,6 +9,7 @@
 #include "app/options_page.h"
 #include "audio/playback_rules.h"
 #include "online/link_launcher.h"
+#include "online/update_rules.h"
 #include "online/web_addresses.h"
 #include "pictures.h"
 #include "platform/module_path.h"
@@ -373,6 +374,17 @@ bool MainWindowControls::fadeMessageLine(int step) {
   return true;
 }
 
+void MainWindowControls::showSupportOffline(int service) {
+  if (service != 1 && service != 2) return;
+  toolkit::ImageButton& button = buttons_[service == 1 ? kSupport1Button : kSupport2Button];
+  if (service == 1)
+    button.setImages(pics::kSupport1OfflineNormal, pics::kSupport1OfflineHover, pics::kSupport1OfflinePressed);
+  else
+    button.setImages(pics::kSupport2OfflineNormal, pics::kSupport2OfflineHover, pics::kSupport2OfflinePressed);
+  button.tooltip(online::offlineTooltip(service));
+  supportOffline_[service - 1] = true;
+}
+
 void MainWindowControls::onPlaybackTick() {
   ++ticks_;
   controller_.onPlaybackTick();
@@ -523,6 +535,7 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectNetworkThreads: return network_.runningThreads();
     case kInspectBusyFrames: return lastBusyFrames_;
     case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
+    case kInspectSupportOffline: return arg == 1 || arg == 2 ? (supportOffline_[arg - 1] ? 1 : 0) : -1;
     case kInspectWindowAlpha: return state_.mainHost.opacity();
     case kInspectCaptionButtonMiddle:
       for (const auto& button : state_.mainHost.captionButtons()) {

@@ -47,6 +47,8 @@ class MainWindowControls final : public audio::PlayerView {
   void collapseEditor();
   void expandEditor();
   void flashMessage(const std::string& text);
+  // Customer-service button 1 (18) or 2 (19): its account is off line.
+  void showSupportOffline(int service);
   void showSettingsWindow();
   // Options saved from the settings window take effect in the running
   // program through this (autosave is the program's own).
@@ -122,6 +124,7 @@ class MainWindowControls final : public audio::PlayerView {
   std::function<void(const Options&)> optionsChanged_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
+  std::array<bool, 2> supportOffline_{};
   int ticks_ = 0;
 
   // The message line's fade: a newer message ends the older fade, so it

@@ -46,6 +46,8 @@ enum InspectQuery : int {
   kInspectNetworkThreads = 24,       // threads of address opens not yet ended, superseded ones too
   kInspectBusyFrames = 25,           // frames the last busy animation drew
   kInspectBusyMilliseconds = 26,     // how long the last busy animation was shown
+  kInspectSupportOffline = 27,       // arg = 1 or 2: 1 while that customer-service button shows off line
+  kInspectUpdateCheckDone = 28,      // 1 once the start-up update check has run to its end
   kInspectWindowAlpha = 90,          // the main window's alpha (0..255)
   kInspectCaptionButtonMiddle = 60,  // arg = caption flag: MAKELONG(client x, y) of its middle, -1 when none
   kInspectLogoX = 61,

@@ -162,6 +162,8 @@ LRESULT Program::handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam,
       if (onMainWindowCloseRequested(hwnd)) DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      // Its requests end at once, whatever they wait for.
+      updateCheck_.reset();
       PostQuitMessage(0);
       return 0;
   }
@@ -235,7 +237,26 @@ void Program::onMainWindowCreated(HWND hwnd) {
   // Asked once the window shows, from the message loop.
   platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
   startupSteps_.mark("history-documents-autosave");
-  // The update check joins here with the online services.
+  startUpdateCheck(hwnd);
+}
+
+void Program::startUpdateCheck(HWND hwnd) {
+  online::UpdateCheckHost host;
+  host.showDetails = [this](const online::UpdateDetails& details) { state_.update = details; };
+  // Owned by the main window, without a sound: it comes by itself at start.
+  // When the settings window already holds the main window disabled, the
+  // box goes over that window instead, so that closing the box does not
+  // enable the main window under an open modal window.
+  host.askOffer = [hwnd](const std::string& text, const std::string& title) {
+    HWND owner = hwnd;
+    if (!IsWindowEnabled(hwnd))
+      if (HWND popup = GetLastActivePopup(hwnd); popup && popup != hwnd && IsWindowEnabled(popup)) owner = popup;
+    return toolkit::showMessageBox(owner, text, 4, title, toolkit::kIconInformation, {}, false) == toolkit::kResultYes;
+  };
+  host.showOffline = [this](int service) { controls_.showSupportOffline(service); };
+  host.finished = [this] { updateCheckDone_ = true; };
+  updateCheck_.emplace(std::move(host));
+  updateCheck_->start();
 }
 
 void Program::onMainWindowMoved(HWND hwnd) {
@@ -348,6 +369,7 @@ LRESULT Program::inspect(WPARAM what, LPARAM arg) {
     case kInspectDocumentModified: return state_.document.documentModified ? 1 : 0;
     case kInspectRecoveryChecked: return recoveryChecked_ ? 1 : 0;
     case kInspectAutosaveCopies: return autosave_ ? autosave_->copiesWritten() : 0;
+    case kInspectUpdateCheckDone: return updateCheckDone_ ? 1 : 0;
     default: return controls_.inspect(what, arg);
   }
 }

@@ -17,6 +17,7 @@
 #include "app/main_window_controls.h"
 #include "editor/documents.h"
 #include "editor/editor_window.h"
+#include "online/update_check.h"
 
 namespace zelvo {
 
@@ -78,6 +79,9 @@ class Program {
   // paused where it was left.
   void recoverAndResume(HWND hwnd);
   void restoreCopy(const RecoveryCopy& copy);
+  // Once per start: the version file, the customer-service accounts, the
+  // counter, on a worker that reports to the main window.
+  void startUpdateCheck(HWND hwnd);
   LRESULT inspect(WPARAM what, LPARAM arg);
 
   // First: its clock reads from the start of construction.
@@ -90,6 +94,9 @@ class Program {
   RecoveryFolder recovery_;
   std::optional<Autosave> autosave_;
   bool recoveryChecked_ = false;
+  // Ended when the main window goes; its results then run no more.
+  std::optional<online::UpdateCheck> updateCheck_;
+  bool updateCheckDone_ = false;
   // Last, so that it stops first: a result still queued for a control or a
   // record is dropped before that object goes.
   UiTaskQueue uiTasks_;

@@ -4,11 +4,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "audio/network_rules.h"
+#include "platform/detached_thread.h"
 #include "platform/http_client.h"
 #include "platform/web_address.h"
 #include "zelvo_audio_api.h"
@@ -52,22 +51,19 @@ struct Creation {
 HSTREAM createStreamWithin(AudioPlayer& player, const std::string& address, std::stop_token stop,
                            std::chrono::milliseconds timeout) {
   auto creation = std::make_shared<Creation>();
-  try {
-    std::thread([creation, address, &player] {
-      const HSTREAM stream = player.createStream("", "", address);
-      std::lock_guard lock(creation->mutex);
-      if (creation->givenUp) {
-        if (stream != 0) player.freeStream(stream);
-        --g_lingering;
-      } else {
-        creation->stream = stream;
-      }
-      creation->done = true;
-      creation->made.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return 0;
-  }
+  const bool started = platform::startDetachedThread([creation, address, &player] {
+    const HSTREAM stream = player.createStream("", "", address);
+    std::lock_guard lock(creation->mutex);
+    if (creation->givenUp) {
+      if (stream != 0) player.freeStream(stream);
+      --g_lingering;
+    } else {
+      creation->stream = stream;
+    }
+    creation->done = true;
+    creation->made.notify_all();
+  });
+  if (!started) return 0;
   std::unique_lock lock(creation->mutex);
   if (creation->made.wait_for(lock, stop, timeout, [&] { return creation->done; })) return creation->stream;
   creation->givenUp = true;

@@ -118,6 +118,10 @@ bool isNewerVersion(std::string_view offered, std::string_view current) {
   return false;
 }
 
+bool isCurrentOrNewer(std::string_view offered, std::string_view current) {
+  return versionParts(offered) && versionParts(current) && !isNewerVersion(current, offered);
+}
+
 std::string offerText(const VersionInfo& info) {
   return "Ver：" + info.version + "\r\n\r\n" + info.description + "   是否查看详情？";
 }

@@ -39,6 +39,10 @@ std::optional<VersionInfo> parseVersionFile(std::string_view bytes);
 // never newer.
 bool isNewerVersion(std::string_view offered, std::string_view current = kProgramVersion);
 
+// A version this program may show as the latest: ours or a newer one. An
+// older number or a text that is no version is not shown at all.
+bool isCurrentOrNewer(std::string_view offered, std::string_view current = kProgramVersion);
+
 // The offer box.
 std::string offerText(const VersionInfo& info);
 inline constexpr const char* kOfferTitle = "发现新版本";

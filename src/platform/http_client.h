@@ -3,7 +3,8 @@
 // pages now, and by the update and presence check and the feedback form.
 // The audio library keeps its own streaming download.
 //
-// Every request is bounded: only http and https addresses are fetched, the
+// Every request is bounded: only http and https addresses are fetched (also
+// as redirect targets, of which only a few are followed), the
 // body is cut off at a size cap, the whole exchange ends at a time-out, and a
 // stop request ends the wait at once. No cache is read or written and no
 // cookies are sent; the client adds no request headers of its own beyond
@@ -25,6 +26,8 @@ namespace zelvo::http {
 
 inline constexpr std::size_t kDefaultBodyCap = 4u << 20;  // 4 MiB
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+// Redirects followed in one exchange; one more ends it as a failure.
+inline constexpr int kMaxRedirects = 5;
 
 struct Request {
   std::string method = "GET";  // "GET" or "POST"
@@ -41,6 +44,7 @@ enum class Failure {
   cannotConnect,  // no connection, or the exchange broke off
   timedOut,
   stopped,
+  tooManyRedirects,  // a redirect loop, or a chain longer than kMaxRedirects
 };
 
 struct Response {

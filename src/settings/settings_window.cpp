@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/format_rules.h"
+#include "online/feedback_rules.h"
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
 #include "pictures.h"
@@ -82,6 +83,11 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   pageBrush_.reset(CreateSolidBrush(RGB(255, 255, 255)));
   buildTabStrip();
   fillSettingsControls();
+  feedback_.emplace(online::FeedbackHost{.showMessage = [this](const std::string& text) { showFeedbackMessage(text); },
+                                         .enableSubmit = [this](bool enabled) {
+                                           if (HWND submit = control(kIdSubmit)) EnableWindow(submit, enabled);
+                                         }},
+                    context_.guestBook);
 
   if (owner_ && IsWindowEnabled(owner_)) {
     EnableWindow(owner_, FALSE);
@@ -185,9 +191,7 @@ void SettingsWindow::onCommand(int id, int code, HWND control) {
     case kIdMoreHelp: online::openInBrowser(web.helpPage); break;
     case kIdDownload: online::openWithShell(context_.update.downloadAddress); break;
     case kIdReplies: online::openWithShell(web.guestBookReplies); break;
-    case kIdSubmit:
-      if (context_.submitFeedback) context_.submitFeedback(window_);
-      break;
+    case kIdSubmit: submitFeedback(); break;
     case kIdSiteLink: online::openWithShell(web.vendorSite); break;
     case kIdShopLink: online::openWithShell(web.shopPage); break;
     default: break;
@@ -223,6 +227,18 @@ void SettingsWindow::saveOptions() {
   SetDlgItemTextW(page(kOptionsTab), kIdOptionsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
 }
 
+void SettingsWindow::submitFeedback() {
+  if (!feedback_) return;
+  feedback_->submitFeedback({.nickname = windowTextOf(control(kIdNickname)),
+                             .qq = windowTextOf(control(kIdQq)),
+                             .message = windowTextOf(control(kIdMessage))});
+}
+
+void SettingsWindow::showFeedbackMessage(const std::string& text) {
+  if (context_.showFeedbackMessage) return context_.showFeedbackMessage(text);
+  MessageBoxW(nullptr, text::widen(text).c_str(), text::widen(online::kFeedbackTitle).c_str(), MB_OK | MB_TASKMODAL);
+}
+
 bool SettingsWindow::handleDialogKey(MSG& msg) {
   if (!window_ || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   // The page that holds the control the key went to, however deep.
@@ -251,6 +267,8 @@ void SettingsWindow::runModalLoop() {
 }
 
 void SettingsWindow::close() {
+  // A post on its way ends here, without a message.
+  feedback_.reset();
   if (ownerDisabled_) {
     ownerDisabled_ = false;
     EnableWindow(owner_, TRUE);

@@ -6,7 +6,9 @@
 // The hotkey options change the editor's settings at once; the shortcut
 // fonts and colours only through apply, which also writes data.xml. A colour
 // list that shows no entry (the stored value is not in the colour table) and
-// that the user did not touch keeps the stored text on apply.
+// that the user did not touch keeps the stored text on apply. The feedback
+// page sends its form on a worker (online/feedback_sender.h); closing the
+// window ends a post still on its way.
 //
 // UI thread only. Each opening builds the window afresh from the settings.
 #pragma once
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "editor/editor_settings.h"
+#include "online/feedback_sender.h"
 #include "online/update_details.h"
 #include "editor/key_bindings.h"
 #include "platform/handles.h"
@@ -40,8 +43,11 @@ struct SettingsWindowContext {
   online::UpdateDetails update;
   // Writes the editor settings to data.xml; true when the file was written.
   std::function<bool(const editor::EditorSettings&)> saveEditorSettings;
-  // The feedback page's submit button; empty: the button does nothing.
-  std::function<void(HWND window)> submitFeedback;
+  // The feedback page: where its form goes (empty: the guest book of this
+  // build) and how its messages show (empty: the system's plain message box
+  // "信息：", task-modal).
+  std::string guestBook;
+  std::function<void(const std::string& text)> showFeedbackMessage;
   // The font lists' entries; empty: the installed font families.
   std::vector<std::string> fontFamilies;
   // The page " 选项 " (shown only with rows): the rows' values go back
@@ -105,6 +111,8 @@ class SettingsWindow {
   void fillSettingsControls();
   void onCommand(int id, int code, HWND control);
   void apply();
+  void submitFeedback();
+  void showFeedbackMessage(const std::string& text);
   void paintAboutPage(HWND page, HDC dc);
 
   HWND owner_ = nullptr;
@@ -121,6 +129,8 @@ class SettingsWindow {
   std::array<toolkit::ImageObject, 3> aboutPictures_;
   KeysPage keysPage_;
   int keysTab_ = 0;
+  // While the window is open; closing it ends a post on its way.
+  std::optional<online::FeedbackSender> feedback_;
 };
 
 }  // namespace zelvo::settings

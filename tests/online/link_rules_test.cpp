@@ -64,7 +64,8 @@ TEST(LinkRules, BrowserFromTheRegisteredCommand) {
 TEST(LinkRules, EveryOutsideAddressIsLaunchableAndStaysOnThisMachineOrAReservedName) {
   const WebAddresses& a = webAddresses();
   for (std::string_view address : {a.vendorSite, a.helpPage, a.shopPage, a.supportChat1, a.supportChat2,
-                                   a.offersPage, a.searchPage, a.guestBookReplies}) {
+                                   a.offersPage, a.searchPage, a.guestBookReplies, a.versionFile, a.counterPage,
+                                   a.statusPictureService, a.presenceService, a.guestBook}) {
     EXPECT_TRUE(isLaunchableAddress(address)) << address;
     EXPECT_TRUE(address.find("://127.0.0.1") != std::string_view::npos || address.find(".invalid/") != std::string_view::npos)
         << address;

@@ -17,6 +17,10 @@ TEST(UpdateRules, NewerVersion) {
       {"99999999999999999999.0", true},
   };
   for (const auto& [offered, newer] : cases) EXPECT_EQ(isNewerVersion(offered), newer) << offered;
+  // What the update page may show: ours or newer, never an older number.
+  const std::pair<const char*, bool> shown[] = {{"6.1", true}, {"6.1.0", true}, {"6.2", true},
+                                                {"6.0", false}, {"", false},     {"v7", false}};
+  for (const auto& [offered, current] : shown) EXPECT_EQ(isCurrentOrNewer(offered), current) << offered;
   // Any length compares without overflow; the version file caps the length.
   EXPECT_TRUE(isNewerVersion(std::string(1000, '9')));
   EXPECT_FALSE(isNewerVersion("6.1", std::string(1000, '9')));

@@ -1,10 +1,12 @@
 // The HTTP client against the tests' own server on 127.0.0.1: answers with
 // their status, a POST's form body, the size cap, the time-out, a stop, a
-// closed port and addresses that are never fetched.
+// closed port, redirects and their bound, and addresses that are never
+// fetched.
 #include "platform/http_client.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/http_test_server.h"
@@ -83,6 +85,34 @@ TEST_F(HttpClient, ServerThatNeverAnswersTimesOutAndAStopEndsTheWaitAtOnce) {
   stopper.join();
   EXPECT_EQ(stopped.failure, http::Failure::stopped);
   EXPECT_LT(Clock::now() - started, 20s);
+}
+
+TEST_F(HttpClient, RedirectsAreFollowedAFewTimesAndOnlyToWebAddresses) {
+  server.route("/moved", {.status = 302, .headers = "Location: /target\r\n"});
+  server.route("/target", {.body = "arrived"});
+  server.route("/loop", {.status = 302, .headers = "Location: " + server.url("/loop") + "\r\n"});
+  server.route("/to-file", {.status = 301, .headers = "Location: file:///C:/x.exe\r\n"});
+  server.route("/post-moved", {.status = 303, .headers = "Location: /target\r\n"});
+
+  const http::Response moved = http::send({.url = server.url("/moved")});
+  EXPECT_TRUE(moved.succeeded());
+  EXPECT_EQ(moved.body, "arrived");
+
+  const http::Response loop = http::send({.url = server.url("/loop"), .timeout = 60s});
+  EXPECT_EQ(loop.failure, http::Failure::tooManyRedirects);
+  EXPECT_FALSE(loop.succeeded());
+  const auto loops = server.requests();
+  EXPECT_EQ(std::count_if(loops.begin(), loops.end(), [](const SeenRequest& r) { return r.path == "/loop"; }),
+            http::kMaxRedirects + 1);
+
+  EXPECT_EQ(http::send({.url = server.url("/to-file")}).failure, http::Failure::badAddress);
+
+  // A form answered with "see other" goes on as a plain GET.
+  const http::Response posted = http::postForm(server.url("/post-moved"), "a=1");
+  EXPECT_TRUE(posted.succeeded());
+  const SeenRequest last = server.requests().back();
+  EXPECT_EQ(last.method, "GET");
+  EXPECT_EQ(last.path, "/target");
 }
 
 TEST_F(HttpClient, NothingIsFetchedFromWhatIsNotAWebAddress) {

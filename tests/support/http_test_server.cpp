@@ -143,7 +143,7 @@ void HttpTestServer::serve(std::uintptr_t handle) {
       else if (const auto plain = routes_.find(path); plain != routes_.end())
         route = plain->second;
     }
-    std::string head = statusLine(route.status) + "Content-Type: " + route.contentType + "\r\n";
+    std::string head = statusLine(route.status) + "Content-Type: " + route.contentType + "\r\n" + route.headers;
     const auto started = std::chrono::steady_clock::now();
     switch (route.mode) {
       case HttpRoute::Mode::silent:
@@ -170,6 +170,8 @@ void HttpTestServer::serve(std::uintptr_t handle) {
         break;
       }
       case HttpRoute::Mode::answer:
+        while (!stopping() && std::chrono::steady_clock::now() - started < std::min<std::chrono::milliseconds>(route.delay, kEndlessLimit))
+          std::this_thread::sleep_for(20ms);
         head += "Content-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
         if (sendAll(client, head.data(), head.size())) sendAll(client, route.body.data(), route.body.size());
         break;

@@ -1,8 +1,9 @@
 // A small HTTP server of the tests' own on 127.0.0.1 (a free port the system
 // picks), so that no test sends traffic off this machine. Each path answers
-// the way its route says: a body with a status, silence, a body that never
-// ends, or a slow trickle. Every connection runs on its own thread, every
-// wait is bounded, and the destructor stops the whole server.
+// the way its route says: a body with a status (and any headers), silence,
+// a body that never ends, a slow trickle, or an answer that comes late. Every
+// connection runs on its own thread, every wait is bounded, and the
+// destructor stops the whole server.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,10 @@ struct HttpRoute {
   std::chrono::milliseconds pause{20};
   // silent: how long the connection is held before it is closed.
   std::chrono::milliseconds hold{60000};
+  // Further header lines, each ending in CR LF (a redirect's Location).
+  std::string headers;
+  // answer: how long the server keeps quiet before it answers.
+  std::chrono::milliseconds delay{0};
 };
 
 struct SeenRequest {

@@ -58,15 +58,22 @@ void EdgeCache::prepare(HDC reference, const Key& key, const Painter& drawEdges)
     drawEdges(graphics);
     gp::GdipResetWorldTransform(graphics);
     gp::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
-    // The margins come back whole from the full render instead.
-    if (key.layered) {
-      for (const PixelRect& margin : marginPlaces(key)) {
-        const PixelRect r = intersection(margin, strip.place);
-        if (!empty(r)) strip.surface.fill({r.x - strip.place.x, r.y - strip.place.y, r.width, r.height}, 0);
-      }
-    }
   }
   frameKey_ = key;
+}
+
+void EdgeCache::drawOver(HDC target) const {
+  blend(target, {0, 0, frameKey_.width, frameKey_.height});
+}
+
+void EdgeCache::blend(HDC target, const PixelRect& area) const {
+  const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  for (const Strip& strip : frame_) {
+    const PixelRect r = intersection(strip.place, area);
+    if (empty(r) || !strip.surface.valid()) continue;
+    AlphaBlend(target, r.x, r.y, r.width, r.height, strip.surface.dc(), r.x - strip.place.x, r.y - strip.place.y,
+               r.width, r.height, over);
+  }
 }
 
 void EdgeCache::keepMargins(HDC reference, const Key& key, HDC canvas) {
@@ -86,14 +93,12 @@ void EdgeCache::keepMargins(HDC reference, const Key& key, HDC canvas) {
 }
 
 void EdgeCache::compose(HDC target, const PixelRect& frameArea) const {
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  for (const Strip& strip : frame_) {
-    const PixelRect r = intersection(strip.place, frameArea);
-    if (empty(r) || !strip.surface.valid()) continue;
-    AlphaBlend(target, r.x, r.y, r.width, r.height, strip.surface.dc(), r.x - strip.place.x, r.y - strip.place.y,
-               r.width, r.height, blend);
+  if (!keepsMargins(frameKey_)) {
+    blend(target, frameArea);
+    return;
   }
-  if (!keepsMargins(frameKey_)) return;
+  const int m = frameKey_.margin;
+  blend(target, intersection(frameArea, {m, m, frameKey_.width - 2 * m, frameKey_.height - 2 * m}));
   for (const Strip& strip : margins_) {
     if (empty(strip.place) || !strip.surface.valid()) continue;
     BitBlt(target, strip.place.x, strip.place.y, strip.place.width, strip.place.height, strip.surface.dc(), 0, 0,

@@ -1,11 +1,11 @@
-// The window's edge as a full render leaves it, for a control painted
-// there to compose again: the frame's outlines (with whatever of the shadow
-// falls inside the frame) blended over the control, and, on a layered
-// window, the margins outside the frame as the render left them. Stroking
-// those rounded paths costs milliseconds every time under GDI+, and they
-// depend only on the window's size, so the outlines are drawn once per size
-// into strips along the four edges and the margins are kept from the last
-// full render.
+// The window's frame and shadow: the two outlines of the frame and, on a
+// layered window, the shadow rings around it. Stroking those rounded paths
+// costs milliseconds every time under GDI+, and they depend only on the
+// window's size, so they are drawn once per size, over transparent black,
+// into strips along the four edges, and blended from there: over the whole
+// window by a full render, and over a control painted at the edge, which on
+// a layered window also gets the margins back as the last full render left
+// them.
 #pragma once
 
 #include <windows.h>
@@ -31,10 +31,15 @@ class EdgeCache {
 
   // Draws the strips for `key` unless they hold it already.
   void prepare(HDC reference, const Key& key, const Painter& drawEdges);
+  // False when the strips could not be made: the caller draws directly.
+  bool holds(const Key& key) const { return key.width > 0 && frameKey_ == key; }
+  // The frame and shadow blended over the whole of `target`.
+  void drawOver(HDC target) const;
   // Keeps the margins of a full render of `canvas` at the size of `key`.
   void keepMargins(HDC reference, const Key& key, HDC canvas);
   // The frame blended over `target` within `frameArea` (window coordinates);
-  // on a layered window the margins of the last full render put back whole.
+  // on a layered window only inside the margins, which the last full
+  // render's put back whole.
   void compose(HDC target, const PixelRect& frameArea) const;
   bool keepsMargins(const Key& key) const { return key.layered && marginKey_ == key; }
   void clear();
@@ -46,9 +51,10 @@ class EdgeCache {
   };
   static std::array<PixelRect, 4> stripPlaces(const Key& key);
   static std::array<PixelRect, 4> marginPlaces(const Key& key);
+  void blend(HDC target, const PixelRect& area) const;
 
   Key frameKey_{};
-  std::array<Strip, 4> frame_;  // the outlines over transparent black
+  std::array<Strip, 4> frame_;  // the outlines and the shadow over transparent black
   Key marginKey_{};
   std::array<Strip, 4> margins_;
 };

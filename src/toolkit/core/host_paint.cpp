@@ -91,12 +91,21 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   repaintControls(std::nullopt, 0);
 
   GpGraphics* canvas = record->canvas.graphics();
+  gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
   if (corner_ != 1) {
     if (!record->layered()) applyWindowRegion(width, height, m);
-    drawEdges(canvas);
+    // The frame and shadow, drawn once per size, blended over everything;
+    // the margins that gives are what a control at the edge puts back.
+    const EdgeCache::Key key = edgeKey();
+    edges_.prepare(record->canvas.dc(), key, [this](GpGraphics* g) { drawEdges(g); });
+    if (edges_.holds(key)) {
+      edges_.drawOver(record->canvas.dc());
+    } else {
+      drawEdges(canvas);
+      gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
+    }
+    edges_.keepMargins(record->canvas.dc(), key, record->canvas.dc());
   }
-  gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
-  if (corner_ != 1) edges_.keepMargins(record->canvas.dc(), edgeKey(), record->canvas.dc());
 
   if (fadeIn) {
     // A fade already running goes on from where it is, at the new picture.
@@ -431,7 +440,14 @@ void HostWindow::composeRect(int windowNumber, const RectF& rect, bool drawFrame
     EdgeCache& edges = record->host->edges_;
     const EdgeCache::Key key = record->host->edgeKey();
     edges.prepare(record->canvas.dc(), key, [&](GpGraphics* g) { record->host->drawEdges(g); });
-    edges.compose(record->canvas.dc(), coveringPixels(rect));
+    if (edges.holds(key)) {
+      edges.compose(record->canvas.dc(), coveringPixels(rect));
+    } else {
+      setClipRect(canvas, rect);
+      drawFrame(canvas, width, height, m, host.corner_);
+      resetClip(canvas);
+      gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
+    }
     if (edges.keepsMargins(key) || !clearMargins) return;
   }
   if (clearMargins) {

@@ -208,15 +208,20 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
   if (corner_ != 0) roundRect(graphics, frame, 7, toArgb(colour, a));
   else surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
   if (!picture) return;
-  GpImageAttributes* rawAttributes = nullptr;
-  gp::GdipCreateImageAttributes(&rawAttributes);
-  ImageAttributesPtr attributes(rawAttributes);
-  Gdiplus::ColorMatrix matrix{};
-  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
-  matrix.m[3][3] = static_cast<float>(a) / 255.0f;
-  if (attributes)
-    gp::GdipSetImageAttributesColorMatrix(attributes.get(), Gdiplus::ColorAdjustTypeBitmap, TRUE, &matrix, nullptr,
-                                          Gdiplus::ColorMatrixFlagsDefault);
+  // The picture takes the window's alpha through a colour matrix; an opaque
+  // window needs none, and GDI+ draws far faster without one.
+  ImageAttributesPtr attributes;
+  if (a < 255) {
+    GpImageAttributes* rawAttributes = nullptr;
+    gp::GdipCreateImageAttributes(&rawAttributes);
+    attributes.reset(rawAttributes);
+    Gdiplus::ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
+    matrix.m[3][3] = static_cast<float>(a) / 255.0f;
+    if (attributes)
+      gp::GdipSetImageAttributesColorMatrix(attributes.get(), Gdiplus::ColorAdjustTypeBitmap, TRUE, &matrix, nullptr,
+                                            Gdiplus::ColorMatrixFlagsDefault);
+  }
   if (corner_ != 0) drawSkinClipped(frame, 9, attributes.get(), bw, bh);
   else if (record->stretchSkin) drawImage(graphics, picture, frame.x, frame.y, frame.width, frame.height, attributes.get());
   else drawSkinClipped(frame, 0, attributes.get(), bw, bh);

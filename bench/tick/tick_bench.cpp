@@ -9,8 +9,10 @@
 // printed beside it for scale (the audio library's decoding and output
 // threads run there too), summed over its threads: under Wine,
 // GetProcessTimes of another process reports nothing. A thread that ends
-// within a window drops out of that sum.
+// within a window drops out of that sum. Last, the program's resident memory
+// while the minute-long recording plays.
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -120,6 +122,17 @@ Window measureHourLong(std::chrono::seconds length) {
   return thread ? measure(thread.get(), session.program().processId(), length) : Window{};
 }
 
+// Resident and peak resident memory of a process, in MB; negative when
+// they cannot be read.
+std::pair<double, double> residentMb(DWORD processId) {
+  const platform::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!process || !GetProcessMemoryInfo(process.get(), &counters, sizeof counters)) return {-1, -1};
+  constexpr double kMb = 1024.0 * 1024.0;
+  return {static_cast<double>(counters.WorkingSetSize) / kMb, static_cast<double>(counters.PeakWorkingSetSize) / kMb};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +162,7 @@ int main(int argc, char** argv) {
   const int positionBefore = session.positionSeconds();
   const Window playing = measure(thread.get(), processId, length);
   const int positionAfter = session.positionSeconds();
+  const auto [resident, peakResident] = residentMb(processId);
   if (session.streamState() != test::kPlaying) {
     std::fprintf(stderr, "the recording stopped playing within the window\n");
     return 1;
@@ -183,5 +197,6 @@ int main(int argc, char** argv) {
                 playing.threadMsPerSecond / bound, kClockStepMs);
   }
   std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
+  std::printf("resident memory while playing: %.1f MB (peak %.1f MB)\n", resident, peakResident);
   return idle.threadMsPerSecond >= 0 && playing.threadMsPerSecond >= 0 && paused.threadMsPerSecond >= 0 ? 0 : 1;
 }

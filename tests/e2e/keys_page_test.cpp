@@ -12,6 +12,7 @@
 #include "app/options_file.h"
 #include "platform/text_codec.h"
 #include "player_session.h"
+#include "settings_page_control.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/core/toolkit.h"
 #include "xdotool.h"
@@ -27,11 +28,6 @@ constexpr char kPressPause[] = "key --clearmodifiers Pause";
 // The middle of the tab band, in the settings window's client pixels.
 constexpr int kTabBandY = 35 + 21;
 
-struct Found {
-  int id;
-  HWND hwnd;
-};
-
 class KeysPageScenario : public ::testing::Test {
  protected:
   void start() { ASSERT_TRUE(session.start()) << "the main window did not show up"; }
@@ -45,18 +41,7 @@ class KeysPageScenario : public ::testing::Test {
     return settings;
   }
   static HWND control(HWND settings, int id) {
-    Found found{id, nullptr};
-    EnumChildWindows(
-        settings,
-        [](HWND child, LPARAM data) {
-          auto* f = reinterpret_cast<Found*>(data);
-          if (GetDlgCtrlID(child) != f->id || !GetParent(child)) return TRUE;
-          if (test::windowClassName(GetParent(child)) != kPageClass) return TRUE;
-          f->hwnd = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.hwnd;
+    return test::settingsPageControl(settings, id);
   }
   // Clicks along the tab band, right to left, until the keys page shows:
   // the tabs' widths follow their titles, as a person finds them by eye.

@@ -9,6 +9,7 @@
 #include "online/web_addresses.h"
 #include "platform/files.h"
 #include "player_session.h"
+#include "settings_page_control.h"
 #include "recording_browser.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/core/toolkit.h"
@@ -19,11 +20,6 @@ using namespace zelvo::settings;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Found {
-  int id;
-  HWND hwnd;
-};
 
 class SettingsScenario : public ::testing::Test {
  protected:
@@ -42,18 +38,7 @@ class SettingsScenario : public ::testing::Test {
   }
   // The control with this id on any page of the settings window.
   static HWND control(HWND settings, int id) {
-    Found found{id, nullptr};
-    EnumChildWindows(
-        settings,
-        [](HWND child, LPARAM data) {
-          auto* f = reinterpret_cast<Found*>(data);
-          if (GetDlgCtrlID(child) != f->id || GetParent(child) == nullptr) return TRUE;
-          if (test::windowClassName(GetParent(child)) != kPageClass) return TRUE;
-          f->hwnd = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.hwnd;
+    return test::settingsPageControl(settings, id);
   }
   static void click(HWND settings, int id) { SendMessageW(control(settings, id), BM_CLICK, 0, 0); }
   static bool closeAndWait(HWND settings) {

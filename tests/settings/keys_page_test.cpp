@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/text_codec.h"
+#include "support/message_pump.h"
 #include "settings/settings_window.h"
 #include "toolkit/core/toolkit.h"
 
@@ -18,14 +19,6 @@ using namespace zelvo::settings;
 namespace {
 
 constexpr int kPlayPause = 0, kShiftSeek = 20, kSaveAs = 24, kHold = static_cast<int>(editor::kHoldToPlaySlot);
-
-void pumpPending() {
-  MSG msg;
-  for (int n = 0; n < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 std::wstring textOf(HWND hwnd) {
   wchar_t buffer[1024] = L"";
@@ -39,7 +32,7 @@ class KeysPageTest : public ::testing::Test {
   void TearDown() override {
     holdModifiers(0);
     window.close();
-    pumpPending();
+    test::pumpMessages();
   }
   void open(editor::KeyBindings bindings) {
     SettingsWindowContext c;
@@ -51,9 +44,9 @@ class KeysPageTest : public ::testing::Test {
       return saveWorks;
     };
     ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
-    pumpPending();
+    test::pumpMessages();
     window.tabStrip().selectTab(window.keysTab(), true);
-    pumpPending();
+    test::pumpMessages();
   }
   HWND item(int id) const { return window.control(id); }
   std::wstring row(int n) const {
@@ -69,7 +62,7 @@ class KeysPageTest : public ::testing::Test {
   }
   void click(int id) {
     SendMessageW(item(id), BM_CLICK, 0, 0);
-    pumpPending();
+    test::pumpMessages();
   }
   // The thread's key state, as GetKeyState reads it while a key is handled.
   static void holdModifiers(unsigned modifiers) {
@@ -90,7 +83,7 @@ class KeysPageTest : public ::testing::Test {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    pumpPending();
+    test::pumpMessages();
     holdModifiers(0);
   }
   void capture(int n, unsigned key, unsigned modifiers = 0) {
@@ -208,7 +201,7 @@ TEST_F(KeysPageTest, WithTheOptionsPageTheKeysPageIsTheSixthTab) {
   c.options = {{"自动保存", {}, 1}};
   c.keyBindings = editor::KeyBindings{};
   ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
-  pumpPending();
+  test::pumpMessages();
   ASSERT_EQ(window.tabStrip().tabCount(), 6);
   EXPECT_EQ(window.keysTab(), 6);
   EXPECT_EQ(window.tabStrip().tabTitle(5), " 选项 ");
@@ -232,9 +225,9 @@ TEST_F(KeysPageTest, OpeningAndClosingWithTheKeysPageLeavesNothingBehind) {
     w.tabStrip().selectTab(w.keysTab(), true);
     SendMessageW(w.control(kIdKeyCapture), BM_CLICK, 0, 0);
     UpdateWindow(w.page(w.keysTab()));
-    pumpPending();
+    test::pumpMessages();
     SendMessageW(w.window(), WM_CLOSE, 0, 0);
-    pumpPending();
+    test::pumpMessages();
   };
   for (int n = 0; n < 3; ++n) cycle();  // first-use allocations
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);

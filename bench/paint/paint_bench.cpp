@@ -2,7 +2,9 @@
 // window (solid colour, skin, layered with skin, a 1920 x 1080 skin picture
 // also maximised, maximised), the partial
 // repaint of a 45 x 45 control and one step of the seek bar; each against a
-// plain BitBlt of the same size onto the same window, with the ratio.
+// plain BitBlt of the same size onto the same window, with the ratio. A
+// render that finds the background as it left it does not draw it again;
+// the wallpaper cases also time a render whose background changed.
 #include <windows.h>
 
 #include <chrono>
@@ -180,6 +182,13 @@ int wmain() {
           HostWindow::updateLayered(w.hwnd, record->layer.dc(), width, height);
         });
         report(what, render, present);
+        // The same with the background itself drawn again each time, as
+        // after a resize or a new colour (the colour alternates).
+        bool odd = false;
+        const double redrawn = perOp(renders / 4, [&] {
+          w.host.setBackground(std::nullopt, (odd = !odd) ? 0x604830 : 0x604831, false);
+        });
+        report("  background drawn again each time", redrawn, present);
       }
     }
   }

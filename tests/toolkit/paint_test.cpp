@@ -265,6 +265,44 @@ TEST_F(Paint, AControlRepaintedAtTheEdgeLeavesTheFrameAndShadowAsAFullRenderDraw
   compare(660, 420);
 }
 
+// A render that finds the background as the last one left it reuses it;
+// it must give exactly the picture a render drawing it anew gives, and any
+// change to what the background is drawn from must show.
+TEST_F(Paint, ARenderReusingTheBackgroundMatchesOneDrawingItAnew) {
+  startToolkit();
+  const std::string red = solidPicture(300, 200, argb(255, 255, 0, 0));
+  attachHost({.skinBytes = red, .colour = kBlue, .style = 479});
+  const auto snapshot = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 440; y += 3)
+      for (int x = 0; x < 680; x += 3) pixels.push_back(record().canvas.pixel(x, y));
+    return pixels;
+  };
+  host->setBackground(std::nullopt, kBlue);
+  const std::vector<std::uint32_t> drawn = snapshot();
+  host->setBackground(std::nullopt, kBlue);
+  EXPECT_EQ(snapshot(), drawn) << "the reused background (icon and title included) differs";
+  // A new colour, then the old one again.
+  host->setBackground(std::nullopt, 0x00FF00);
+  EXPECT_GT(canvas(400, 300).g, 240);
+  host->setBackground(std::nullopt, kBlue);
+  EXPECT_EQ(snapshot(), drawn);
+  // A new skin of the same size and a new size.
+  host->setBackground(solidPicture(300, 200, argb(255, 0, 255, 0)), kBlue);
+  EXPECT_GT(canvas(50, 50).g, 240);
+  EXPECT_LT(canvas(50, 50).r, 10);
+  SetWindowPos(hwnd, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_GT(canvas(400, 250).b, 240);
+  EXPECT_GT(canvas(50, 50).g, 240);
+  // Opacity: the layered window's picture takes the new alpha.
+  host.reset();
+  DestroyWindow(hwnd);
+  attachHost({.colour = kBlue, .style = 0, .alpha = 255});
+  EXPECT_GE(canvas(300, 200).a, 253);
+  host->opacity(128);
+  EXPECT_TRUE(closeTo(canvas(300, 200).a, 128, 2)) << canvas(300, 200).a;
+}
+
 namespace {
 
 // GDI and USER objects and private bytes of this process.

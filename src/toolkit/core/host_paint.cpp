@@ -52,6 +52,16 @@ void drawImage(GpGraphics* graphics, GpImage* image, float x, float y, float w, 
                             nullptr);
 }
 
+// The picture in its own size at (x, y), only as far as `limitWidth` x
+// `limitHeight` reaches: GDI+ converts every source pixel it is handed, seen
+// or not, and a wallpaper as the skin is far larger than the window.
+void drawNaturalSize(GpGraphics* graphics, GpImage* image, float x, float y, int pictureWidth, int pictureHeight,
+                     float limitWidth, float limitHeight, GpImageAttributes* attributes = nullptr) {
+  const float w = std::min(static_cast<float>(pictureWidth), std::ceil(limitWidth));
+  const float h = std::min(static_cast<float>(pictureHeight), std::ceil(limitHeight));
+  if (w > 0 && h > 0) drawImage(graphics, image, x, y, w, h, attributes, w, h);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,16 +80,23 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   }
   const int width = clientWidth_, height = clientHeight_;
   const int m = margin();
-  renderBackground(width, height, m, backgroundColour_);
-
+  // Resizing, a new skin, colour or opacity draw the background again;
+  // anything else (a render for the controls' sake) finds it as it was.
+  const bool programDraws = callbacks_.backgroundPaint || callbacks_.backgroundRepainted;
+  const BackgroundKey key = backgroundKey(m);
+  const bool drawn = !programDraws && renderedBackground_ == key;
+  renderedBackground_.reset();
   GpGraphics* background = record->background.graphics();
-  if (callbacks_.backgroundPaint) callbacks_.backgroundPaint(hwnd_, background, record->background.dc(), width, height);
-  if (!(record = windowRecord())) return;
-  gp::GdipFlush(background, Gdiplus::FlushIntentionSync);
+  if (!drawn) {
+    renderBackground(width, height, m, backgroundColour_);
+    if (callbacks_.backgroundPaint) callbacks_.backgroundPaint(hwnd_, background, record->background.dc(), width, height);
+    if (!(record = windowRecord())) return;
+    gp::GdipFlush(background, Gdiplus::FlushIntentionSync);
+  }
   copyRect(record->canvas.dc(), record->background.dc(), {0, 0, width, height});
 
   if (corner_ != 1 && style_ != 0) {
-    if (style_ & kStyleIcon) drawIcon(m);
+    if (style_ & kStyleIcon) drawIcon(m, !drawn);
     wchar_t text[256] = {};
     GetWindowTextW(hwnd_, text, 256);
     drawTitle(fromWide(text), false, false);
@@ -88,6 +105,7 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   if (callbacks_.backgroundRepainted)
     callbacks_.backgroundRepainted(hwnd_, background, record->background.dc(), width, height);
   if (!(record = windowRecord())) return;
+  if (!programDraws) renderedBackground_ = key;
   repaintControls(std::nullopt, 0);
 
   GpGraphics* canvas = record->canvas.graphics();
@@ -122,6 +140,26 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   if (windowAnimation_) return;
   present();
   fullRepaint_ = 0;
+}
+
+HostWindow::BackgroundKey HostWindow::backgroundKey(int m) const {
+  const WindowRecord* record = windowRecord();
+  BackgroundKey key;
+  key.surface = record->background.generation();
+  key.skin = skin_.generation();
+  key.width = clientWidth_;
+  key.height = clientHeight_;
+  key.margin = m;
+  key.corner = corner_;
+  key.alpha = record->alpha;
+  key.stretch = record->stretchSkin;
+  key.blendEdges = blendEdges_;
+  key.style = style_;
+  key.layered = record->layered();
+  key.colour = backgroundColour_;
+  key.nineGrid = {nineGridCentre_.left, nineGridCentre_.top, nineGridCentre_.right, nineGridCentre_.bottom};
+  key.icon = (style_ & kStyleIcon) ? windowIcon(hwnd_) : nullptr;
+  return key;
 }
 
 void HostWindow::applyWindowRegion(int width, int height, int m) {
@@ -191,8 +229,8 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
       drawImage(graphics, picture, frame.x, frame.y, frame.width, frame.height);
       return;
     }
-    drawImage(graphics, picture, static_cast<float>(m), static_cast<float>(m), static_cast<float>(pw),
-              static_cast<float>(ph));
+    drawNaturalSize(graphics, picture, static_cast<float>(m), static_cast<float>(m), pw, ph,
+                    static_cast<float>(width - m), static_cast<float>(height - m));
     if (blendEdges_) {
       const float fm = static_cast<float>(m);
       fillGradient(graphics, makeRectF(fm, fm + ph - bh + 1, fm + pw, static_cast<float>(bh)), toArgb(colour, 0),
@@ -250,7 +288,7 @@ void HostWindow::drawSkinClipped(const RectF& frame, float arc, GpImageAttribute
     GraphicsPtr inner(rawGraphics);
     if (inner) {
       gp::GdipGraphicsClear(inner.get(), withAlpha(toArgb(backgroundColour_), 255));
-      drawImage(inner.get(), picture, 0, 0, static_cast<float>(pw), static_cast<float>(ph));
+      drawNaturalSize(inner.get(), picture, 0, 0, pw, ph, frame.width, frame.height);
       fillGradient(inner.get(), makeRectF(0, static_cast<float>(ph - bh), static_cast<float>(pw), static_cast<float>(bh + 1)),
                    toArgb(backgroundColour_, 0), toArgb(backgroundColour_, 255), 1);
       fillGradient(inner.get(), makeRectF(static_cast<float>(pw - bw), 0, static_cast<float>(bw + 1), static_cast<float>(ph)),
@@ -259,7 +297,7 @@ void HostWindow::drawSkinClipped(const RectF& frame, float arc, GpImageAttribute
       drawImage(graphics, bitmap.get(), frame.x, frame.y, frame.width, frame.height, attributes);
     }
   } else {
-    drawImage(graphics, picture, frame.x, frame.y, static_cast<float>(pw), static_cast<float>(ph), attributes);
+    drawNaturalSize(graphics, picture, frame.x, frame.y, pw, ph, frame.width, frame.height, attributes);
   }
   resetClip(graphics);
 }
@@ -287,16 +325,18 @@ void HostWindow::drawNineGrid(GpGraphics* graphics, const RectF& dest) {
   part(l, t, cw, ch, dx + l, dy + t, dw - l - r, dh - t - b);
 }
 
-void HostWindow::drawIcon(int m) {
+void HostWindow::drawIcon(int m, bool draw) {
   WindowRecord* record = windowRecord();
-  ImageObject icon;
-  icon.loadFromIcon(windowIcon(hwnd_));
   const float at = static_cast<float>(m + 6);
-  if (icon.imageHandle()) {
-    drawImage(record->background.graphics(), icon.imageHandle(), at, at, 16, 16);
-    gp::GdipFlush(record->background.graphics(), Gdiplus::FlushIntentionSync);
+  if (draw) {
+    ImageObject icon;
+    icon.loadFromIcon(windowIcon(hwnd_));
+    if (icon.imageHandle()) {
+      drawImage(record->background.graphics(), icon.imageHandle(), at, at, 16, 16);
+      gp::GdipFlush(record->background.graphics(), Gdiplus::FlushIntentionSync);
+    }
+    copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16});
   }
-  copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16});
   if (iconControl_) iconControl_->setBounds(at, at, std::nullopt, std::nullopt, false);
 }
 
@@ -357,10 +397,44 @@ void HostWindow::drawTitle(const std::string& text, bool restoreBackground, bool
   if (globals().systemMajorVersion == 5) drawn = drawGlowCaption(record->canvas.dc(), text, title, 4);
   if (!drawn) {
     const Argb colour = isDarkBackground(windowNumber_, title) ? argb(225, 255, 255, 255) : argb(225, 0, 0, 0);
-    drawControlText(title, record->canvas.graphics(), text, globals().defaultFont.get(), colour, 3, 3, 0, 0, 3);
-    gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);
+    GpGraphics* canvas = record->canvas.graphics();
+    if (GpImage* picture = titlePicture(text, colour, title))
+      drawImage(canvas, picture, title.x - kTitleGlowReach, title.y - kTitleGlowReach, title.width + 2 * kTitleGlowReach,
+                title.height + 2 * kTitleGlowReach);
+    else
+      drawControlText(title, canvas, text, globals().defaultFont.get(), colour, 3, 3, 0, 0, 3);
+    gp::GdipFlush(canvas, Gdiplus::FlushIntentionSync);
   }
   if (present) redrawRect(windowNumber_, title, true, false);
+}
+
+// The glowing title costs four strings, two scalings and a fifth string;
+// drawn once onto a transparent picture (with room for the glow around it)
+// it is put back with one blend until the text, its colour or its room
+// change.
+GpImage* HostWindow::titlePicture(const std::string& text, Argb colour, const RectF& title) {
+  const int width = static_cast<int>(std::ceil(title.width)) + 2 * kTitleGlowReach;
+  const int height = static_cast<int>(std::ceil(title.height)) + 2 * kTitleGlowReach;
+  TitlePicture& cached = titlePicture_;
+  if (cached.picture && cached.text == text && cached.colour == colour && cached.width == width &&
+      cached.height == height && cached.font == globals().defaultFont.get())
+    return cached.picture.get();
+  cached = {};
+  GpBitmap* raw = nullptr;
+  if (gp::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, &raw) != kOk) return nullptr;
+  ImagePtr picture(raw);
+  GpGraphics* rawGraphics = nullptr;
+  if (gp::GdipGetImageGraphicsContext(raw, &rawGraphics) != kOk) return nullptr;
+  {
+    GraphicsPtr graphics(rawGraphics);
+    gp::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+    gp::GdipSetTextRenderingHint(graphics.get(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+    const float reach = static_cast<float>(kTitleGlowReach);
+    drawControlText(makeRectF(reach, reach, title.width, title.height), graphics.get(), text, globals().defaultFont.get(),
+                    colour, 3, 3, 0, 0, 3);
+  }
+  cached = {text, colour, width, height, globals().defaultFont.get(), std::move(picture)};
+  return cached.picture.get();
 }
 
 bool HostWindow::drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow) {

@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -252,7 +254,9 @@ class HostWindow {
   void renderBackground(int width, int height, int margin, ColorRef colour);
   void drawSkinClipped(const RectF& frame, float arc, GpImageAttributes* attributes, int bandWidth, int bandHeight);
   void drawNineGrid(GpGraphics* graphics, const RectF& dest);
-  void drawIcon(int margin);
+  // Draws the icon onto the background unless it is already there, and
+  // places the icon control.
+  void drawIcon(int margin, bool draw);
   void present();
   void onFadeTick(HWND hwnd);
   void endWindowFade(HWND hwnd);
@@ -260,6 +264,7 @@ class HostWindow {
   void applyWindowRegion(int width, int height, int margin);
   void onPaint(HWND hwnd);
   bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
+  GpImage* titlePicture(const std::string& text, Argb colour, const RectF& title);
   static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
   // The frame and, on a layered window with a margin, the shadow around it.
   void drawEdges(GpGraphics* graphics) const;
@@ -306,6 +311,30 @@ class HostWindow {
     friend bool operator==(const RegionKey&, const RegionKey&) = default;
   };
   RegionKey appliedRegion_;
+  // Everything the background surface's picture is drawn from: a full
+  // render with the same key finds the picture already there. Not kept
+  // while the program draws on the background itself.
+  struct BackgroundKey {
+    std::uint64_t surface = 0, skin = 0;
+    int width = 0, height = 0, margin = 0, corner = 0, alpha = 0, stretch = 0, blendEdges = 0, style = 0;
+    bool layered = false;
+    ColorRef colour = 0;
+    std::array<LONG, 4> nineGrid{};
+    HICON icon = nullptr;
+    friend bool operator==(const BackgroundKey&, const BackgroundKey&) = default;
+  };
+  BackgroundKey backgroundKey(int margin) const;
+  std::optional<BackgroundKey> renderedBackground_;
+  // The title as last drawn, glow and all, on a transparent picture.
+  static constexpr int kTitleGlowReach = 3;
+  struct TitlePicture {
+    std::string text;
+    Argb colour = 0;
+    int width = 0, height = 0;
+    GpFont* font = nullptr;
+    ImagePtr picture;
+  };
+  TitlePicture titlePicture_;
   // The frame and shadow a control at the window's edge composes.
   EdgeCache edges_;
 };

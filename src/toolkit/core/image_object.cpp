@@ -101,6 +101,7 @@ ImagePtr imageFromIcon(HICON icon, ImagePtr& auxiliary) {
 }
 
 void ImageObject::clear() {
+  ++generation_;
   // The picture reads from the block and the auxiliary pixels: it goes first.
   picture_.reset();
   auxiliary_.reset();
@@ -213,10 +214,12 @@ bool ImageObject::frameDelays(std::vector<int>& delays) const {
 
 bool ImageObject::selectFrame(int index) {
   if (!picture_) return false;
+  ++generation_;
   return gp::GdipImageSelectActiveFrame(picture_.get(), &kFrameDimensionTime, static_cast<UINT>(index)) == kOk;
 }
 
 void ImageObject::rotateFlip(int rotateFlipType) {
+  ++generation_;
   if (picture_) gp::GdipImageRotateFlip(picture_.get(), static_cast<Gdiplus::RotateFlipType>(rotateFlipType));
 }
 

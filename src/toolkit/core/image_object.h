@@ -66,11 +66,15 @@ class ImageObject {
   bool frameDelays(std::vector<int>& delays) const;
   bool selectFrame(int index);
   void rotateFlip(int rotateFlipType);
+  // Changes whenever the picture is replaced, cleared, flipped or moved to
+  // another frame: what was drawn from it is stale once this differs.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   ImagePtr picture_;
   ScopedGlobal memory_;
   ImagePtr auxiliary_;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace zelvo::toolkit

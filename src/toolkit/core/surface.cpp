@@ -3,6 +3,7 @@
 namespace zelvo::toolkit {
 
 bool Surface::make(HDC reference, int width, int height) {
+  ++generation_;
   graphics_.reset();
   if (dc_ && displaced_) SelectObject(dc_.get(), displaced_);
   displaced_ = nullptr;
@@ -36,6 +37,7 @@ bool Surface::make(HDC reference, int width, int height) {
 }
 
 void Surface::release() {
+  ++generation_;
   graphics_.reset();
   if (dc_ && displaced_) SelectObject(dc_.get(), displaced_);
   displaced_ = nullptr;

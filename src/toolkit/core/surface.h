@@ -30,6 +30,9 @@ class Surface {
   bool valid() const { return static_cast<bool>(bitmap_); }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Changes whenever the bitmap is made or released: a picture kept on the
+  // surface is only still there while this stays the same.
+  std::uint64_t generation() const { return generation_; }
   // Pixel at (x, y) from the top-left, as stored (premultiplied BGRA); 0
   // outside. For tests and the dark-background probe.
   std::uint32_t pixel(int x, int y) const;
@@ -45,6 +48,7 @@ class Surface {
   GraphicsPtr graphics_;
   void* bits_ = nullptr;
   int width_ = 0, height_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace zelvo::toolkit

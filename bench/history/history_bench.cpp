@@ -13,6 +13,7 @@
 
 #include "audio/play_history_file.h"
 #include "platform/files.h"
+#include "../startup/step_moments.h"
 #include "program_driver.h"
 #include "support/main_window_driver.h"
 #include "temp_dir.h"
@@ -43,8 +44,11 @@ double median(std::vector<double> values) {
 
 // Start-up in a fresh folder holding `historyBytes` (none when empty); -1
 // when the program did not start or did not show every row.
-double launchMs(const std::filesystem::path& exe, const std::string& historyBytes, int expectedRows) {
+double launchMs(const std::filesystem::path& exe, const std::string& historyBytes, int expectedRows,
+                StepMoments& steps) {
   test::TempDir dir;
+  const auto stepsFile = dir / "startup-steps.txt";
+  SetEnvironmentVariableW(L"ZELVO_STARTUP_STEPS", stepsFile.c_str());
   const auto copy = dir / "Zelvo.exe";
   std::filesystem::copy_file(exe, copy);
   if (!historyBytes.empty() && !files::replaceAll(dir.path() / L"播放历史.txt", historyBytes)) return -1;
@@ -56,6 +60,7 @@ double launchMs(const std::filesystem::path& exe, const std::string& historyByte
   PostMessageW(window, WM_CLOSE, 0, 0);
   program.answerMessageBox(L"退出", 1);  // 是
   program.waitForExit();
+  steps.read(stepsFile);
   if (rows != expectedRows) {
     std::fprintf(stderr, "the list showed %ld rows, not %d\n", static_cast<long>(rows), expectedRows);
     return -1;
@@ -85,9 +90,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::string file = history::serialisePlayHistory(rows);
 
   std::vector<double> empty, full;
+  StepMoments emptySteps, fullSteps;
   for (int i = 0; i < kRuns; ++i) {
-    empty.push_back(launchMs(exe, "", 0));
-    full.push_back(launchMs(exe, file, kRows));
+    empty.push_back(launchMs(exe, "", 0, emptySteps));
+    full.push_back(launchMs(exe, file, kRows, fullSteps));
     if (empty.back() < 0 || full.back() < 0) return 1;
   }
   std::size_t bytes = 0;
@@ -95,6 +101,14 @@ int wmain(int argc, wchar_t** argv) {
   if (save < 0) return 1;
   std::printf("start-up without a history file:   %8.1f ms (median of %d)\n", median(empty), kRuns);
   std::printf("start-up with %d history rows: %8.1f ms (median of %d)\n", kRows, median(full), kRuns);
+  std::printf("each start-up step's own share (medians), without and with the rows:\n");
+  double before = 0, beforeFull = 0;
+  for (const std::string& name : fullSteps.order) {
+    const double at = median(emptySteps.moments[name]), atFull = median(fullSteps.moments[name]);
+    std::printf("  %-20s %8.1f %8.1f ms\n", name.c_str(), at - before, atFull - beforeFull);
+    before = at;
+    beforeFull = atFull;
+  }
   std::printf("one save of %d rows (%zu bytes): %6.2f ms (median of %d)\n", kRows, bytes, save, kSaves);
   return 0;
 }

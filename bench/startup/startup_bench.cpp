@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_driver.h"
+#include "step_moments.h"
 #include "temp_dir.h"
 
 using namespace zelvo;
@@ -26,22 +25,6 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
-
-// Step name -> the moment it ended, one value per run, in the order first seen.
-struct StepMoments {
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<double>> moments;
-
-  void read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string name;
-    double ms = 0;
-    while (in >> name >> ms) {
-      if (!moments.count(name)) order.push_back(name);
-      moments[name].push_back(ms);
-    }
-  }
-};
 
 double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* steps = nullptr) {
   std::vector<double> times;

@@ -229,14 +229,16 @@ void Program::onMainWindowCreated(HWND hwnd) {
   startupSteps_.mark("controls");
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
+  startupSteps_.mark("documents");
   controls_.history().loadPlayHistory(home / L"播放历史.txt");
   controls_.positions().load(home / L"播放位置.txt");
+  startupSteps_.mark("history");
   startAutosave(hwnd);
   controls_.setOptionsChangedCallback([this](const Options& options) { applyOptions(options); });
   controls_.flashMessage(state.tips[0]);  // the first tip
   // Asked once the window shows, from the message loop.
   platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
-  startupSteps_.mark("history-documents-autosave");
+  startupSteps_.mark("autosave");
   startUpdateCheck(hwnd);
 }
 

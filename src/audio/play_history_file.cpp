@@ -14,11 +14,9 @@ bool hasNonAscii(std::string_view bytes) {
   return false;
 }
 
-bool isValidUtf8(std::string_view bytes) { return text::utf16ToUtf8(text::utf8ToUtf16(bytes)) == bytes; }
-
 std::string decodeFile(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
-  if (hasNonAscii(bytes) && isValidUtf8(bytes)) return std::string(bytes);
+  if (hasNonAscii(bytes) && text::isValidUtf8(bytes)) return std::string(bytes);
   return text::gbkToUtf8(bytes);
 }
 

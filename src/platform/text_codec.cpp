@@ -91,6 +91,16 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view bytes) {
+  constexpr std::string_view kEncodedReplacement = "\xEF\xBF\xBD";
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t at = pos;
+    if (decodeUtf8(bytes, pos) == kReplacement && bytes.substr(at, kEncodedReplacement.size()) != kEncodedReplacement)
+      return false;
+  }
+  return true;
+}
+
 std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());

@@ -19,6 +19,8 @@ inline constexpr char32_t kReplacement = U'\uFFFD';
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+// True when the bytes are well-formed UTF-8; stops at the first fault.
+bool isValidUtf8(std::string_view bytes);
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
 

@@ -30,7 +30,14 @@ TEST(TextCodec, MalformedUtf8KeepsTheRest) {
       {"\xC0\xAF" "z", kFffd + kFffd + "z"},               // overlong
       {"\xED\xA0\x80!", kFffd + kFffd + kFffd + "!"},      // encoded surrogate
   };
-  for (const Case& c : cases) EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(c.in)), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(c.in)), c.out) << c.in;
+    EXPECT_FALSE(isValidUtf8(c.in)) << c.in;
+  }
+  // A replacement character written out is well-formed; GBK bytes are not.
+  for (const std::string& valid : {std::string{}, std::string("abc"), "录音" + kFffd + "\xF0\x9F\x8E\xA4"})
+    EXPECT_TRUE(isValidUtf8(valid)) << valid;
+  EXPECT_FALSE(isValidUtf8(utf8ToGbk("录音")));
 }
 
 TEST(TextCodec, LoneSurrogatesBecomeReplacement) {

@@ -85,7 +85,7 @@ double saveMs(const std::vector<history::HistoryRow>& rows, std::size_t& bytes) 
 
 int wmain(int argc, wchar_t** argv) {
   const std::filesystem::path exe =
-      argc > 1 ? std::filesystem::path(argv[1]) : test::buildPath("ZELVO_BINARY_DIR", "dist") / "Zelvo.exe";
+      argc > 1 ? std::filesystem::path(argv[1]) : test::programDir() / "Zelvo.exe";
   const std::vector<history::HistoryRow> rows = manyRows();
   const std::string file = history::serialisePlayHistory(rows);
 

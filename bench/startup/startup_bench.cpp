@@ -55,7 +55,7 @@ double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* s
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const auto bench = test::buildPath("ZELVO_BINARY_DIR", "bench");
-  const auto dist = test::buildPath("ZELVO_BINARY_DIR", "dist");
+  const auto dist = test::programDir();
   medianLaunchMs(bench / "bench_empty_window.exe", 1);  // warm the file cache and the wineserver
   const double empty = medianLaunchMs(bench / "bench_empty_window.exe", runs);
   StepMoments steps;

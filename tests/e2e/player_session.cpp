@@ -19,7 +19,7 @@ BOOL CALLBACK findRichEdit(HWND child, LPARAM lParam) {
 
 PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_(recordingName) {
   namespace fs = std::filesystem;
-  const fs::path dist = buildPath("ZELVO_BINARY_DIR", "dist");
+  const fs::path dist = programDir();
   fs::copy_file(dist / "Zelvo.exe", dir_.path() / "Zelvo.exe");
   fs::copy(dist / "plugins", dir_.path() / "plugins", fs::copy_options::recursive);
   fs::copy_file(buildPath("ZELVO_BINARY_DIR", "audio-fixtures/player.wav"), recording());

@@ -23,6 +23,11 @@ std::filesystem::path buildPath(const char* variable, const std::string& relativ
   return hostPath(value ? value : ".") / relative;
 }
 
+std::filesystem::path programDir() {
+  const char* value = std::getenv("ZELVO_PROGRAM_DIR");
+  return value && *value ? hostPath(value) : buildPath("ZELVO_BINARY_DIR", "dist");
+}
+
 ProgramDriver::~ProgramDriver() {
   if (running()) {
     TerminateProcess(process_.get(), 99);

@@ -18,6 +18,10 @@ namespace zelvo::test {
 std::filesystem::path hostPath(const std::string& unixOrWindowsPath);
 // A folder of the build tree named by an environment variable of CTest.
 std::filesystem::path buildPath(const char* variable, const std::string& relative);
+// The folder holding Zelvo.exe and its plug-ins: the build tree's dist/, or
+// the one ZELVO_PROGRAM_DIR names (the benchmarks run the stripped package,
+// as a user would).
+std::filesystem::path programDir();
 
 class ProgramDriver {
  public:

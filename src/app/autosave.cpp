@@ -21,6 +21,9 @@ constexpr unsigned kSliceMilliseconds = 1;
 // Changes while slicing that start the slices over before the whole
 // transcript is taken at once.
 constexpr int kMostRestarts = 3;
+// How long the slices wait for a selection, a composition or a drag to end
+// before the whole transcript is taken at once.
+constexpr std::chrono::seconds kLongestWait{2};
 // What one slice should cost the UI thread; the slice length follows the
 // time the slices before took (Wine's writer is several times slower than
 // Windows' own). About a third of a slice's time goes to moving the
@@ -127,7 +130,7 @@ void Autosave::startWrite(Clock::time_point now) {
   writing_ = true;
   slices_ = Slices{};
   if (fixedSliceLength_ > 0) sliceLength_ = fixedSliceLength_;
-  if (!slicesJoin_ || editor_.length() <= sliceLength_ || !canSlice()) {
+  if (!slicesJoin_ || editor_.length() <= sliceLength_) {
     writeWhole(now, std::chrono::microseconds{0});
     return;
   }
@@ -160,7 +163,9 @@ bool Autosave::stepSlices() {
     }
     restartSlices(Clock::now());
   }
+  // A selection or a drag may end soon; the snapshot waits for it a while.
   if (!canSlice()) {
+    if (Clock::now() - slices_.takenAt < kLongestWait) return true;
     writeWhole(Clock::now(), slices_.total);
     return false;
   }

@@ -12,9 +12,9 @@
 // slices only make one document if it did not change while they were
 // taken: any change (the editor's change notification, or the control's
 // modification flag, which formatting sets without one) starts the slices
-// over; after a few such starts, or whenever a slice cannot be taken
-// safely (a selection, an input method composing, the mouse held down) or
-// the slices do not join, the whole transcript is taken in one piece.
+// over; after a few such starts, when a slice cannot be taken safely for a
+// while (a selection, an input method composing, the mouse held down), or
+// when the slices do not join, the whole transcript is taken in one piece.
 #pragma once
 
 #include <chrono>

@@ -92,7 +92,7 @@ TEST(Autosave, ACopyTakenInSlicesReadsBackAsTheWholeTranscript) {
   autosave.discard();
 }
 
-TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOver) {
+TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOverAndASelectionStaysPut) {
   UiQueue queue;
   test::TempDir dir;
   RecoveryFolder folder;
@@ -117,6 +117,9 @@ TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOver) {
        }},
       {"typing", [](editor::RichEdit& edit) { edit.replaceSelection("新"); }},
       {"undo", [](editor::RichEdit& edit) { edit.undo(); }},
+      // No change, but a selection the slices must not move: they wait,
+      // then take the whole transcript at once.
+      {"a selection", [](editor::RichEdit& edit) { edit.select(5, 40); }},
   };
   for (const auto& c : changes) {
     const int written = autosave.copiesWritten();
@@ -126,6 +129,7 @@ TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOver) {
     ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() > written; }, 30s)) << c.what;
     EXPECT_EQ(readBack(other, copyText(folder.copyPath())), readBack(other, fixture.text().content())) << c.what;
   }
+  EXPECT_EQ(fixture.text().selectedCount(), 35);
   autosave.discard();
 }
 

@@ -32,9 +32,9 @@ std::string copyText(const std::filesystem::path& copy) {
 }
 
 // A transcript with what a copy must keep: Chinese text, markers, colours,
-// another font and size, bold protected runs, characters RTF escapes, and
-// one outside the Basic Multilingual Plane, centred paragraphs; the caret
-// at its start.
+// another font and size, bold protected runs, bold paragraphs, characters
+// RTF escapes, one outside the Basic Multilingual Plane, centred
+// paragraphs; the caret at its start.
 void writeTranscript(test::EditorFixture& fixture) {
   std::string text;
   for (int line = 0; line < 40; ++line)
@@ -50,6 +50,18 @@ void writeTranscript(test::EditorFixture& fixture) {
   for (long at = 0; at < 1200; at += 97) {
     edit.select(at, at + 9);
     edit.setSelectionFormat(at % 2 ? red : marked);
+  }
+  // Every third paragraph bold to its end, so that slices end in it.
+  editor::CharFormat bold = edit.selectionFormat();
+  bold.effects = editor::kBold;
+  long paragraph = 0;
+  for (int line = 0; paragraph < edit.length(); ++line) {
+    const long next = edit.nextParagraphStart(paragraph);
+    if (line % 3 == 0) {
+      edit.select(paragraph, next);
+      edit.setSelectionFormat(bold);
+    }
+    paragraph = next;
   }
   // Paragraphs centred, as a document opened from elsewhere may have them:
   // the control writes their formatting once for the run of them.

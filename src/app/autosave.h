@@ -84,8 +84,9 @@ class Autosave {
   void setSliceLength(long positions) { fixedSliceLength_ = positions; }
   int copiesWritten() const { return written_; }
   int copiesFailed() const { return failed_; }
-  // Takes a snapshot and starts writing it now, whatever the schedule says
-  // (the benchmark); false when a write is still running.
+  // Starts taking a snapshot now (slice by slice for a long transcript)
+  // and writing it, whatever the schedule says (the benchmark); false when
+  // a write is still running.
   bool writeNow();
 
  private:

@@ -53,9 +53,11 @@ class RichEdit {
   // neither repaints nor notifies its parent. Only while the selection is a
   // caret: a selection's direction could not be put back.
   std::string rangeRtf(long start, long end);
-  // The control's own modification flag: set by every change of the
-  // content or its formatting (typing, pasting, dropping, undo, formatting).
-  // Autosave alone clears and reads it.
+  // The control's own modification flag: set by a change of the text or
+  // of its formatting (formatting sends no change notification), but an
+  // undo back to where it was cleared clears it again, so it is a witness
+  // beside the change notification, not instead of it. Autosave alone
+  // clears and reads it.
   bool modifiedFlag() const;
   void clearModifiedFlag();
   // An input method is composing text in the control.

@@ -155,6 +155,12 @@ bool Autosave::stepSlices() {
     slices_.total += spent;
     slices_.longest = std::max(slices_.longest, spent);
   };
+  // Saved or emptied meanwhile: no copy is wanted any more.
+  if (!document_.documentModified) {
+    slices_.parts.clear();
+    writing_ = false;
+    return false;
+  }
   // Any change since the first slice: the slices would not make one document.
   if (slices_.changes != changes_ || editor_.modifiedFlag() || editor_.length() != slices_.length) {
     if (++slices_.restarts > kMostRestarts) {

@@ -1,7 +1,9 @@
 // One autosave of a 1 MB transcript (Chinese text with markers and a few
 // coloured runs) in the real rich-edit control: the time the UI thread
-// spends on it (the RTF snapshot and starting the write) and the time until
-// the copy is on disk. Prints medians and the worst of 20 autosaves.
+// spends on it in all (the RTF snapshot, slice by slice, and starting the
+// write), its longest single stretch (one slice), and the time until the
+// copy is on disk. Prints medians and the worst of 20 autosaves, and the
+// whole RTF stream-out in one piece for comparison.
 #include <windows.h>
 
 #include <algorithm>
@@ -55,10 +57,13 @@ int main() {
     fixture.text().select(at, at + 30);
     fixture.text().setSelectionFormat(red);
   }
+  // The caret where a typist left it.
+  fixture.text().select(400000, 400000);
   fixture.state().documentModified = true;
 
   Autosave autosave(folder, fixture.text(), fixture.state(), {});
-  std::vector<double> uiMs, wholeMs;
+  std::vector<double> uiMs, longestMs, wholeMs;
+  int slices = 0;
   for (int round = 0; round < kRounds; ++round) {
     const int before = autosave.copiesWritten();
     const auto started = Clock::now();
@@ -69,6 +74,8 @@ int main() {
     }
     wholeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
     uiMs.push_back(std::chrono::duration<double, std::milli>(autosave.lastSnapshotTime()).count());
+    longestMs.push_back(std::chrono::duration<double, std::milli>(autosave.lastLongestStretch()).count());
+    slices = autosave.lastSliceCount();
   }
   {
     std::vector<double> plain, rtf;
@@ -80,13 +87,16 @@ int main() {
       (void)fixture.text().content();
       rtf.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
     }
-    std::printf("  plain text read: median %.2f ms; RTF stream-out: median %.2f ms\n", median(plain), median(rtf));
+    std::printf("  plain text read: median %.2f ms; RTF stream-out in one piece: median %.2f ms\n", median(plain),
+                median(rtf));
   }
   std::error_code ec;
   const auto size = std::filesystem::file_size(folder.copyPath(), ec);
   std::printf("autosave of a %zu-byte transcript (copy %llu bytes), %d rounds\n", text.size(),
               static_cast<unsigned long long>(size), kRounds);
-  std::printf("  UI thread per autosave:   median %.2f ms, worst %.2f ms (target < 10 ms)\n", median(uiMs),
+  std::printf("  UI thread per autosave, longest stretch: median %.2f ms, worst %.2f ms (target < 10 ms)\n",
+              median(longestMs), *std::max_element(longestMs.begin(), longestMs.end()));
+  std::printf("  UI thread per autosave, all %d slices:    median %.2f ms, worst %.2f ms\n", slices, median(uiMs),
               *std::max_element(uiMs.begin(), uiMs.end()));
   std::printf("  until the copy is on disk: median %.2f ms, worst %.2f ms (off the UI thread)\n", median(wholeMs),
               *std::max_element(wholeMs.begin(), wholeMs.end()));

@@ -1,10 +1,10 @@
 // When the transcript's recovery copy is due: a few seconds after typing
 // pauses, and once the first change that no copy holds yet is 30 seconds
 // old, at the next short gap between keys, so that a user who never pauses
-// long still has a recent copy. Taking the copy stops the UI thread while
-// the editor streams its RTF out (tens of milliseconds for a long
-// transcript), so it waits for such a gap rather than falling between two
-// keys; only after two minutes without any gap does it go ahead anyway.
+// long still has a recent copy. Taking the copy streams the editor's RTF
+// out a slice at a time between messages, and a key between two slices
+// starts them over, so it waits for such a gap rather than falling between
+// two keys; only after two minutes without any gap does it go ahead anyway.
 // Times are the caller's clock. Portable.
 #pragma once
 

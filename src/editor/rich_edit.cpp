@@ -1,10 +1,12 @@
 #include "editor/rich_edit.h"
 
+#include <imm.h>
 #include <richedit.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/text_codec.h"
 
@@ -160,6 +162,59 @@ bool RichEdit::contentEmpty() const {
   if (contentFormat_ == ContentFormat::Rtf) return false;
   GETTEXTLENGTHEX length{GTL_DEFAULT, 1200};
   return SendMessageW(handle_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0) <= 0;
+}
+
+long RichEdit::length() const {
+  GETTEXTLENGTHEX length{GTL_DEFAULT | GTL_NUMCHARS, 1200};
+  return static_cast<long>(SendMessageW(handle_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+}
+
+long RichEdit::nextParagraphStart(long position) const {
+  // A window of text at a time: paragraphs are short, the document long.
+  constexpr long kWindow = 4096;
+  const long end = length();
+  std::wstring text(kWindow + 1, L'\0');
+  for (long at = std::max(0L, position); at < end; at += kWindow) {
+    TEXTRANGEW range{{at, std::min(end, at + kWindow)}, text.data()};
+    const auto copied = static_cast<long>(SendMessageW(handle_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+    if (copied <= 0) break;
+    const auto mark = std::wstring_view(text.data(), static_cast<std::size_t>(copied)).find(L'\r');
+    if (mark != std::wstring_view::npos) return at + static_cast<long>(mark) + 1;
+  }
+  return end;
+}
+
+std::string RichEdit::rangeRtf(long start, long end) {
+  CHARRANGE selection{};
+  SendMessageW(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  POINT scroll{};
+  SendMessageW(handle_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+  const auto events = static_cast<LPARAM>(SendMessageW(handle_, EM_SETEVENTMASK, 0, 0));
+  // Without its redraw the control neither paints nor scrolls the range
+  // into view on the screen; a control hidden by its owner stays so.
+  const bool visible = (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+  CHARRANGE range{start, end};
+  SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  StreamBuffer buffer;
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, collect};
+  SendMessageW(handle_, EM_STREAMOUT, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessageW(handle_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+  if (visible) SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(handle_, EM_SETEVENTMASK, 0, events);
+  return buffer.bytes;
+}
+
+bool RichEdit::modifiedFlag() const { return SendMessageW(handle_, EM_GETMODIFY, 0, 0) != 0; }
+void RichEdit::clearModifiedFlag() { SendMessageW(handle_, EM_SETMODIFY, FALSE, 0); }
+
+bool RichEdit::composing() const {
+  HIMC context = ImmGetContext(handle_);
+  if (!context) return false;
+  const LONG bytes = ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0);
+  ImmReleaseContext(handle_, context);
+  return bytes > 0;
 }
 
 std::string RichEdit::text() const { return textWith(true); }

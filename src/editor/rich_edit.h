@@ -42,6 +42,26 @@ class RichEdit {
   // True when the content read in the current format would be empty: RTF
   // never is, so this only looks at the text length.
   bool contentEmpty() const;
+  // Positions in the control, the last paragraph end not counted.
+  long length() const;
+  // The position past the end of the paragraph that holds `position` (the
+  // next paragraph's start); length() when that paragraph is the last.
+  long nextParagraphStart(long position) const;
+  // The RTF of the positions [start, end) (end -1: to the end), as a
+  // complete document. It is streamed out through the selection, which is
+  // put back with the view before this returns; meanwhile the control
+  // neither repaints nor notifies its parent. Only while the selection is a
+  // caret: a selection's direction could not be put back.
+  std::string rangeRtf(long start, long end);
+  // The control's own modification flag: set by a change of the text or
+  // of its formatting (formatting sends no change notification), but an
+  // undo back to where it was cleared clears it again, so it is a witness
+  // beside the change notification, not instead of it. Autosave alone
+  // clears and reads it.
+  bool modifiedFlag() const;
+  void clearModifiedFlag();
+  // An input method is composing text in the control.
+  bool composing() const;
   // Plain text of the whole control (UTF-8, CR LF).
   std::string text() const;
   // Plain text as the control counts it: each paragraph ends with one CR,

@@ -3,7 +3,9 @@
 #include "app/autosave.h"
 
 #include <gtest/gtest.h>
+#include <richedit.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,119 @@ std::string copyText(const std::filesystem::path& copy) {
   return read.state == RecoveryCopyState::Ready ? read.copy.rtf : "";
 }
 
+// A transcript with what a copy must keep: Chinese text, markers, colours,
+// another font and size, bold protected runs, bold paragraphs, characters
+// RTF escapes, one outside the Basic Multilingual Plane, centred
+// paragraphs; the caret at its start.
+void writeTranscript(test::EditorFixture& fixture) {
+  std::string text;
+  for (int line = 0; line < 40; ++line)
+    text += "【00:0" + std::to_string(line % 10) + ":1" + std::to_string(line % 6) + "】受访者：我们那时候每天早上六点就要起来 {x}\\ 😀\r\n";
+  fixture.setText(text);
+  editor::RichEdit& edit = fixture.text();
+  editor::CharFormat red = edit.selectionFormat();
+  red.colour = 0x0000FF;
+  editor::CharFormat marked = red;
+  marked.faceName = "黑体";
+  marked.size = 18;
+  marked.effects = editor::kBold | editor::kProtected;
+  for (long at = 0; at < 1200; at += 97) {
+    edit.select(at, at + 9);
+    edit.setSelectionFormat(at % 2 ? red : marked);
+  }
+  // Every third paragraph bold to its end, so that slices end in it.
+  editor::CharFormat bold = edit.selectionFormat();
+  bold.effects = editor::kBold;
+  long paragraph = 0;
+  for (int line = 0; paragraph < edit.length(); ++line) {
+    const long next = edit.nextParagraphStart(paragraph);
+    if (line % 3 == 0) {
+      edit.select(paragraph, next);
+      edit.setSelectionFormat(bold);
+    }
+    paragraph = next;
+  }
+  // Paragraphs centred, as a document opened from elsewhere may have them:
+  // the control writes their formatting once for the run of them.
+  PARAFORMAT2 centred{};
+  centred.cbSize = sizeof centred;
+  centred.dwMask = PFM_ALIGNMENT;
+  centred.wAlignment = PFA_CENTER;
+  edit.select(200, 900);
+  SendMessageW(edit.handle(), EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&centred));
+  edit.select(0, 0);
+}
+
+// What the control makes of an RTF document: streamed into `into` and out again.
+std::string readBack(test::EditorFixture& into, const std::string& rtf) {
+  into.text().setContentFormat(editor::ContentFormat::Rtf);
+  into.text().setContent(rtf);
+  return into.text().content();
+}
+
 }  // namespace
+
+TEST(Autosave, ACopyTakenInSlicesReadsBackAsTheWholeTranscript) {
+  UiQueue queue;
+  test::TempDir dir;
+  RecoveryFolder folder;
+  ASSERT_TRUE(folder.open(dir.path()));
+  test::EditorFixture fixture, other;
+  writeTranscript(fixture);
+  fixture.state().documentModified = true;
+  Autosave autosave(folder, fixture.text(), fixture.state(), {});
+  autosave.setSliceLength(60);
+
+  ASSERT_TRUE(autosave.writeNow());
+  ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() == 1; }, 30s));
+  EXPECT_GT(autosave.lastSliceCount(), 10);
+  ASSERT_NE(fixture.text().content().find("\\qc"), std::string::npos) << "centred paragraphs";
+  EXPECT_EQ(readBack(other, copyText(folder.copyPath())), readBack(other, fixture.text().content()));
+  EXPECT_EQ(other.text().text(), fixture.text().text());
+  EXPECT_EQ(fixture.text().selectedCount(), 0);
+  autosave.discard();
+}
+
+TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOverAndASelectionStaysPut) {
+  UiQueue queue;
+  test::TempDir dir;
+  RecoveryFolder folder;
+  ASSERT_TRUE(folder.open(dir.path()));
+  test::EditorFixture fixture, other;
+  writeTranscript(fixture);
+  fixture.state().documentModified = true;
+  Autosave autosave(folder, fixture.text(), fixture.state(), {});
+  autosave.setSliceLength(60);
+
+  const struct {
+    const char* what;
+    std::function<void(editor::RichEdit&)> change;
+  } changes[] = {
+      // Formatting sends the editor no change notification.
+      {"formatting", [](editor::RichEdit& edit) {
+         editor::CharFormat bold = edit.selectionFormat();
+         bold.effects = editor::kBold;
+         edit.select(2, 30);
+         edit.setSelectionFormat(bold);
+         edit.select(0, 0);
+       }},
+      {"typing", [](editor::RichEdit& edit) { edit.replaceSelection("新"); }},
+      {"undo", [](editor::RichEdit& edit) { edit.undo(); }},
+      // No change, but a selection the slices must not move: they wait,
+      // then take the whole transcript at once.
+      {"a selection", [](editor::RichEdit& edit) { edit.select(5, 40); }},
+  };
+  for (const auto& c : changes) {
+    const int written = autosave.copiesWritten();
+    ASSERT_TRUE(autosave.writeNow());
+    ASSERT_TRUE(test::pumpUntil([&] { return autosave.slicesTaken() >= 3; }, 10s)) << c.what;
+    c.change(fixture.text());
+    ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() > written; }, 30s)) << c.what;
+    EXPECT_EQ(readBack(other, copyText(folder.copyPath())), readBack(other, fixture.text().content())) << c.what;
+  }
+  EXPECT_EQ(fixture.text().selectedCount(), 35);
+  autosave.discard();
+}
 
 TEST(Autosave, AFullDiskKeepsThePreviousCopyAndSaysSoOnce) {
   UiQueue queue;

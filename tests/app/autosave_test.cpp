@@ -81,40 +81,41 @@ std::string readBack(test::EditorFixture& into, const std::string& rtf) {
   return into.text().content();
 }
 
-}  // namespace
+// The transcript above, modified, with an autosave that takes it in
+// slices of 60 positions; `other` reads copies back.
+class SlicedAutosave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.open(dir.path()));
+    writeTranscript(fixture);
+    fixture.state().documentModified = true;
+    autosave = std::make_unique<Autosave>(folder, fixture.text(), fixture.state(), AutosaveHost{});
+    autosave->setSliceLength(60);
+  }
+  void TearDown() override {
+    if (autosave) autosave->discard();
+  }
 
-TEST(Autosave, ACopyTakenInSlicesReadsBackAsTheWholeTranscript) {
   UiQueue queue;
   test::TempDir dir;
   RecoveryFolder folder;
-  ASSERT_TRUE(folder.open(dir.path()));
   test::EditorFixture fixture, other;
-  writeTranscript(fixture);
-  fixture.state().documentModified = true;
-  Autosave autosave(folder, fixture.text(), fixture.state(), {});
-  autosave.setSliceLength(60);
+  std::unique_ptr<Autosave> autosave;
+};
 
-  ASSERT_TRUE(autosave.writeNow());
-  ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() == 1; }, 30s));
-  EXPECT_GT(autosave.lastSliceCount(), 10);
+}  // namespace
+
+TEST_F(SlicedAutosave, ACopyTakenInSlicesReadsBackAsTheWholeTranscript) {
+  ASSERT_TRUE(autosave->writeNow());
+  ASSERT_TRUE(test::pumpUntil([&] { return autosave->copiesWritten() == 1; }, 30s));
+  EXPECT_GT(autosave->lastSliceCount(), 10);
   ASSERT_NE(fixture.text().content().find("\\qc"), std::string::npos) << "centred paragraphs";
   EXPECT_EQ(readBack(other, copyText(folder.copyPath())), readBack(other, fixture.text().content()));
   EXPECT_EQ(other.text().text(), fixture.text().text());
   EXPECT_EQ(fixture.text().selectedCount(), 0);
-  autosave.discard();
 }
 
-TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOverAndASelectionStaysPut) {
-  UiQueue queue;
-  test::TempDir dir;
-  RecoveryFolder folder;
-  ASSERT_TRUE(folder.open(dir.path()));
-  test::EditorFixture fixture, other;
-  writeTranscript(fixture);
-  fixture.state().documentModified = true;
-  Autosave autosave(folder, fixture.text(), fixture.state(), {});
-  autosave.setSliceLength(60);
-
+TEST_F(SlicedAutosave, AChangeBetweenTwoSlicesStartsTheSlicesOverAndASelectionStaysPut) {
   const struct {
     const char* what;
     std::function<void(editor::RichEdit&)> change;
@@ -134,15 +135,14 @@ TEST(Autosave, AChangeBetweenTwoSlicesStartsTheSlicesOverAndASelectionStaysPut) 
       {"a selection", [](editor::RichEdit& edit) { edit.select(5, 40); }},
   };
   for (const auto& c : changes) {
-    const int written = autosave.copiesWritten();
-    ASSERT_TRUE(autosave.writeNow());
-    ASSERT_TRUE(test::pumpUntil([&] { return autosave.slicesTaken() >= 3; }, 10s)) << c.what;
+    const int written = autosave->copiesWritten();
+    ASSERT_TRUE(autosave->writeNow());
+    ASSERT_TRUE(test::pumpUntil([&] { return autosave->slicesTaken() >= 3; }, 10s)) << c.what;
     c.change(fixture.text());
-    ASSERT_TRUE(test::pumpUntil([&] { return autosave.copiesWritten() > written; }, 30s)) << c.what;
+    ASSERT_TRUE(test::pumpUntil([&] { return autosave->copiesWritten() > written; }, 30s)) << c.what;
     EXPECT_EQ(readBack(other, copyText(folder.copyPath())), readBack(other, fixture.text().content())) << c.what;
   }
   EXPECT_EQ(fixture.text().selectedCount(), 35);
-  autosave.discard();
 }
 
 TEST(Autosave, AFullDiskKeepsThePreviousCopyAndSaysSoOnce) {

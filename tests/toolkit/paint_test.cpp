@@ -9,6 +9,9 @@
 
 #include <psapi.h>
 
+#include <functional>
+#include <vector>
+
 using namespace zelvo;
 using namespace zelvo::test;
 
@@ -173,6 +176,43 @@ TEST_F(Paint, MaximisedWindowHasTheFrameOnItsEdgeAndNoShadow) {
   unmaximise(hwnd, 60, 60, 680, 440);
   ASSERT_TRUE(pumpUntil([&] { return host->clientWidth() == 680; }));
   EXPECT_LT(layer(0, 200).a, 40);
+}
+
+// A layered window hands its picture to the system only while it is shown;
+// what its controls drew while it was hidden must be on the screen once it
+// is shown again, whether through ShowWindow or SetWindowPos.
+TEST_F(Paint, ALayeredWindowShowsWhatWasDrawnWhileItWasHidden) {
+  attachHost({.colour = 0x808080, .style = 479, .alpha = 255});
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  const auto shows = [&](int red, int blue) {
+    return pumpUntil([&] {
+      const COLORREF c = screenPixel(rect.left + 120, rect.top + 120);
+      return closeTo(GetRValue(c), red, 8) && closeTo(GetBValue(c), blue, 8);
+    });
+  };
+  TestControl control;
+  control.create(hwnd, {100, 100, 45, 45}, 1, 1, kKindTextButton, argb(255, 255, 0, 0));
+  control.redraw();
+  ASSERT_TRUE(shows(255, 0));
+  const std::vector<std::pair<const char*, std::function<void()>>> showWays = {
+      {"ShowWindow", [&] { ShowWindow(hwnd, SW_SHOWNOACTIVATE); }},
+      {"SetWindowPos", [&] {
+         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+       }},
+  };
+  Argb colour = argb(255, 0, 0, 255);
+  for (const auto& [way, show] : showWays) {
+    SCOPED_TRACE(way);
+    ShowWindow(hwnd, SW_HIDE);
+    control.setColour(colour);
+    control.redraw();
+    show();
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    const bool blue = colour == argb(255, 0, 0, 255);
+    EXPECT_TRUE(shows(blue ? 0 : 255, blue ? 255 : 0)) << std::hex << screenPixel(rect.left + 120, rect.top + 120);
+    colour = argb(255, 255, 0, 0);
+  }
 }
 
 TEST_F(Paint, PartialRepaintComposesControlsInZOrder) {

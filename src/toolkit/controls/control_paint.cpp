@@ -96,8 +96,7 @@ void presentRect(int windowNumber, const RectF& rect, int alpha) {
     AlphaBlend(record->windowDc, r.x, r.y, r.width, r.height, record->canvas.dc(), r.x, r.y, r.width, r.height, blend);
   } else {
     AlphaBlend(record->layer.dc(), r.x, r.y, r.width, r.height, record->canvas.dc(), r.x, r.y, r.width, r.height, blend);
-    HostWindow::updateLayered(record->hwnd, record->layer.dc(), record->host->clientWidth(),
-                              record->host->clientHeight(), &r);
+    record->host->presentLayer(r);
   }
 }
 

@@ -123,6 +123,15 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       }
       return defaultProcessing(hwnd, message, wParam, lParam);
     }
+    case WM_SHOWWINDOW:
+      if (wParam) presentLayerOnShow();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: {
+      // Shown through SetWindowPos, which sends no WM_SHOWWINDOW.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) presentLayerOnShow();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    }
     case WM_NCCALCSIZE:
       if (wParam == 1) return 1;  // no non-client area
       return defaultProcessing(hwnd, message, wParam, lParam);

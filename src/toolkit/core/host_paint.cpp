@@ -177,8 +177,35 @@ void HostWindow::present() {
     copyRect(record->windowDc, record->canvas.dc(), {0, 0, clientWidth_, clientHeight_});
   } else {
     copyRect(record->layer.dc(), record->canvas.dc(), {0, 0, clientWidth_, clientHeight_});
-    updateLayered(hwnd_, record->layer.dc(), clientWidth_, clientHeight_);
+    presentLayer({0, 0, clientWidth_, clientHeight_});
   }
+}
+
+// Handing a layered window's picture to the system costs the same whatever
+// part of it changed (under Wine the whole window is copied and scanned for
+// transparent pixels every time), and a window being built before it is
+// shown would pay that for every control it draws.
+void HostWindow::presentLayer(const PixelRect& dirty) {
+  WindowRecord* record = windowRecord();
+  if (!record) return;
+  if (!IsWindowVisible(hwnd_)) {
+    layerWaitsForShow_ = true;
+    return;
+  }
+  layerWaitsForShow_ = false;
+  if (dirty.x <= 0 && dirty.y <= 0 && dirty.width >= clientWidth_ && dirty.height >= clientHeight_)
+    updateLayered(hwnd_, record->layer.dc(), clientWidth_, clientHeight_);
+  else
+    updateLayered(hwnd_, record->layer.dc(), clientWidth_, clientHeight_, &dirty);
+}
+
+void HostWindow::presentLayerOnShow() {
+  if (!layerWaitsForShow_) return;
+  layerWaitsForShow_ = false;
+  WindowRecord* record = windowRecord();
+  // A show animation hands the system its own frames.
+  if (!record || !record->layered() || windowAnimation_) return;
+  updateLayered(hwnd_, record->layer.dc(), clientWidth_, clientHeight_);
 }
 
 void HostWindow::repaintControls(std::optional<int> controlId, int direct) {
@@ -492,13 +519,12 @@ void HostWindow::redrawRect(int windowNumber, const RectF& rect, bool present, b
   composeRect(windowNumber, rect, false);
   if (!(record = toolkit::windowRecord(windowNumber)) || !present) return;
   gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);
-  const HostWindow& host = *record->host;
   if (!record->layered()) {
     copyRect(record->windowDc, record->canvas.dc(), pixelRectOf(rect));
   } else {
     const PixelRect dirty = pixelRectOf(rect);
     copyRect(record->layer.dc(), record->canvas.dc(), dirty);
-    updateLayered(record->hwnd, record->layer.dc(), host.clientWidth(), host.clientHeight(), &dirty);
+    record->host->presentLayer(dirty);
   }
 }
 

@@ -202,6 +202,10 @@ class HostWindow {
   // Hands the layer to the system; with `dirty`, only that part of it
   // changed, and only that part is copied to the screen.
   static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr);
+  // Hands the changed part of the layer to the system, or, while the window
+  // is hidden, only notes that the layer changed: it is handed over whole
+  // when the window is shown, instead of once per control drawn meanwhile.
+  void presentLayer(const PixelRect& dirty);
 
  private:
   struct Callbacks {
@@ -267,6 +271,7 @@ class HostWindow {
   GpImage* titlePicture(const std::string& text, Argb colour, const RectF& title);
   static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
   // The frame and, on a layered window with a margin, the shadow around it.
+  void presentLayerOnShow();
   void drawEdges(GpGraphics* graphics) const;
   EdgeCache::Key edgeKey() const;
   static void drawShadow(GpGraphics* graphics, const RectF& frame, int corner);
@@ -277,6 +282,7 @@ class HostWindow {
   int hoveredPosition_ = 0;
   int pressedPosition_ = 0;
   int fullRepaint_ = 0;
+  bool layerWaitsForShow_ = false;  // the layer changed while the window was hidden
   ColorRef backgroundColour_ = 0;
   int pressedFlag_ = 0;
   int corner_ = 5;

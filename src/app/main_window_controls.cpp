@@ -326,7 +326,11 @@ void MainWindowControls::relayoutMainWindow() {
   if (!hwnd_) return;
   const RECT main = windowRectOf(hwnd_);
   const int width = main.right - main.left, height = main.bottom - main.top;
+  // A control already in its place is not drawn again (the WM_SIZE after
+  // WM_CREATE, a restore).
   auto moveTo = [&](int n, std::optional<float> x, std::optional<float> y) {
+    const toolkit::RectF at = buttons_[n].bounds();
+    if ((!x || *x == at.x) && (!y || *y == at.y)) return;
     buttons_[n].setBounds(x, y, std::nullopt, std::nullopt);
   };
   moveTo(kCollapseButton, float(width - 28), std::nullopt);
@@ -336,7 +340,8 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kServiceButton, float(width - 240), float(height - 78));
   moveTo(kOffersButton, float(width - 325), float(height - 78));
   moveTo(kSearchButton, float(width - 420), float(height - 78));
-  logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
+  if (logo_.bounds().x != float(width - 595) || logo_.bounds().y != float(height - 68))
+    logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
   if (!state_.editor.editorCollapsed) editor_.relayout(main);
 }
 

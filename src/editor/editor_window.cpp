@@ -322,9 +322,15 @@ void EditorWindow::relayout(const RECT& main) {
   if (!handle_ || pane_->editorCollapsed) return;
   collapse_.cancel();
   const EditorPlacement place = relaidEditor(boxOf(main));
-  placeWindow(handle_, place.window, 0);
-  SetWindowPos(richEdit_.handle(), nullptr, 0, 0, place.richEditWidth, place.richEditHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Moving a window to where it is still costs the system a round of
+  // messages and the control a new layout of its text.
+  RECT window{}, control{};
+  GetWindowRect(handle_, &window);
+  GetWindowRect(richEdit_.handle(), &control);
+  if (boxOf(window) != place.window) placeWindow(handle_, place.window, 0);
+  if (control.right - control.left != place.richEditWidth || control.bottom - control.top != place.richEditHeight)
+    SetWindowPos(richEdit_.handle(), nullptr, 0, 0, place.richEditWidth, place.richEditHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void EditorWindow::collapseEditor() {

@@ -318,10 +318,16 @@ TEST_F(Paint, ARenderReusingTheBackgroundMatchesOneDrawingItAnew) {
       for (int x = 0; x < 680; x += 3) pixels.push_back(record().canvas.pixel(x, y));
     return pixels;
   };
+  int repainted = 0;
+  host->setBackgroundRepaintedHandler([&](HWND, GpGraphics*, HDC, int, int) { ++repainted; });
   host->setBackground(std::nullopt, kBlue);
   const std::vector<std::uint32_t> drawn = snapshot();
   host->setBackground(std::nullopt, kBlue);
   EXPECT_EQ(snapshot(), drawn) << "the reused background (icon and title included) differs";
+  // A WM_SIZE at the same size (as after WM_CREATE) keeps it too.
+  send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(680, 440));
+  EXPECT_EQ(snapshot(), drawn);
+  EXPECT_EQ(repainted, 3) << "every full render tells the program, reused or not";
   // A new colour, then the old one again.
   host->setBackground(std::nullopt, 0x00FF00);
   EXPECT_GT(canvas(400, 300).g, 240);

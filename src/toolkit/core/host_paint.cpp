@@ -82,7 +82,9 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   const int m = margin();
   // Resizing, a new skin, colour or opacity draw the background again;
   // anything else (a render for the controls' sake) finds it as it was.
-  const bool programDraws = callbacks_.backgroundPaint || callbacks_.backgroundRepainted;
+  // Only the background paint callback draws on it: the repainted one comes
+  // after the background went to the canvas, and is a notice.
+  const bool programDraws = static_cast<bool>(callbacks_.backgroundPaint);
   const BackgroundKey key = backgroundKey(m);
   const bool drawn = !programDraws && renderedBackground_ == key;
   renderedBackground_.reset();
@@ -632,8 +634,14 @@ void HostWindow::onSize(HWND hwnd, int width, int height) {
   if (!record) return;
   clientWidth_ = width;
   clientHeight_ = height;
-  record->background.make(record->windowDc, width, height);
-  if (record->layered()) record->layer.make(record->windowDc, width, height);
+  // A WM_SIZE at the size the surfaces have (the one after WM_CREATE, a
+  // restore) keeps them, so the background drawn on them can be reused.
+  const auto remake = [&](Surface& surface) {
+    if (!surface.valid() || surface.width() != width || surface.height() != height)
+      surface.make(record->windowDc, width, height);
+  };
+  remake(record->background);
+  if (record->layered()) remake(record->layer);
   if (callbacks_.sizeChanged) callbacks_.sizeChanged(hwnd, width, height);
   setBackground(std::nullopt, backgroundColour_, false);
 }

@@ -1,6 +1,6 @@
 // Time from process start to the main window's first idle moment, for
-// Zelvo.exe and for an empty Win32 program under the same Wine, each started
-// in a fresh empty folder. Prints the medians and their ratio, then where
+// Zelvo.exe (with the audio library and plug-ins it ships with) and for an
+// empty Win32 program under the same Wine, each started in a fresh folder. Prints the medians and their ratio, then where
 // Zelvo's start-up went: the moment each step ended (the program notes them
 // in the file ZELVO_STARTUP_STEPS names) and the step's own share, medians.
 #include <windows.h>
@@ -34,6 +34,9 @@ double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* s
     SetEnvironmentVariableW(L"ZELVO_STARTUP_STEPS", steps ? stepsFile.c_str() : nullptr);
     const auto copy = dir / exe.filename().string();
     std::filesystem::copy_file(exe, copy);
+    // The audio library and its plug-ins come along, as they ship beside it.
+    if (const auto plugins = exe.parent_path() / "plugins"; std::filesystem::is_directory(plugins))
+      std::filesystem::copy(plugins, dir / "plugins", std::filesystem::copy_options::recursive);
     test::ProgramDriver program;
     const auto elapsed = program.launch(copy, dir.path());
     HWND window = program.waitForWindow(L"Zelvo_MainWindow");

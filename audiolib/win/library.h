@@ -156,6 +156,11 @@ void restartOutput();
 void removePlaying(const Channel* channel);
 // Frames the device has played since the output started; false without one.
 bool deviceClock(std::int64_t* frames, int* rate);
+// How long the output keeps a device that nothing plays on before it
+// releases it (the next play opens it again).
+void holdIdleDevice(DWORD milliseconds);
+// Whether the output holds a device stream open now; false without an output.
+bool deviceHeld(bool* held);
 
 // Plug-ins (plugins.cpp).
 HPLUGIN loadPlugin(const std::wstring& path);

@@ -21,6 +21,15 @@
 // holds some input; its output frames stand for source frames at a fixed
 // ratio, which is what the block records say was heard. With device 0 ("no sound"), or when the device
 // fails while playing, a clock stands in for the device.
+//
+// Halting the device is not enough to make a pause free: Wine's PulseAudio
+// driver keeps a timer thread and its main loop waking every period from a
+// stream's first start until the stream is released (about 12 ms of CPU a
+// second under Wine 8, bench/tick). So a device left idle for a while is
+// released, and opened again by the next play. Everything played was
+// counted into playedBefore_ when the device was halted, so the position
+// goes on from there; a device that cannot be opened again hands over to
+// the clock as a failing one does.
 #include <initguid.h>
 
 #include <audioclient.h>
@@ -45,6 +54,10 @@ constexpr int kBlockMilliseconds = 10;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
 constexpr std::size_t kMaxPlaying = 64;
 constexpr auto kRequestDeadline = std::chrono::seconds(3);
+// How long an idle device is kept before it is released. Opening it again
+// adds a few milliseconds to a resume (bench/output); pauses while typing
+// are mostly shorter than this, and those resumes keep the open device.
+constexpr DWORD kHoldIdleMilliseconds = 5000;
 
 // Where mixed blocks go and what has been heard of them.
 class Sink {
@@ -62,6 +75,12 @@ class Sink {
   virtual std::int64_t room(std::int64_t target) = 0;
   virtual bool write(const std::int16_t* stereo, std::uint32_t frames) = 0;
   virtual int rate() const = 0;
+  // Whether a device stream is held now (never by a sink without a device).
+  // A halted, discarded sink may let it go; acquire() opens it again (false
+  // when that fails) at the same rate, with played() at 0.
+  virtual bool held() const { return false; }
+  virtual void release() {}
+  virtual bool acquire() { return true; }
 };
 
 // No device: the performance counter plays the frames.
@@ -165,24 +184,27 @@ class WasapiSink final : public Sink {
       if (FAILED(all->Item(static_cast<UINT>(device - 1), endpoint.put()))) return nullptr;
     }
     auto sink = std::unique_ptr<WasapiSink>(new WasapiSink);
-    if (!sink->initialise(*endpoint.get(), rate)) return nullptr;
+    sink->endpoint_ = std::move(endpoint);
+    if (!sink->initialise(rate)) return nullptr;
     *error = BASS_OK;
     return sink;
   }
 
   HANDLE wake() const override { return event_.get(); }
-  bool begin() override { return SUCCEEDED(client_->Start()); }
-  void halt() override { client_->Stop(); }
-  bool discard() override { return SUCCEEDED(client_->Reset()); }
+  bool begin() override { return client_ && SUCCEEDED(client_->Start()); }
+  void halt() override {
+    if (client_) client_->Stop();
+  }
+  bool discard() override { return !client_ || SUCCEEDED(client_->Reset()); }
   std::int64_t played() override {
     UINT64 position = 0;
-    if (FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
+    if (!clock_ || FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
     return static_cast<std::int64_t>(position / clockFrequency_ * rate_ +
                                      position % clockFrequency_ * rate_ / clockFrequency_);
   }
   std::int64_t room(std::int64_t target) override {
     UINT32 padding = 0;
-    if (FAILED(client_->GetCurrentPadding(&padding))) return -1;
+    if (!client_ || FAILED(client_->GetCurrentPadding(&padding))) return -1;
     return std::max<std::int64_t>(0, std::min<std::int64_t>(target, bufferFrames_) - padding);
   }
   bool write(const std::int16_t* stereo, std::uint32_t frames) override {
@@ -200,13 +222,30 @@ class WasapiSink final : public Sink {
     return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
   }
   int rate() const override { return rate_; }
+  bool held() const override { return static_cast<bool>(client_); }
+  void release() override {
+    clock_.reset();
+    render_.reset();
+    client_.reset();
+  }
+  // The same device at the same rate: the output's blocks and its records
+  // of what was played are in that rate.
+  bool acquire() override {
+    if (held()) return true;
+    const int rate = rate_;
+    if (initialise(rate) && rate_ == rate) return true;
+    release();
+    rate_ = rate;
+    return false;
+  }
 
  private:
   WasapiSink() = default;
 
   // 16-bit stereo at the asked rate (converted by the system), else the
   // device's own mix format when that is 32-bit float.
-  bool initialise(IMMDevice& endpoint, int rate) {
+  bool initialise(int rate) {
+    IMMDevice& endpoint = *endpoint_.get();
     const REFERENCE_TIME duration = REFERENCE_TIME{kDeviceBufferMilliseconds} * 10000;
     const DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST;
     const WAVEFORMATEX pcm = pcmFormat(rate);
@@ -216,6 +255,8 @@ class WasapiSink final : public Sink {
       if (SUCCEEDED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags | convert, duration, 0, &pcm, nullptr))) {
         ready = true;
         rate_ = rate;
+        floatSamples_ = false;
+        channels_ = 2;
         break;
       }
     }
@@ -237,6 +278,7 @@ class WasapiSink final : public Sink {
            SUCCEEDED(clock_->GetFrequency(&clockFrequency_));
   }
 
+  ComRef<IMMDevice> endpoint_;
   ComRef<IAudioClient> client_;
   ComRef<IAudioRenderClient> render_;
   ComRef<IAudioClock> clock_;
@@ -276,6 +318,9 @@ class Output {
 
   int rate() const { return rate_; }
   std::int64_t devicePlayed() const { return devicePlayed_.load(); }
+  bool deviceHeld() const { return deviceHeld_.load(); }
+  // Any thread: how long an idle device is kept open from now on.
+  void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
   // Command lists, under commandMutex_ (held for copies only).
@@ -287,6 +332,9 @@ class Output {
   bool takeCommands(std::uint64_t* ticket);
   void acknowledge(std::uint64_t ticket);
   void restartDevice();
+  // Milliseconds until the idle device is to be released; INFINITE when
+  // there is none to release.
+  DWORD untilRelease() const;
   bool anyPlaying() const;
   void fill();
   void mixBlock(std::size_t frames);
@@ -323,6 +371,9 @@ class Output {
   std::int64_t written_ = 0;     // frames written since the last restart
   std::int64_t playedBefore_ = 0;  // device frames played before the last restart
   bool idle_ = false;               // device halted while nothing plays
+  ULONGLONG idleSince_ = 0;         // GetTickCount64 when it last became idle
+  std::atomic<DWORD> holdIdle_{kHoldIdleMilliseconds};
+  std::atomic<bool> deviceHeld_{false};
   std::atomic<std::int64_t> devicePlayed_{0};
   std::vector<std::int32_t> accumulator_;
   std::vector<std::int16_t> block_;
@@ -397,12 +448,15 @@ void Output::run(int device, int requestedRate) {
 
   // Nothing plays yet: the device waits, halted, for the first play.
   idle_ = true;
+  idleSince_ = GetTickCount64();
   while (true) {
+    deviceHeld_ = sink_->held();
     HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), idle_ ? nullptr : sink_->wake()};
     const DWORD count = events[2] ? 3 : 2;
-    const DWORD wait = idle_ ? INFINITE : (events[2] ? 50 : kBlockMilliseconds / 2);
+    const DWORD wait = idle_ ? untilRelease() : (events[2] ? 50 : kBlockMilliseconds / 2);
     const DWORD woke = WaitForMultipleObjects(count, events, FALSE, wait);
     if (woke == WAIT_OBJECT_0) break;
+    if (idle_ && untilRelease() == 0) sink_->release();
     std::uint64_t ticket = 0;
     const bool commanded = takeCommands(&ticket);
     if (commanded) restartDevice();
@@ -467,10 +521,27 @@ void Output::restartDevice() {
   written_ = 0;
   // With nothing to play the device stays halted and the thread sleeps
   // until the next command, instead of waking every period to mix silence.
+  const bool wasIdle = idle_;
   idle_ = !anyPlaying();
-  if (idle_) return;
+  if (idle_) {
+    if (!wasIdle) idleSince_ = GetTickCount64();
+    return;
+  }
+  if (!sink_->acquire()) return failOver();
   fill();
   if (!sink_->begin()) failOver();
+}
+
+DWORD Output::untilRelease() const {
+  if (!sink_->held()) return INFINITE;
+  const ULONGLONG idleFor = GetTickCount64() - idleSince_;
+  const DWORD hold = holdIdle_.load();
+  return idleFor >= hold ? 0 : static_cast<DWORD>(hold - idleFor);
+}
+
+void Output::holdIdleDevice(DWORD milliseconds) {
+  holdIdle_ = std::min<DWORD>(milliseconds, INFINITE - 1);
+  SetEvent(commandEvent_.get());  // the output thread works out its wait again
 }
 
 bool Output::anyPlaying() const {
@@ -772,6 +843,17 @@ void addPlaying(const ChannelPtr& channel) {
 
 void restartOutput() {
   if (const auto out = currentOutput()) out->request([] {});
+}
+
+void holdIdleDevice(DWORD milliseconds) {
+  if (const auto out = currentOutput()) out->holdIdleDevice(milliseconds);
+}
+
+bool deviceHeld(bool* held) {
+  const auto out = currentOutput();
+  if (!out) return false;
+  *held = out->deviceHeld();
+  return true;
 }
 
 bool deviceClock(std::int64_t* frames, int* rate) {

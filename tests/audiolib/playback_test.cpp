@@ -207,6 +207,40 @@ TEST_F(Playback, TheDeviceRestsWhileNothingPlays) {
   BASS_StreamFree(stream);
 }
 
+bool deviceHeld() {
+  BOOL held = FALSE;
+  return ZelvoAudio_DeviceHeld(&held) && held;
+}
+
+// A device nothing plays on is released after a while (here at once) and
+// opened again by the next play: the stream goes on from where it was held,
+// or from where it was sought to meanwhile, and the device clock from where
+// it stopped, one second of it being one second of the stream.
+TEST_F(Playback, AnIdleDeviceIsReleasedAndReopenedWhereItStopped) {
+  const HSTREAM stream = open("long.wav");
+  startPlaying(stream);
+  for (const double seekTo : {-1.0, 2.5}) {
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    ASSERT_TRUE(ZelvoAudio_SetIdleHold(0));
+    ASSERT_TRUE(waitUntil([] { return !deviceHeld(); }, 5000ms)) << seekTo;
+    const double paused = deviceSeconds();
+    if (seekTo >= 0) {
+      ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seekTo), BASS_POS_BYTE));
+    }
+    const double held = seconds(stream);
+    ASSERT_TRUE(ZelvoAudio_SetIdleHold(60000));
+
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_TRUE(deviceHeld());
+    EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused + 0.5; }, 5000ms)) << seekTo;
+    const auto [device, position] = clockAndPosition(stream);
+    EXPECT_NEAR(position - held, device - paused, 0.01) << seekTo;
+  }
+  ASSERT_TRUE(ZelvoAudio_SetIdleHold(5000));
+  BASS_StreamFree(stream);
+}
+
 TEST_F(Playback, EndIsReportedStoppedAndRestartPlaysFromTheStart) {
   const HSTREAM stream = open("tone.flac");
   const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);

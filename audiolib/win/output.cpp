@@ -54,10 +54,14 @@ constexpr int kBlockMilliseconds = 10;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
 constexpr std::size_t kMaxPlaying = 64;
 constexpr auto kRequestDeadline = std::chrono::seconds(3);
-// How long an idle device is kept before it is released. Opening it again
-// adds a few milliseconds to a resume (bench/output); pauses while typing
-// are mostly shorter than this, and those resumes keep the open device.
-constexpr DWORD kHoldIdleMilliseconds = 5000;
+// How long an idle device is kept before it is released. Measured under
+// Wine on PulseAudio (bench/output, bench/tick): a held device costs about
+// 12 ms of CPU a second, a release and reopen about 1 ms once, and the play
+// that reopens returns about 1.7 ms later with no gap or click in what is
+// heard. So the CPU alone would pay for a much shorter hold; 3 s keeps the
+// quick pauses of transcribing (F4, a phrase typed, F4) on the open device
+// wherever opening one is slower than here, and costs at most 36 ms once.
+constexpr DWORD kHoldIdleMilliseconds = 3000;
 
 // Where mixed blocks go and what has been heard of them.
 class Sink {
@@ -540,7 +544,7 @@ DWORD Output::untilRelease() const {
 }
 
 void Output::holdIdleDevice(DWORD milliseconds) {
-  holdIdle_ = std::min<DWORD>(milliseconds, INFINITE - 1);
+  holdIdle_ = milliseconds == ZELVO_IDLE_HOLD_DEFAULT ? kHoldIdleMilliseconds : milliseconds;
   SetEvent(commandEvent_.get());  // the output thread works out its wait again
 }
 

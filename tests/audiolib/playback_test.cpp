@@ -237,7 +237,7 @@ TEST_F(Playback, AnIdleDeviceIsReleasedAndReopenedWhereItStopped) {
     const auto [device, position] = clockAndPosition(stream);
     EXPECT_NEAR(position - held, device - paused, 0.01) << seekTo;
   }
-  ASSERT_TRUE(ZelvoAudio_SetIdleHold(5000));
+  ASSERT_TRUE(ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT));
   BASS_StreamFree(stream);
 }
 

@@ -128,6 +128,10 @@ struct Channel {
   std::int64_t currentPosition();
   // True when the decoder has ended and everything decoded was heard.
   bool finished();
+  // Whether the ring has room enough for the feeder to be woken: it then
+  // decodes until the ring is full, in one go rather than a chunk per
+  // output wake. The caller holds ringMutex.
+  bool wantsFeeding() const;
 
  private:
   void feed();

@@ -1,5 +1,9 @@
 // The output thread: mixes the playing channels into the device through
-// WASAPI (shared mode, event-driven), keeping kQueueMilliseconds queued.
+// WASAPI (shared mode), keeping kQueueMilliseconds queued. It tops the queue
+// up every kServiceMilliseconds, in one write, rather than on the device's
+// event every 10 ms period: each wake costs a handful of calls into Wine's
+// sound driver, each taking its lock, and the wake itself, which is what a
+// playing output's CPU went to (perf), not the mixing.
 // Measured under Wine 8 on PulseAudio (bench/output), WASAPI and waveOut
 // end in the same driver, which asks the sound server for only three of its
 // 10 ms periods and pushes to it from a timer thread: however deep the
@@ -51,24 +55,25 @@ namespace {
 constexpr int kQueueMilliseconds = 200;
 constexpr int kDeviceBufferMilliseconds = 500;  // room above the queue for the device's own timing
 constexpr int kBlockMilliseconds = 10;
+// The queue is topped up this often while playing: it holds between
+// kQueueMilliseconds less this and kQueueMilliseconds.
+constexpr DWORD kServiceMilliseconds = 40;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
 constexpr std::size_t kMaxPlaying = 64;
 constexpr auto kRequestDeadline = std::chrono::seconds(3);
 // How long an idle device is kept before it is released. Measured under
 // Wine on PulseAudio (bench/output, bench/tick): a held device costs about
-// 12 ms of CPU a second, a release and reopen about 1 ms once, and the play
+// 12 ms of CPU a second, a release and reopen 1 to 2 ms once, and the play
 // that reopens returns about 1.7 ms later with no gap or click in what is
 // heard. So the CPU alone would pay for a much shorter hold; 3 s keeps the
 // quick pauses of transcribing (F4, a phrase typed, F4) on the open device
-// wherever opening one is slower than here, and costs at most 36 ms once.
+// wherever opening one is slower than here, and costs at most 36 ms a pause.
 constexpr DWORD kHoldIdleMilliseconds = 3000;
 
 // Where mixed blocks go and what has been heard of them.
 class Sink {
  public:
   virtual ~Sink() = default;
-  // Signalled when the device wants data; nullptr: the thread polls.
-  virtual HANDLE wake() const = 0;
   virtual bool begin() = 0;
   virtual void halt() = 0;
   // Drops what is queued; played() starts again from 0.
@@ -95,7 +100,6 @@ class ClockSink final : public Sink {
     QueryPerformanceFrequency(&frequency);
     frequency_ = frequency.QuadPart;
   }
-  HANDLE wake() const override { return nullptr; }
   bool begin() override {
     if (!running_) {
       running_ = true;
@@ -194,7 +198,6 @@ class WasapiSink final : public Sink {
     return sink;
   }
 
-  HANDLE wake() const override { return event_.get(); }
   bool begin() override { return client_ && SUCCEEDED(client_->Start()); }
   void halt() override {
     if (client_) client_->Stop();
@@ -251,7 +254,7 @@ class WasapiSink final : public Sink {
   bool initialise(int rate) {
     IMMDevice& endpoint = *endpoint_.get();
     const REFERENCE_TIME duration = REFERENCE_TIME{kDeviceBufferMilliseconds} * 10000;
-    const DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST;
+    const DWORD flags = AUDCLNT_STREAMFLAGS_NOPERSIST;
     const WAVEFORMATEX pcm = pcmFormat(rate);
     bool ready = false;
     for (DWORD convert : {DWORD{AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY}, DWORD{0}}) {
@@ -274,9 +277,7 @@ class WasapiSink final : public Sink {
       channels_ = mix.get()->nChannels;
       rate_ = static_cast<int>(mix.get()->nSamplesPerSec);
     }
-    event_ = makeEvent(false);
-    return event_ && SUCCEEDED(client_->SetEventHandle(event_.get())) &&
-           SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
+    return SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
            SUCCEEDED(client_->GetService(__uuidof(IAudioRenderClient), render_.putVoid())) &&
            SUCCEEDED(client_->GetService(__uuidof(IAudioClock), clock_.putVoid())) &&
            SUCCEEDED(clock_->GetFrequency(&clockFrequency_));
@@ -286,7 +287,6 @@ class WasapiSink final : public Sink {
   ComRef<IAudioClient> client_;
   ComRef<IAudioRenderClient> render_;
   ComRef<IAudioClock> clock_;
-  UniqueHandle event_;
   UINT32 bufferFrames_ = 0;
   UINT64 clockFrequency_ = 0;
   int rate_ = 44100;
@@ -341,7 +341,7 @@ class Output {
   DWORD untilRelease() const;
   bool anyPlaying() const;
   void fill();
-  void mixBlock(std::size_t frames);
+  void mixBlock(std::size_t frames, std::int16_t* out);
   void mixChannel(Channel& channel, std::size_t frames);
   void mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency);
   // Feeds the stretch until it holds `frames` of output or the ring has no
@@ -438,7 +438,7 @@ void Output::run(int device, int requestedRate) {
     blockFrames_ = static_cast<std::size_t>(rate_) * kBlockMilliseconds / 1000;
     queueFrames_ = static_cast<std::int64_t>(rate_) * kQueueMilliseconds / 1000;
     accumulator_.assign(blockFrames_ * 2, 0);
-    block_.assign(blockFrames_ * 2, 0);
+    block_.assign(static_cast<std::size_t>(queueFrames_) * 2, 0);
     spare_ = std::make_unique<ClockSink>(rate_);
   }
   {
@@ -455,10 +455,9 @@ void Output::run(int device, int requestedRate) {
   idleSince_ = GetTickCount64();
   while (true) {
     deviceHeld_ = sink_->held();
-    HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), idle_ ? nullptr : sink_->wake()};
-    const DWORD count = events[2] ? 3 : 2;
-    const DWORD wait = idle_ ? untilRelease() : (events[2] ? 50 : kBlockMilliseconds / 2);
-    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, wait);
+    HANDLE events[2] = {stopEvent_.get(), commandEvent_.get()};
+    const DWORD wait = idle_ ? untilRelease() : kServiceMilliseconds;
+    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, wait);
     if (woke == WAIT_OBJECT_0) break;
     if (idle_ && untilRelease() == 0) sink_->release();
     std::uint64_t ticket = 0;
@@ -566,24 +565,28 @@ void Output::failOver() {
   sink_->begin();
 }
 
+// Mixes what the queue lacks block by block (the records of what was heard
+// stay per block) and hands it to the device in one write.
 void Output::fill() {
-  std::int64_t room = sink_->room(queueFrames_);
+  const std::int64_t room = std::min<std::int64_t>(sink_->room(queueFrames_), queueFrames_);
   if (room < 0) return failOver();
-  while (room > 0) {
-    const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(blockFrames_)));
-    mixBlock(frames);
-    if (!sink_->write(block_.data(), static_cast<std::uint32_t>(frames))) return failOver();
+  std::size_t staged = 0;
+  while (static_cast<std::int64_t>(staged) < room) {
+    const auto frames = static_cast<std::size_t>(
+        std::min<std::int64_t>(room - static_cast<std::int64_t>(staged), static_cast<std::int64_t>(blockFrames_)));
+    mixBlock(frames, &block_[2 * staged]);
     written_ += static_cast<std::int64_t>(frames);
-    room -= static_cast<std::int64_t>(frames);
+    staged += frames;
   }
+  if (staged > 0 && !sink_->write(block_.data(), static_cast<std::uint32_t>(staged))) failOver();
 }
 
-void Output::mixBlock(std::size_t frames) {
+void Output::mixBlock(std::size_t frames, std::int16_t* out) {
   std::fill(accumulator_.begin(), accumulator_.end(), 0);
   for (std::size_t i = 0; i < playingCount_; ++i)
     if (playing_[i]->state.load() == BASS_ACTIVE_PLAYING) mixChannel(*playing_[i], frames);
   for (std::size_t i = 0; i < frames * 2; ++i)
-    block_[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
+    out[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
 }
 
 // Mixing starts afresh at the channel's current position; the caller holds
@@ -650,6 +653,7 @@ void Output::hear(Channel& channel, std::int64_t played) {
     break;
   }
   bool ended = false;
+  bool feed = false;
   {
     std::lock_guard lock(channel.ringMutex);
     if (channel.mixSerial != channel.serial) return;  // sought since: the seek set the position
@@ -658,8 +662,9 @@ void Output::hear(Channel& channel, std::int64_t played) {
       channel.heardFrame = channel.epochFrame + static_cast<std::int64_t>(channel.ringStart - channel.epochIndex);
     }
     ended = channel.decodedToEnd && channel.ringStart == channel.ringEnd && channel.mixedCount == 0;
+    feed = found && channel.wantsFeeding();
   }
-  if (found) channel.feederWake.notify_one();
+  if (feed) channel.feederWake.notify_one();
   if (ended) {
     int expected = BASS_ACTIVE_PLAYING;
     channel.state.compare_exchange_strong(expected, BASS_ACTIVE_STOPPED);

@@ -453,8 +453,8 @@ void Output::run(int device, int requestedRate) {
   // Nothing plays yet: the device waits, halted, for the first play.
   idle_ = true;
   idleSince_ = GetTickCount64();
+  deviceHeld_ = sink_->held();
   while (true) {
-    deviceHeld_ = sink_->held();
     HANDLE events[2] = {stopEvent_.get(), commandEvent_.get()};
     const DWORD wait = idle_ ? untilRelease() : kServiceMilliseconds;
     const DWORD woke = WaitForMultipleObjects(2, events, FALSE, wait);
@@ -471,6 +471,7 @@ void Output::run(int device, int requestedRate) {
       if (!anyPlaying()) restartDevice();
       else fill();
     }
+    deviceHeld_ = sink_->held();  // before the acknowledgement: a play returns with it open
     if (commanded) acknowledge(ticket);
   }
   sink_->halt();

@@ -355,5 +355,23 @@ TEST(LibraryLifetime, FreedWhileAWorkerStillCallsIt) {
   BASS_SetVolume(1.0f);
 }
 
+// Device 0, no sound: a clock paces the stream as a device would, and
+// there is no device stream to hold or release.
+TEST(LibraryLifetime, WithNoSoundAClockPlaysTheStream) {
+  ASSERT_TRUE(startAudioLibrary());
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, fixturePath("long.wav").c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+  EXPECT_NEAR(steadyRate(stream, 1.0, 0.01), 1.0, 0.01);
+  BOOL held = TRUE;
+  EXPECT_TRUE(ZelvoAudio_DeviceHeld(&held));
+  EXPECT_FALSE(held);
+  BASS_StreamFree(stream);
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+}
+
 }  // namespace
 }  // namespace zelvo::test

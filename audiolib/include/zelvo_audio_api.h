@@ -140,6 +140,13 @@ ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL BASS_ChannelSlideAttribute(DWORD handle
    tests and benchmarks that compare the position with it. Frames the device
    has played since BASS_Init (discarded audio not counted) and its rate. */
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceClock(QWORD* frames, DWORD* rate);
+/* Also not published, for tests and benchmarks: how long the output keeps
+   its device stream open while nothing plays (ZELVO_IDLE_HOLD_DEFAULT: the
+   library's own delay), and whether it holds one now (never with device 0,
+   where a clock plays). */
+#define ZELVO_IDLE_HOLD_DEFAULT 0xFFFFFFFFu
+ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_SetIdleHold(DWORD milliseconds);
+ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceHeld(BOOL* held);
 
 #ifdef __cplusplus
 }

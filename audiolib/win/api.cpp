@@ -523,4 +523,22 @@ BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceClock(QWORD* frames, DWORD* rate) {
   });
 }
 
+BOOL ZELVO_AUDIO_CALL ZelvoAudio_SetIdleHold(DWORD milliseconds) {
+  return guarded(FALSE, [&]() -> BOOL {
+    if (!requireInit()) return fail(BASS_ERROR_INIT, FALSE);
+    holdIdleDevice(milliseconds);
+    return fail(BASS_OK, TRUE);
+  });
+}
+
+BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceHeld(BOOL* held) {
+  return guarded(FALSE, [&]() -> BOOL {
+    if (!held) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    bool open = false;
+    if (!deviceHeld(&open)) return fail(BASS_ERROR_INIT, FALSE);
+    *held = open ? TRUE : FALSE;
+    return fail(BASS_OK, TRUE);
+  });
+}
+
 }  // extern "C"

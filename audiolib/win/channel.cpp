@@ -9,7 +9,8 @@ namespace zelvo::audiolib {
 namespace {
 constexpr std::size_t kFeedChunk = 2048;  // frames decoded per lock
 // Decoded ahead: what the output has queued at the highest speed, plus room
-// for the feeder to work in chunks.
+// for the feeder to work in chunks. The feeder is woken once a second of it
+// is free, so that two seconds stay decoded ahead.
 constexpr int kRingSeconds = 3;
 }  // namespace
 
@@ -68,6 +69,10 @@ void Channel::feed() {
     }
     ringEnd += static_cast<std::uint64_t>(got);
   }
+}
+
+bool Channel::wantsFeeding() const {
+  return !decodedToEnd && ringCapacity - (ringEnd - ringStart) >= ringCapacity / kRingSeconds;
 }
 
 bool Channel::seekTo(std::int64_t frame) {

@@ -128,6 +128,10 @@ struct Channel {
   std::int64_t currentPosition();
   // True when the decoder has ended and everything decoded was heard.
   bool finished();
+  // Whether the ring has room enough for the feeder to be woken: it then
+  // decodes until the ring is full, in one go rather than a chunk per
+  // output wake. The caller holds ringMutex.
+  bool wantsFeeding() const;
 
  private:
   void feed();
@@ -156,6 +160,11 @@ void restartOutput();
 void removePlaying(const Channel* channel);
 // Frames the device has played since the output started; false without one.
 bool deviceClock(std::int64_t* frames, int* rate);
+// How long the output keeps a device that nothing plays on before it
+// releases it (the next play opens it again).
+void holdIdleDevice(DWORD milliseconds);
+// Whether the output holds a device stream open now; false without an output.
+bool deviceHeld(bool* held);
 
 // Plug-ins (plugins.cpp).
 HPLUGIN loadPlugin(const std::wstring& path);

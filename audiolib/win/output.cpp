@@ -1,5 +1,9 @@
 // The output thread: mixes the playing channels into the device through
-// WASAPI (shared mode, event-driven), keeping kQueueMilliseconds queued.
+// WASAPI (shared mode), keeping kQueueMilliseconds queued. It tops the queue
+// up every kServiceMilliseconds, in one write, rather than on the device's
+// event every 10 ms period: each wake costs a handful of calls into Wine's
+// sound driver, each taking its lock, and the wake itself, which is what a
+// playing output's CPU went to (perf), not the mixing.
 // Measured under Wine 8 on PulseAudio (bench/output), WASAPI and waveOut
 // end in the same driver, which asks the sound server for only three of its
 // 10 ms periods and pushes to it from a timer thread: however deep the
@@ -21,6 +25,15 @@
 // holds some input; its output frames stand for source frames at a fixed
 // ratio, which is what the block records say was heard. With device 0 ("no sound"), or when the device
 // fails while playing, a clock stands in for the device.
+//
+// Halting the device is not enough to make a pause free: Wine's PulseAudio
+// driver keeps a timer thread and its main loop waking every period from a
+// stream's first start until the stream is released (about 12 ms of CPU a
+// second under Wine 8, bench/tick). So a device left idle for a while is
+// released, and opened again by the next play. Everything played was
+// counted into playedBefore_ when the device was halted, so the position
+// goes on from there; a device that cannot be opened again hands over to
+// the clock as a failing one does.
 #include <initguid.h>
 
 #include <audioclient.h>
@@ -42,16 +55,25 @@ namespace {
 constexpr int kQueueMilliseconds = 200;
 constexpr int kDeviceBufferMilliseconds = 500;  // room above the queue for the device's own timing
 constexpr int kBlockMilliseconds = 10;
+// The queue is topped up this often while playing: it holds between
+// kQueueMilliseconds less this and kQueueMilliseconds.
+constexpr DWORD kServiceMilliseconds = 40;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
 constexpr std::size_t kMaxPlaying = 64;
 constexpr auto kRequestDeadline = std::chrono::seconds(3);
+// How long an idle device is kept before it is released. Measured under
+// Wine on PulseAudio (bench/output, bench/tick): a held device costs about
+// 12 ms of CPU a second, a release and reopen 1 to 2 ms once, and the play
+// that reopens returns about 1.7 ms later with no gap or click in what is
+// heard. So the CPU alone would pay for a much shorter hold; 3 s keeps the
+// quick pauses of transcribing (F4, a phrase typed, F4) on the open device
+// wherever opening one is slower than here, and costs at most 36 ms a pause.
+constexpr DWORD kHoldIdleMilliseconds = 3000;
 
 // Where mixed blocks go and what has been heard of them.
 class Sink {
  public:
   virtual ~Sink() = default;
-  // Signalled when the device wants data; nullptr: the thread polls.
-  virtual HANDLE wake() const = 0;
   virtual bool begin() = 0;
   virtual void halt() = 0;
   // Drops what is queued; played() starts again from 0.
@@ -62,6 +84,12 @@ class Sink {
   virtual std::int64_t room(std::int64_t target) = 0;
   virtual bool write(const std::int16_t* stereo, std::uint32_t frames) = 0;
   virtual int rate() const = 0;
+  // Whether a device stream is held now (never by a sink without a device).
+  // A halted, discarded sink may let it go; acquire() opens it again (false
+  // when that fails) at the same rate, with played() at 0.
+  virtual bool held() const { return false; }
+  virtual void release() {}
+  virtual bool acquire() { return true; }
 };
 
 // No device: the performance counter plays the frames.
@@ -72,7 +100,6 @@ class ClockSink final : public Sink {
     QueryPerformanceFrequency(&frequency);
     frequency_ = frequency.QuadPart;
   }
-  HANDLE wake() const override { return nullptr; }
   bool begin() override {
     if (!running_) {
       running_ = true;
@@ -165,24 +192,26 @@ class WasapiSink final : public Sink {
       if (FAILED(all->Item(static_cast<UINT>(device - 1), endpoint.put()))) return nullptr;
     }
     auto sink = std::unique_ptr<WasapiSink>(new WasapiSink);
-    if (!sink->initialise(*endpoint.get(), rate)) return nullptr;
+    sink->endpoint_ = std::move(endpoint);
+    if (!sink->initialise(rate)) return nullptr;
     *error = BASS_OK;
     return sink;
   }
 
-  HANDLE wake() const override { return event_.get(); }
-  bool begin() override { return SUCCEEDED(client_->Start()); }
-  void halt() override { client_->Stop(); }
-  bool discard() override { return SUCCEEDED(client_->Reset()); }
+  bool begin() override { return client_ && SUCCEEDED(client_->Start()); }
+  void halt() override {
+    if (client_) client_->Stop();
+  }
+  bool discard() override { return !client_ || SUCCEEDED(client_->Reset()); }
   std::int64_t played() override {
     UINT64 position = 0;
-    if (FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
+    if (!clock_ || FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
     return static_cast<std::int64_t>(position / clockFrequency_ * rate_ +
                                      position % clockFrequency_ * rate_ / clockFrequency_);
   }
   std::int64_t room(std::int64_t target) override {
     UINT32 padding = 0;
-    if (FAILED(client_->GetCurrentPadding(&padding))) return -1;
+    if (!client_ || FAILED(client_->GetCurrentPadding(&padding))) return -1;
     return std::max<std::int64_t>(0, std::min<std::int64_t>(target, bufferFrames_) - padding);
   }
   bool write(const std::int16_t* stereo, std::uint32_t frames) override {
@@ -200,15 +229,32 @@ class WasapiSink final : public Sink {
     return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
   }
   int rate() const override { return rate_; }
+  bool held() const override { return static_cast<bool>(client_); }
+  void release() override {
+    clock_.reset();
+    render_.reset();
+    client_.reset();
+  }
+  // The same device at the same rate: the output's blocks and its records
+  // of what was played are in that rate.
+  bool acquire() override {
+    if (held()) return true;
+    const int rate = rate_;
+    if (initialise(rate) && rate_ == rate) return true;
+    release();
+    rate_ = rate;
+    return false;
+  }
 
  private:
   WasapiSink() = default;
 
   // 16-bit stereo at the asked rate (converted by the system), else the
   // device's own mix format when that is 32-bit float.
-  bool initialise(IMMDevice& endpoint, int rate) {
+  bool initialise(int rate) {
+    IMMDevice& endpoint = *endpoint_.get();
     const REFERENCE_TIME duration = REFERENCE_TIME{kDeviceBufferMilliseconds} * 10000;
-    const DWORD flags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_NOPERSIST;
+    const DWORD flags = AUDCLNT_STREAMFLAGS_NOPERSIST;
     const WAVEFORMATEX pcm = pcmFormat(rate);
     bool ready = false;
     for (DWORD convert : {DWORD{AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY}, DWORD{0}}) {
@@ -216,6 +262,8 @@ class WasapiSink final : public Sink {
       if (SUCCEEDED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags | convert, duration, 0, &pcm, nullptr))) {
         ready = true;
         rate_ = rate;
+        floatSamples_ = false;
+        channels_ = 2;
         break;
       }
     }
@@ -229,18 +277,16 @@ class WasapiSink final : public Sink {
       channels_ = mix.get()->nChannels;
       rate_ = static_cast<int>(mix.get()->nSamplesPerSec);
     }
-    event_ = makeEvent(false);
-    return event_ && SUCCEEDED(client_->SetEventHandle(event_.get())) &&
-           SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
+    return SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
            SUCCEEDED(client_->GetService(__uuidof(IAudioRenderClient), render_.putVoid())) &&
            SUCCEEDED(client_->GetService(__uuidof(IAudioClock), clock_.putVoid())) &&
            SUCCEEDED(clock_->GetFrequency(&clockFrequency_));
   }
 
+  ComRef<IMMDevice> endpoint_;
   ComRef<IAudioClient> client_;
   ComRef<IAudioRenderClient> render_;
   ComRef<IAudioClock> clock_;
-  UniqueHandle event_;
   UINT32 bufferFrames_ = 0;
   UINT64 clockFrequency_ = 0;
   int rate_ = 44100;
@@ -276,6 +322,9 @@ class Output {
 
   int rate() const { return rate_; }
   std::int64_t devicePlayed() const { return devicePlayed_.load(); }
+  bool deviceHeld() const { return deviceHeld_.load(); }
+  // Any thread: how long an idle device is kept open from now on.
+  void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
   // Command lists, under commandMutex_ (held for copies only).
@@ -287,9 +336,12 @@ class Output {
   bool takeCommands(std::uint64_t* ticket);
   void acknowledge(std::uint64_t ticket);
   void restartDevice();
+  // Milliseconds until the idle device is to be released; INFINITE when
+  // there is none to release.
+  DWORD untilRelease() const;
   bool anyPlaying() const;
   void fill();
-  void mixBlock(std::size_t frames);
+  void mixBlock(std::size_t frames, std::int16_t* out);
   void mixChannel(Channel& channel, std::size_t frames);
   void mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency);
   // Feeds the stretch until it holds `frames` of output or the ring has no
@@ -323,6 +375,9 @@ class Output {
   std::int64_t written_ = 0;     // frames written since the last restart
   std::int64_t playedBefore_ = 0;  // device frames played before the last restart
   bool idle_ = false;               // device halted while nothing plays
+  ULONGLONG idleSince_ = 0;         // GetTickCount64 when it last became idle
+  std::atomic<DWORD> holdIdle_{kHoldIdleMilliseconds};
+  std::atomic<bool> deviceHeld_{false};
   std::atomic<std::int64_t> devicePlayed_{0};
   std::vector<std::int32_t> accumulator_;
   std::vector<std::int16_t> block_;
@@ -383,7 +438,7 @@ void Output::run(int device, int requestedRate) {
     blockFrames_ = static_cast<std::size_t>(rate_) * kBlockMilliseconds / 1000;
     queueFrames_ = static_cast<std::int64_t>(rate_) * kQueueMilliseconds / 1000;
     accumulator_.assign(blockFrames_ * 2, 0);
-    block_.assign(blockFrames_ * 2, 0);
+    block_.assign(static_cast<std::size_t>(queueFrames_) * 2, 0);
     spare_ = std::make_unique<ClockSink>(rate_);
   }
   {
@@ -397,12 +452,14 @@ void Output::run(int device, int requestedRate) {
 
   // Nothing plays yet: the device waits, halted, for the first play.
   idle_ = true;
+  idleSince_ = GetTickCount64();
+  deviceHeld_ = sink_->held();
   while (true) {
-    HANDLE events[3] = {stopEvent_.get(), commandEvent_.get(), idle_ ? nullptr : sink_->wake()};
-    const DWORD count = events[2] ? 3 : 2;
-    const DWORD wait = idle_ ? INFINITE : (events[2] ? 50 : kBlockMilliseconds / 2);
-    const DWORD woke = WaitForMultipleObjects(count, events, FALSE, wait);
+    HANDLE events[2] = {stopEvent_.get(), commandEvent_.get()};
+    const DWORD wait = idle_ ? untilRelease() : kServiceMilliseconds;
+    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, wait);
     if (woke == WAIT_OBJECT_0) break;
+    if (idle_ && untilRelease() == 0) sink_->release();
     std::uint64_t ticket = 0;
     const bool commanded = takeCommands(&ticket);
     if (commanded) restartDevice();
@@ -414,6 +471,7 @@ void Output::run(int device, int requestedRate) {
       if (!anyPlaying()) restartDevice();
       else fill();
     }
+    deviceHeld_ = sink_->held();  // before the acknowledgement: a play returns with it open
     if (commanded) acknowledge(ticket);
   }
   sink_->halt();
@@ -467,10 +525,27 @@ void Output::restartDevice() {
   written_ = 0;
   // With nothing to play the device stays halted and the thread sleeps
   // until the next command, instead of waking every period to mix silence.
+  const bool wasIdle = idle_;
   idle_ = !anyPlaying();
-  if (idle_) return;
+  if (idle_) {
+    if (!wasIdle) idleSince_ = GetTickCount64();
+    return;
+  }
+  if (!sink_->acquire()) return failOver();
   fill();
   if (!sink_->begin()) failOver();
+}
+
+DWORD Output::untilRelease() const {
+  if (!sink_->held()) return INFINITE;
+  const ULONGLONG idleFor = GetTickCount64() - idleSince_;
+  const DWORD hold = holdIdle_.load();
+  return idleFor >= hold ? 0 : static_cast<DWORD>(hold - idleFor);
+}
+
+void Output::holdIdleDevice(DWORD milliseconds) {
+  holdIdle_ = milliseconds == ZELVO_IDLE_HOLD_DEFAULT ? kHoldIdleMilliseconds : milliseconds;
+  SetEvent(commandEvent_.get());  // the output thread works out its wait again
 }
 
 bool Output::anyPlaying() const {
@@ -491,24 +566,28 @@ void Output::failOver() {
   sink_->begin();
 }
 
+// Mixes what the queue lacks block by block (the records of what was heard
+// stay per block) and hands it to the device in one write.
 void Output::fill() {
-  std::int64_t room = sink_->room(queueFrames_);
+  const std::int64_t room = std::min<std::int64_t>(sink_->room(queueFrames_), queueFrames_);
   if (room < 0) return failOver();
-  while (room > 0) {
-    const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(blockFrames_)));
-    mixBlock(frames);
-    if (!sink_->write(block_.data(), static_cast<std::uint32_t>(frames))) return failOver();
+  std::size_t staged = 0;
+  while (static_cast<std::int64_t>(staged) < room) {
+    const auto frames = static_cast<std::size_t>(
+        std::min<std::int64_t>(room - static_cast<std::int64_t>(staged), static_cast<std::int64_t>(blockFrames_)));
+    mixBlock(frames, &block_[2 * staged]);
     written_ += static_cast<std::int64_t>(frames);
-    room -= static_cast<std::int64_t>(frames);
+    staged += frames;
   }
+  if (staged > 0 && !sink_->write(block_.data(), static_cast<std::uint32_t>(staged))) failOver();
 }
 
-void Output::mixBlock(std::size_t frames) {
+void Output::mixBlock(std::size_t frames, std::int16_t* out) {
   std::fill(accumulator_.begin(), accumulator_.end(), 0);
   for (std::size_t i = 0; i < playingCount_; ++i)
     if (playing_[i]->state.load() == BASS_ACTIVE_PLAYING) mixChannel(*playing_[i], frames);
   for (std::size_t i = 0; i < frames * 2; ++i)
-    block_[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
+    out[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
 }
 
 // Mixing starts afresh at the channel's current position; the caller holds
@@ -575,6 +654,7 @@ void Output::hear(Channel& channel, std::int64_t played) {
     break;
   }
   bool ended = false;
+  bool feed = false;
   {
     std::lock_guard lock(channel.ringMutex);
     if (channel.mixSerial != channel.serial) return;  // sought since: the seek set the position
@@ -583,8 +663,9 @@ void Output::hear(Channel& channel, std::int64_t played) {
       channel.heardFrame = channel.epochFrame + static_cast<std::int64_t>(channel.ringStart - channel.epochIndex);
     }
     ended = channel.decodedToEnd && channel.ringStart == channel.ringEnd && channel.mixedCount == 0;
+    feed = found && channel.wantsFeeding();
   }
-  if (found) channel.feederWake.notify_one();
+  if (feed) channel.feederWake.notify_one();
   if (ended) {
     int expected = BASS_ACTIVE_PLAYING;
     channel.state.compare_exchange_strong(expected, BASS_ACTIVE_STOPPED);
@@ -772,6 +853,17 @@ void addPlaying(const ChannelPtr& channel) {
 
 void restartOutput() {
   if (const auto out = currentOutput()) out->request([] {});
+}
+
+void holdIdleDevice(DWORD milliseconds) {
+  if (const auto out = currentOutput()) out->holdIdleDevice(milliseconds);
+}
+
+bool deviceHeld(bool* held) {
+  const auto out = currentOutput();
+  if (!out) return false;
+  *held = out->deviceHeld();
+  return true;
 }
 
 bool deviceClock(std::int64_t* frames, int* rate) {

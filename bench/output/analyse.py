@@ -30,18 +30,40 @@ def ours(seconds, command):
     play = next(t(w[1]) for w in events if w[0] == "play")
     windows = [(int(w[2]) - int(w[1]), float(w[3])) for w in events if w[0] == "window"]
     resumes = [t(w[1]) for w in events if w[0] == "resume"]
+    reopens = [t(w[1]) for w in events if w[0] == "reopen"]
+    cycle = next(([int(w[1]) / 1000, int(w[2]) / 1000] for w in events if w[0] == "cycle"), None)
+    calls = {kind: [(int(w[2]) - int(w[1])) / 1000 for w in events if w[0] == kind and len(w) > 2]
+             for kind in ("resume", "reopen")}
     s = rec.samples
     steady_end = rec.index(resumes[0]) - int(RATE * 0.45) if resumes else len(s)
     span = tone_span(s[:steady_end], rec.index(play))
     found = gaps(s, span[0], min(span[1], steady_end)) if span else []
-    lat = []
-    for r in resumes:
-        i = first_loud(s, rec.index(r - 2000), rec.index(r + 400000))
-        if i is not None:
-            lat.append((rec.time(i) - r) / 1000)
     rates = [p / (us / 1e6) for us, p in windows]
-    return {"clock offset ms": offset / 1000, "gaps": found, "rates": rates, "resume": lat,
-            "start": (rec.time(span[0]) - play) / 1000 if span else None}
+    steady_step = max_step(s, span[0] + RATE, min(span[0] + 2 * RATE, steady_end)) if span else 0
+    return {"clock offset ms": offset / 1000, "gaps": found, "rates": rates,
+            "resume": onsets(rec, resumes, steady_step), "reopen": onsets(rec, reopens, steady_step),
+            "calls": calls, "cycle": cycle, "start": (rec.time(span[0]) - play) / 1000 if span else None}
+
+
+def max_step(s, start, end):
+    return max((abs(s[i + 1] - s[i]) for i in range(start, min(end, len(s) - 1))), default=0)
+
+
+def onsets(rec, moments, steady_step):
+    """For each play call: call -> first sound (ms), the silence within the
+    300 ms after that first sound (ms), and the largest step between samples
+    in its first 10 ms against the steady tone's largest (a click shows as a
+    step far above what the tone's own first sample makes)."""
+    s = rec.samples
+    found = {"latency": [], "gap": [], "step": []}
+    for r in moments:
+        i = first_loud(s, rec.index(r - 2000), rec.index(r + 400000))
+        if i is None:
+            continue
+        found["latency"].append((rec.time(i) - r) / 1000)
+        found["gap"].append(sum(gaps(s, i, i + int(RATE * 0.3))))
+        found["step"].append(max_step(s, i - 1, i + RATE // 100) / steady_step if steady_step else float('nan'))
+    return found
 
 
 def native_gaps(work, latency_ms):
@@ -97,9 +119,23 @@ def main():
     print(f"{'longest gap (ms)':34} {max(a['gaps'], default=0):>22.1f} {max(b['gaps'], default=0):>18.1f}")
     rates = " ".join(f"{r:.4f}" for r in a['rates'])
     print(f"{'position rate per 10 s window':34} {rates:>22} {'-':>18}")
-    print(f"{'resume -> first sound (median ms)':34} {med(a['resume']):>22.1f} {med(b['resume']):>18.1f}")
-    print(f"{'  min / max (ms)':34} {min(a['resume'], default=0):>10.1f} / {max(a['resume'], default=0):<9.1f} "
+    resume = a['resume']['latency']
+    print(f"{'resume -> first sound (median ms)':34} {med(resume):>22.1f} {med(b['resume']):>18.1f}")
+    print(f"{'  min / max (ms)':34} {min(resume, default=0):>10.1f} / {max(resume, default=0):<9.1f} "
           f"{min(b['resume'], default=0):>8.1f} / {max(b['resume'], default=0):<7.1f}")
+    print("resumes, the device kept open (pause 0.4 s) against reopened (released while paused):")
+    print(f"{'':34} {'kept open':>12} {'reopened':>12}   (median; min / max)")
+    kept, again = a['resume'], a['reopen']
+    rows = [("play call -> first sound (ms)", kept['latency'], again['latency']),
+            ("time in the play call (ms)", a['calls']['resume'], a['calls']['reopen']),
+            ("silence in the next 300 ms (ms)", kept['gap'], again['gap']),
+            ("onset step / the tone's largest", kept['step'], again['step'])]
+    for name, x, y in rows:
+        spread = lambda v: f"{min(v, default=0):.1f} / {max(v, default=0):.1f}"
+        print(f"{name:34} {med(x):>12.2f} {med(y):>12.2f}   ({spread(x)}; {spread(y)}; n = {len(x)}, {len(y)})")
+    if a['cycle']:
+        kept_ms, again_ms = a['cycle']
+        print(f"{'CPU per pause + play (ms)':34} {kept_ms:>12.2f} {again_ms:>12.2f}   (whole process, back to back)")
     print(f"{'play -> first sound (ms)':34} {a['start'] if a['start'] is not None else float('nan'):>22.1f} {'-':>18}")
     print(f"(clocks: Wine's QPC minus Linux CLOCK_MONOTONIC_RAW within {a['clock offset ms']:.2f} ms)")
 

@@ -6,7 +6,10 @@
 //   play T                  BASS_ChannelPlay called
 //   window S E P C          10 s of playing: wall seconds E-S, position advance P,
 //                           C microseconds of this process's CPU time meanwhile
-//   resume T                BASS_ChannelPlay after a pause
+//   resume T R              BASS_ChannelPlay after a pause called at T, returned at R
+//   reopen T R              the same after the idle device was released
+//   cycle K R               CPU microseconds of this process per pause and play, the
+//                           device kept open (K) or released and opened again (R)
 //   end T
 #include <windows.h>
 
@@ -48,7 +51,9 @@ double positionSeconds(HSTREAM stream) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_output TONE.wav [seconds] [resumes] [tempo] [frequency factor] [window seconds]\n");
+    std::fprintf(stderr,
+                 "usage: bench_output TONE.wav [seconds] [resumes] [tempo] [frequency factor] [window seconds] "
+                 "[resumes after a release]\n");
     return 2;
   }
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
   const float tempo = argc > 4 ? static_cast<float>(std::atof(argv[4])) : 1.0f;
   const float factor = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 1.0f;
   const int windowSeconds = argc > 6 ? std::atoi(argv[6]) : 10;
+  const int reopens = argc > 7 ? std::atoi(argv[7]) : resumes;
   for (int i = 0; i < 3; ++i) {
     say("now", nowMicroseconds());
     Sleep(50);
@@ -93,9 +99,49 @@ int main(int argc, char** argv) {
   for (int i = 0; i < resumes; ++i) {
     BASS_ChannelPause(stream);
     Sleep(400);
-    say("resume", nowMicroseconds());
+    const long long called = nowMicroseconds();
     BASS_ChannelPlay(stream, FALSE);
+    std::printf("resume %lld %lld\n", called, nowMicroseconds());
+    std::fflush(stdout);
     Sleep(400);
+  }
+  // The same pauses, but long enough for the output to release the idle
+  // device (made immediate here), so that the play opens it again.
+  for (int i = 0; i < reopens; ++i) {
+    BASS_ChannelPause(stream);
+    ZelvoAudio_SetIdleHold(0);
+    BOOL held = TRUE;
+    for (int wait = 0; wait < 300 && ZelvoAudio_DeviceHeld(&held) && held; ++wait) Sleep(10);
+    if (held) std::printf("error the idle device was not released\n");
+    ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT);
+    Sleep(400);
+    const long long called = nowMicroseconds();
+    BASS_ChannelPlay(stream, FALSE);
+    std::printf("reopen %lld %lld\n", called, nowMicroseconds());
+    std::fflush(stdout);
+    Sleep(400);
+  }
+  // What releasing and opening the device costs in CPU, against a pause and
+  // play that keep it: back-to-back cycles, so that nothing else is in them.
+  if (reopens > 0) {
+    constexpr int kCycles = 20;
+    long long cost[2] = {0, 0};
+    for (int release = 0; release < 2; ++release) {
+      const long long c0 = cpuMicroseconds();
+      for (int i = 0; i < kCycles; ++i) {
+        BASS_ChannelPause(stream);
+        if (release) {
+          ZelvoAudio_SetIdleHold(0);
+          BOOL held = TRUE;
+          for (int wait = 0; wait < 3000 && ZelvoAudio_DeviceHeld(&held) && held; ++wait) Sleep(1);
+          ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT);
+        }
+        BASS_ChannelPlay(stream, FALSE);
+      }
+      cost[release] = (cpuMicroseconds() - c0) / kCycles;
+    }
+    std::printf("cycle %lld %lld\n", cost[0], cost[1]);
+    std::fflush(stdout);
   }
   BASS_ChannelStop(stream);
   Sleep(200);

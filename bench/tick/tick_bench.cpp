@@ -3,7 +3,8 @@
 // tick, the label and seek-bar repaints it causes), against the same thread
 // idle before anything was opened; and paused, where the tick runs on but
 // finds nothing changed to repaint, which splits the tick's own work from
-// its repaints. The windows start once the message
+// its repaints; then a second paused window, by when the audio library has
+// released the idle sound device. The windows start once the message
 // line's tip has faded out, so its fade is in neither. The times come from
 // GetThreadTimes on the program's window thread. The whole process is
 // printed beside it for scale (the audio library's decoding and output
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the button's hover fade
   const Window paused = measure(thread.get(), processId, length);
+  const Window pausedLater = measure(thread.get(), processId, length);
   const Window hourLong = measureHourLong(length);
 
   std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
               playing.processMsPerSecond);
   std::printf("  paused, tick running:      %5.2f ms/s   (whole process %7.2f ms/s)\n", paused.threadMsPerSecond,
               paused.processMsPerSecond);
+  std::printf("  paused, the window after:  %5.2f ms/s   (whole process %7.2f ms/s)\n", pausedLater.threadMsPerSecond,
+              pausedLater.processMsPerSecond);
   std::printf("  playing an hour-long one: %6.2f ms/s   (whole process %7.2f ms/s)\n", hourLong.threadMsPerSecond,
               hourLong.processMsPerSecond);
   if (idle.threadMsPerSecond > 0) {

@@ -207,6 +207,40 @@ TEST_F(Playback, TheDeviceRestsWhileNothingPlays) {
   BASS_StreamFree(stream);
 }
 
+bool deviceHeld() {
+  BOOL held = FALSE;
+  return ZelvoAudio_DeviceHeld(&held) && held;
+}
+
+// A device nothing plays on is released after a while (here at once) and
+// opened again by the next play: the stream goes on from where it was held,
+// or from where it was sought to meanwhile, and the device clock from where
+// it stopped, one second of it being one second of the stream.
+TEST_F(Playback, AnIdleDeviceIsReleasedAndReopenedWhereItStopped) {
+  const HSTREAM stream = open("long.wav");
+  startPlaying(stream);
+  for (const double seekTo : {-1.0, 2.5}) {
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    ASSERT_TRUE(ZelvoAudio_SetIdleHold(0));
+    ASSERT_TRUE(waitUntil([] { return !deviceHeld(); }, 5000ms)) << seekTo;
+    const double paused = deviceSeconds();
+    if (seekTo >= 0) {
+      ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seekTo), BASS_POS_BYTE));
+    }
+    const double held = seconds(stream);
+    ASSERT_TRUE(ZelvoAudio_SetIdleHold(60000));
+
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_TRUE(deviceHeld());
+    EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused + 0.5; }, 5000ms)) << seekTo;
+    const auto [device, position] = clockAndPosition(stream);
+    EXPECT_NEAR(position - held, device - paused, 0.01) << seekTo;
+  }
+  ASSERT_TRUE(ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT));
+  BASS_StreamFree(stream);
+}
+
 TEST_F(Playback, EndIsReportedStoppedAndRestartPlaysFromTheStart) {
   const HSTREAM stream = open("tone.flac");
   const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
@@ -319,6 +353,24 @@ TEST(LibraryLifetime, FreedWhileAWorkerStillCallsIt) {
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
   }
   BASS_SetVolume(1.0f);
+}
+
+// Device 0, no sound: a clock paces the stream as a device would, and
+// there is no device stream to hold or release.
+TEST(LibraryLifetime, WithNoSoundAClockPlaysTheStream) {
+  ASSERT_TRUE(startAudioLibrary());
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, fixturePath("long.wav").c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+  EXPECT_NEAR(steadyRate(stream, 1.0, 0.01), 1.0, 0.01);
+  BOOL held = TRUE;
+  EXPECT_TRUE(ZelvoAudio_DeviceHeld(&held));
+  EXPECT_FALSE(held);
+  BASS_StreamFree(stream);
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
 }
 
 }  // namespace

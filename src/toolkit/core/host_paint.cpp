@@ -229,6 +229,10 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
       drawImage(graphics, picture, frame.x, frame.y, frame.width, frame.height);
       return;
     }
+    if (skinComposer_.prepare(picture, skin_.generation())) {
+      skinComposer_.drawPlain(surface, m, m, width, height, colour, blendEdges_ != 0);
+      return;
+    }
     drawNaturalSize(graphics, picture, static_cast<float>(m), static_cast<float>(m), pw, ph,
                     static_cast<float>(width - m), static_cast<float>(height - m));
     if (blendEdges_) {
@@ -243,9 +247,24 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
 
   const int a = std::clamp(record->alpha, 0, 255);
   surface.fill(whole, kTransparentWhite);
-  if (corner_ != 0) roundRect(graphics, frame, 7, toArgb(colour, a));
-  else surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
+  if (corner_ != 0) {
+    // The rounded fill GDI+ makes, pixel for pixel, without its per-pixel
+    // blending of the whole frame.
+    PathPtr path = roundRectPath(frame, 7);
+    for (const PixelRect& r : pathPixels(graphics, path.get(), whole)) surface.fill(r, toArgb(colour, a));
+  } else {
+    surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
+  }
   if (!picture) return;
+  if (!record->stretchSkin && skinComposer_.prepare(picture, skin_.generation())) {
+    std::vector<PixelRect> clip{pixelRectOf(frame)};
+    if (corner_ != 0) {
+      PathPtr path = roundedClipPath(frame, 9);
+      clip = pathPixels(graphics, path.get(), whole);
+    }
+    skinComposer_.drawLayered(surface, clip, pixelRectOf(frame), colour, a, blendEdges_ != 0);
+    return;
+  }
   // The picture takes the window's alpha through a colour matrix; an opaque
   // window needs none, and GDI+ draws far faster without one.
   ImageAttributesPtr attributes;
@@ -329,10 +348,15 @@ void HostWindow::drawIcon(int m, bool draw) {
   WindowRecord* record = windowRecord();
   const float at = static_cast<float>(m + 6);
   if (draw) {
-    ImageObject icon;
-    icon.loadFromIcon(windowIcon(hwnd_));
-    if (icon.imageHandle()) {
-      drawImage(record->background.graphics(), icon.imageHandle(), at, at, 16, 16);
+    // Made from the icon handle once, not on every render that draws the
+    // background anew.
+    const HICON handle = windowIcon(hwnd_);
+    if (handle != iconPictureOf_) {
+      iconPicture_.loadFromIcon(handle);
+      iconPictureOf_ = handle;
+    }
+    if (iconPicture_.imageHandle()) {
+      drawImage(record->background.graphics(), iconPicture_.imageHandle(), at, at, 16, 16);
       gp::GdipFlush(record->background.graphics(), Gdiplus::FlushIntentionSync);
     }
     copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16});

@@ -248,10 +248,28 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
   const int a = std::clamp(record->alpha, 0, 255);
   surface.fill(whole, kTransparentWhite);
   if (corner_ != 0) {
-    // The rounded fill GDI+ makes, pixel for pixel, without its per-pixel
-    // blending of the whole frame.
+    // The rounded fill: its straight part along the path's region, by
+    // hand (GDI+ would blend every pixel of the frame); its four corners,
+    // where GDI+ may smooth the edge, by GDI+ itself, each from a small
+    // rounded rectangle with the same corner (GDI+ fills the whole of a
+    // path's bounds even where a clip hides it).
     PathPtr path = roundRectPath(frame, 7);
     for (const PixelRect& r : pathPixels(graphics, path.get(), whole)) surface.fill(r, toArgb(colour, a));
+    constexpr int kCorner = 5;  // covers the arc of 7
+    constexpr float kSmall = 3 * kCorner;
+    if (frame.width >= kSmall && frame.height >= kSmall) {
+      const float right = frame.x + frame.width - kSmall, bottom = frame.y + frame.height - kSmall;
+      for (const auto& [x, y] : {std::pair{frame.x, frame.y}, std::pair{right, frame.y}, std::pair{frame.x, bottom},
+                                std::pair{right, bottom}}) {
+        const RectF small = makeRectF(x, y, kSmall, kSmall);
+        const PixelRect box{static_cast<int>(x == frame.x ? x : x + kSmall - kCorner),
+                            static_cast<int>(y == frame.y ? y : y + kSmall - kCorner), kCorner, kCorner};
+        surface.fill(box, kTransparentWhite);
+        setClipRect(graphics, makeRectF(static_cast<float>(box.x), static_cast<float>(box.y), kCorner, kCorner));
+        roundRect(graphics, small, 7, toArgb(colour, a));
+      }
+      resetClip(graphics);
+    }
   } else {
     surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
   }

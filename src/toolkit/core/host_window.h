@@ -286,7 +286,7 @@ class HostWindow {
   int fadeProgress_ = 0;
   int style_ = 0;
   ImageObject skin_;
-  // The skin's pixels, premultiplied, for drawing it in its own size.
+  // The skin's pixels, kept for drawing it in its own size.
   SkinComposer skinComposer_;
   int clientWidth_ = 0, clientHeight_ = 0;
   HMENU systemMenu_ = nullptr;

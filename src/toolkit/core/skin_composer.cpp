@@ -1,8 +1,8 @@
 #include "toolkit/core/skin_composer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/handles.h"
 
@@ -100,8 +100,16 @@ bool SkinComposer::prepare(GpImage* picture, std::uint64_t generation) {
   Gdiplus::GpRect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
   Gdiplus::BitmapData data{};
   auto* bitmap = static_cast<GpBitmap*>(picture);
-  if (gp::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != kOk) return false;
-  pixels_.resize(static_cast<size_t>(w) * h);
+  try {
+    pixels_.resize(static_cast<size_t>(w) * h);
+  } catch (const std::bad_alloc&) {
+    clear();
+    return false;
+  }
+  if (gp::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != kOk) {
+    clear();
+    return false;
+  }
   std::uint32_t alphas = 0xFF000000;
   for (UINT y = 0; y < h; ++y) {
     std::uint32_t* row = &pixels_[static_cast<size_t>(y) * w];

@@ -1,11 +1,11 @@
 // The skin picture drawn in its own size onto a host's background surface
-// by hand, pixel by pixel, from a premultiplied copy of the picture made
-// once per picture. GDI+ under Wine converts and resamples every pixel of
-// a picture it draws onto a bitmap, with image attributes or through a
-// clip path, at about 12 ns a pixel; a full render that draws a wallpaper
-// anew spent most of its time there. The composition gives the pixels that
-// GDI+ gave (the same regions for the rounded clip and the fills, the same
-// gradient steps, premultiplied blending rounded to the nearest).
+// by hand, row by row, from a copy of the picture's pixels made once per
+// picture. GDI+ under Wine converts and resamples every pixel of a picture
+// it draws onto a bitmap, with image attributes or through a clip path, at
+// about 12 ns a pixel; a full render that drew a wallpaper anew spent most
+// of its time there. The composition gives the pixels GDI+ gave: the same
+// clip region, the same gradient steps, the same rounding of the blends
+// (a translucent skin on a window below alpha 255 may differ by one).
 //
 // Stretched skins still go through GDI+, for its interpolation.
 #pragma once
@@ -21,7 +21,7 @@ namespace zelvo::toolkit {
 
 class SkinComposer {
  public:
-  // Keeps a premultiplied copy of `picture` unless it holds the one of this
+  // Keeps a copy of `picture`'s pixels unless it holds the one of this
   // generation already. False when the picture has no pixels to read (a
   // metafile, or memory ran short): the caller draws it with GDI+.
   bool prepare(GpImage* picture, std::uint64_t generation);
@@ -54,9 +54,9 @@ class SkinComposer {
   bool opaque_ = true;  // every pixel at alpha 255
 };
 
-// The whole pixels GDI+ fills or clips to with `path` on `graphics` (GDI+
-// clips and fills along the path's region, without anti-aliasing under
-// Wine), within `bounds`, as rectangles.
+// The whole pixels of `path`'s region on `graphics` within `bounds`, as
+// rectangles: what GDI+ clips to with the path (clipping is never
+// anti-aliased), and what it fills where it does not smooth the edge.
 std::vector<PixelRect> pathPixels(GpGraphics* graphics, GpPath* path, const PixelRect& bounds);
 
 }  // namespace zelvo::toolkit

@@ -4,7 +4,8 @@
 // repaint of a 45 x 45 control and one step of the seek bar; each against a
 // plain BitBlt of the same size onto the same window, with the ratio. A
 // render that finds the background as it left it does not draw it again;
-// the wallpaper cases also time a render whose background changed.
+// the wallpaper cases also time a render whose background changed (plain,
+// layered opaque and layered at alpha 230; in its own size and stretched).
 #include <windows.h>
 
 #include <chrono>
@@ -168,13 +169,13 @@ int wmain() {
     // window the program makes (against presenting it: the copy onto the
     // layer and UpdateLayeredWindow), each also maximised.
     const std::string wallpaper = skinPicture(1920, 1080);
-    for (const int alpha : {-1, 255}) {
+    for (const int alpha : {-1, 255, 230}) {
       for (const bool maximised : {false, true}) {
         Window w({.skinBytes = wallpaper, .style = 479, .alpha = alpha}, maximised);
         const int width = w.host.clientWidth(), height = w.host.clientHeight();
         char what[80];
         std::snprintf(what, sizeof what, "full render %dx%d%s, skin 1920x1080", width, height,
-                      alpha < 0 ? "" : " layered");
+                      alpha < 0 ? "" : alpha == 255 ? " layered" : " layered a=230");
         const double render = perOp(renders / 4, [&] { w.host.setBackground(); });
         WindowRecord* record = w.host.windowRecord();
         const double present = alpha < 0 ? w.blit(width, height, renders / 4) : perOp(renders / 4, [&] {
@@ -191,6 +192,15 @@ int wmain() {
         report("  background drawn again each time", redrawn, present);
       }
     }
+  }
+  {
+    // A stretched wallpaper, drawn again each time (through GDI+'s
+    // interpolation).
+    Window w({.skinBytes = skinPicture(1920, 1080), .style = 479, .stretch = 1});
+    bool odd = false;
+    report("full render 680x440, skin 1920x1080 stretched, drawn again",
+           perOp(renders / 4, [&] { w.host.setBackground(std::nullopt, (odd = !odd) ? 0x604830 : 0x604831, false); }),
+           w.blit(680, 440, renders / 4));
   }
   {
     Window w({.colour = 0x604830, .style = 479}, true);

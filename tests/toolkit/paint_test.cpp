@@ -351,6 +351,125 @@ TEST_F(Paint, ARenderReusingTheBackgroundMatchesOneDrawingItAnew) {
 
 namespace {
 
+// The background as GDI+ drew a skin in its own size before the host
+// composed it by hand: the reference the composition must match.
+void drawWithGdiPlus(Surface& surface, GpImage* skin, ColorRef colour, int alpha, int corner, bool blendEdges) {
+  const int width = surface.width(), height = surface.height(), m = 5;
+  const RectF frame = frameRect(width, height, m);
+  UINT iw = 0, ih = 0;
+  gp::GdipGetImageWidth(skin, &iw);
+  gp::GdipGetImageHeight(skin, &ih);
+  const int pw = static_cast<int>(iw), ph = static_cast<int>(ih), bw = skinBandSize(pw), bh = skinBandSize(ph);
+  GpGraphics* graphics = surface.graphics();
+  const auto natural = [&](GpGraphics* g, float x, float y, float limitWidth, float limitHeight,
+                           GpImageAttributes* attributes) {
+    const float w = std::min(static_cast<float>(pw), limitWidth), h = std::min(static_cast<float>(ph), limitHeight);
+    gp::GdipDrawImageRectRect(g, skin, x, y, w, h, 0, 0, w, h, Gdiplus::UnitPixel, attributes, nullptr, nullptr);
+  };
+  const float fm = static_cast<float>(m);
+  if (alpha < 0) {
+    surface.fill({0, 0, width, height}, toArgb(colour, 255));
+    natural(graphics, fm, fm, static_cast<float>(width - m), static_cast<float>(height - m), nullptr);
+    if (!blendEdges) return;
+    fillGradient(graphics, makeRectF(fm, fm + ph - bh + 1, fm + pw, static_cast<float>(bh)), toArgb(colour, 0),
+                 toArgb(colour, 255), 1);
+    fillGradient(graphics, makeRectF(fm + pw - bw + 1, fm, static_cast<float>(bw), fm + ph), toArgb(colour, 0),
+                 toArgb(colour, 255), 0);
+    return;
+  }
+  surface.fill({0, 0, width, height}, 0x00FFFFFF);
+  if (corner != 0) roundRect(graphics, frame, 7, toArgb(colour, alpha));
+  else surface.fill(truncate(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, alpha));
+  ImageAttributesPtr attributes;
+  if (alpha < 255) {
+    GpImageAttributes* raw = nullptr;
+    gp::GdipCreateImageAttributes(&raw);
+    attributes.reset(raw);
+    Gdiplus::ColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
+    matrix.m[3][3] = static_cast<float>(alpha) / 255.0f;
+    gp::GdipSetImageAttributesColorMatrix(raw, Gdiplus::ColorAdjustTypeBitmap, TRUE, &matrix, nullptr,
+                                          Gdiplus::ColorMatrixFlagsDefault);
+  }
+  PathPtr clip = roundedClipPath(frame, 9);
+  if (corner != 0) setClipPath(graphics, clip.get());
+  else setClipRect(graphics, frame);
+  if (!blendEdges) {
+    natural(graphics, frame.x, frame.y, frame.width, frame.height, attributes.get());
+  } else {
+    GpBitmap* raw = nullptr;
+    gp::GdipCreateBitmapFromScan0(static_cast<int>(frame.width), static_cast<int>(frame.height), 0,
+                                  PixelFormat32bppARGB, nullptr, &raw);
+    ImagePtr bitmap(raw);
+    GpGraphics* rawInner = nullptr;
+    gp::GdipGetImageGraphicsContext(raw, &rawInner);
+    {
+      GraphicsPtr inner(rawInner);
+      gp::GdipGraphicsClear(inner.get(), withAlpha(toArgb(colour), 255));
+      natural(inner.get(), 0, 0, frame.width, frame.height, nullptr);
+      fillGradient(inner.get(), makeRectF(0, static_cast<float>(ph - bh), static_cast<float>(pw), static_cast<float>(bh + 1)),
+                   toArgb(colour, 0), toArgb(colour, 255), 1);
+      fillGradient(inner.get(), makeRectF(static_cast<float>(pw - bw), 0, static_cast<float>(bw + 1), static_cast<float>(ph)),
+                   toArgb(colour, 0), toArgb(colour, 255), 0);
+    }
+    gp::GdipDrawImageRectRect(graphics, raw, frame.x, frame.y, frame.width, frame.height, 0, 0, frame.width,
+                              frame.height, Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
+  }
+  resetClip(graphics);
+  GdiFlush();
+}
+
+}  // namespace
+
+// A skin in its own size is composed from its pixels by hand; it must give
+// the background GDI+ drew: plain and layered, opaque and translucent,
+// rounded and square, with and without blended edges, a skin smaller than
+// the window (its bands and the colour beside it show) and one larger.
+TEST_F(Paint, ASkinInItsOwnSizeGivesTheBackgroundGdiPlusDrew) {
+  startToolkit();
+  const auto pattern = [](int x, int y) { return argb(255, (x * 7 + y * 3) & 0xFF, (x * 13 ^ y * 5) & 0xFF, (x + y * 11) & 0xFF); };
+  const std::string smaller = encodePicture(150, 90, pattern), larger = encodePicture(400, 300, pattern);
+  constexpr ColorRef kColour = 0x3080C0;
+  for (const bool blendEdges : {true, false}) {
+    for (const bool layered : {false, true}) {
+      attachHost({.colour = kColour, .style = 0, .alpha = layered ? 255 : -1, .blendEdges = blendEdges ? 1 : 0}, 300,
+                 200);
+      for (const std::string* skin : {&smaller, &larger}) {
+        for (const int alpha : {255, 200}) {
+          for (const int corner : {5, 0}) {
+            if (!layered && (alpha != 255 || corner != 5)) continue;
+            SCOPED_TRACE(testing::Message() << (skin == &smaller ? "smaller" : "larger") << " skin, "
+                                            << (layered ? "layered" : "plain") << ", alpha " << alpha << ", corner "
+                                            << corner << ", blended edges " << blendEdges);
+            host->cornerSize(corner, false);
+            host->opacity(alpha);
+            host->setBackground(*skin, kColour);
+            const Surface& composed = record().background;
+            Surface reference;
+            ASSERT_TRUE(reference.make(record().windowDc, composed.width(), composed.height()));
+            drawWithGdiPlus(reference, host->skin().imageHandle(), kColour, layered ? alpha : -1, corner, blendEdges);
+            int worst = 0, worstX = 0, worstY = 0;
+            for (int y = 0; y < composed.height(); ++y) {
+              for (int x = 0; x < composed.width(); ++x) {
+                const Bgra a = split(composed.pixel(x, y)), b = split(reference.pixel(x, y));
+                const int d =
+                    std::max({std::abs(a.a - b.a), std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d > worst) worst = d, worstX = x, worstY = y;
+              }
+            }
+            EXPECT_LE(worst, 1) << "pixel (" << worstX << ", " << worstY << ") differs by " << worst;
+          }
+        }
+      }
+      host.reset();
+      DestroyWindow(hwnd);
+      hwnd = nullptr;
+    }
+  }
+}
+
+namespace {
+
 // GDI and USER objects and private bytes of this process.
 std::array<long long, 3> resourceCounts() {
   HANDLE process = GetCurrentProcess();

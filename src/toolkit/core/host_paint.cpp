@@ -258,6 +258,10 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
       drawImage(graphics, picture, frame.x, frame.y, frame.width, frame.height);
       return;
     }
+    if (skinComposer_.prepare(picture, skin_.generation())) {
+      skinComposer_.drawPlain(surface, m, m, width, height, colour, blendEdges_ != 0);
+      return;
+    }
     drawNaturalSize(graphics, picture, static_cast<float>(m), static_cast<float>(m), pw, ph,
                     static_cast<float>(width - m), static_cast<float>(height - m));
     if (blendEdges_) {
@@ -272,9 +276,42 @@ void HostWindow::renderBackground(int width, int height, int m, ColorRef colour)
 
   const int a = std::clamp(record->alpha, 0, 255);
   surface.fill(whole, kTransparentWhite);
-  if (corner_ != 0) roundRect(graphics, frame, 7, toArgb(colour, a));
-  else surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
+  if (corner_ != 0) {
+    // The rounded fill: its straight part along the path's region, by
+    // hand (GDI+ would blend every pixel of the frame); its four corners,
+    // where GDI+ may smooth the edge, by GDI+ itself, each from a small
+    // rounded rectangle with the same corner (GDI+ fills the whole of a
+    // path's bounds even where a clip hides it).
+    PathPtr path = roundRectPath(frame, 7);
+    for (const PixelRect& r : pathPixels(graphics, path.get(), whole)) surface.fill(r, toArgb(colour, a));
+    constexpr int kCorner = 5;  // covers the arc of 7
+    constexpr float kSmall = 3 * kCorner;
+    if (frame.width >= kSmall && frame.height >= kSmall) {
+      const float right = frame.x + frame.width - kSmall, bottom = frame.y + frame.height - kSmall;
+      for (const auto& [x, y] : {std::pair{frame.x, frame.y}, std::pair{right, frame.y}, std::pair{frame.x, bottom},
+                                std::pair{right, bottom}}) {
+        const RectF small = makeRectF(x, y, kSmall, kSmall);
+        const PixelRect box{static_cast<int>(x == frame.x ? x : x + kSmall - kCorner),
+                            static_cast<int>(y == frame.y ? y : y + kSmall - kCorner), kCorner, kCorner};
+        surface.fill(box, kTransparentWhite);
+        setClipRect(graphics, makeRectF(static_cast<float>(box.x), static_cast<float>(box.y), kCorner, kCorner));
+        roundRect(graphics, small, 7, toArgb(colour, a));
+      }
+      resetClip(graphics);
+    }
+  } else {
+    surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
+  }
   if (!picture) return;
+  if (!record->stretchSkin && skinComposer_.prepare(picture, skin_.generation())) {
+    std::vector<PixelRect> clip{pixelRectOf(frame)};
+    if (corner_ != 0) {
+      PathPtr path = roundedClipPath(frame, 9);
+      clip = pathPixels(graphics, path.get(), whole);
+    }
+    skinComposer_.drawLayered(surface, clip, pixelRectOf(frame), colour, a, blendEdges_ != 0);
+    return;
+  }
   // The picture takes the window's alpha through a colour matrix; an opaque
   // window needs none, and GDI+ draws far faster without one.
   ImageAttributesPtr attributes;
@@ -358,10 +395,15 @@ void HostWindow::drawIcon(int m, bool draw) {
   WindowRecord* record = windowRecord();
   const float at = static_cast<float>(m + 6);
   if (draw) {
-    ImageObject icon;
-    icon.loadFromIcon(windowIcon(hwnd_));
-    if (icon.imageHandle()) {
-      drawImage(record->background.graphics(), icon.imageHandle(), at, at, 16, 16);
+    // Made from the icon handle once, not on every render that draws the
+    // background anew.
+    const HICON handle = windowIcon(hwnd_);
+    if (handle != iconPictureOf_) {
+      iconPicture_.loadFromIcon(handle);
+      iconPictureOf_ = handle;
+    }
+    if (iconPicture_.imageHandle()) {
+      drawImage(record->background.graphics(), iconPicture_.imageHandle(), at, at, 16, 16);
       gp::GdipFlush(record->background.graphics(), Gdiplus::FlushIntentionSync);
     }
     copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16});

@@ -167,6 +167,9 @@ void HostWindow::onDestroy(HWND hwnd) {
   if (tooltipWindow_) DestroyWindow(tooltipWindow_);
   tooltipWindow_ = nullptr;
   skin_.clear();
+  skinComposer_.clear();
+  iconPicture_.clear();
+  iconPictureOf_ = nullptr;
   edges_.clear();
   captionButtons_.clear();
   iconControl_.reset();

@@ -31,6 +31,7 @@
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/image_object.h"
+#include "toolkit/core/skin_composer.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
 
@@ -291,10 +292,15 @@ class HostWindow {
   int fadeProgress_ = 0;
   int style_ = 0;
   ImageObject skin_;
+  // The skin's pixels, kept for drawing it in its own size.
+  SkinComposer skinComposer_;
   int clientWidth_ = 0, clientHeight_ = 0;
   HMENU systemMenu_ = nullptr;
   std::vector<std::unique_ptr<CaptionButton>> captionButtons_;
   std::unique_ptr<PictureBox> iconControl_;
+  // The window icon as a picture, and the icon handle it was made from.
+  ImageObject iconPicture_;
+  HICON iconPictureOf_ = nullptr;
   std::vector<std::pair<int, int>> accessKeys_;  // (character, control id)
   RECT nineGridCentre_{};
   int closeAnimation_ = 0;

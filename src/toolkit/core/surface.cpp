@@ -54,6 +54,11 @@ std::uint32_t Surface::pixel(int x, int y) const {
   return rows[static_cast<size_t>(height_ - 1 - y) * width_ + x];
 }
 
+std::uint32_t* Surface::row(int y) {
+  if (!bits_ || y < 0 || y >= height_) return nullptr;
+  return static_cast<std::uint32_t*>(bits_) + static_cast<size_t>(height_ - 1 - y) * width_;
+}
+
 void Surface::fill(const PixelRect& rect, std::uint32_t colour) {
   if (!bits_) return;
   const int x0 = rect.x < 0 ? 0 : rect.x, y0 = rect.y < 0 ? 0 : rect.y;

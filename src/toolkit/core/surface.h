@@ -40,6 +40,9 @@ class Surface {
   // to the surface. GDI+ clears blend through GDI on a DC and cannot make a
   // pixel transparent again; the layered-window path needs exactly that.
   void fill(const PixelRect& rect, std::uint32_t colour);
+  // Row y from the top (premultiplied BGRA), for code that writes pixels
+  // itself after GdiFlush; null outside.
+  std::uint32_t* row(int y);
 
  private:
   platform::ScopedMemoryDc dc_;

@@ -47,6 +47,17 @@ double positionSeconds(HSTREAM stream) {
   return BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
 }
 
+// Has the output release its idle device now (polling every `pollMs`, for
+// up to 3 s); true once it is released. The library's own hold applies again
+// afterwards.
+bool releaseIdleDevice(DWORD pollMs) {
+  ZelvoAudio_SetIdleHold(0);
+  BOOL held = TRUE;
+  for (DWORD waited = 0; waited < 3000 && ZelvoAudio_DeviceHeld(&held) && held; waited += pollMs) Sleep(pollMs);
+  ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT);
+  return !held;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,11 +120,7 @@ int main(int argc, char** argv) {
   // device (made immediate here), so that the play opens it again.
   for (int i = 0; i < reopens; ++i) {
     BASS_ChannelPause(stream);
-    ZelvoAudio_SetIdleHold(0);
-    BOOL held = TRUE;
-    for (int wait = 0; wait < 300 && ZelvoAudio_DeviceHeld(&held) && held; ++wait) Sleep(10);
-    if (held) std::printf("error the idle device was not released\n");
-    ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT);
+    if (!releaseIdleDevice(10)) std::printf("error the idle device was not released\n");
     Sleep(400);
     const long long called = nowMicroseconds();
     BASS_ChannelPlay(stream, FALSE);
@@ -130,12 +137,7 @@ int main(int argc, char** argv) {
       const long long c0 = cpuMicroseconds();
       for (int i = 0; i < kCycles; ++i) {
         BASS_ChannelPause(stream);
-        if (release) {
-          ZelvoAudio_SetIdleHold(0);
-          BOOL held = TRUE;
-          for (int wait = 0; wait < 3000 && ZelvoAudio_DeviceHeld(&held) && held; ++wait) Sleep(1);
-          ZelvoAudio_SetIdleHold(ZELVO_IDLE_HOLD_DEFAULT);
-        }
+        if (release) releaseIdleDevice(1);
         BASS_ChannelPlay(stream, FALSE);
       }
       cost[release] = (cpuMicroseconds() - c0) / kCycles;

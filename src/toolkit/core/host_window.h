@@ -271,8 +271,10 @@ class HostWindow {
   bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
   GpImage* titlePicture(const std::string& text, Argb colour, const RectF& title);
   static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
-  // The frame and, on a layered window with a margin, the shadow around it.
+  // The layer noted as changed while the window was hidden, handed over as
+  // the window is shown (not while a show animation hands over its frames).
   void presentLayerOnShow();
+  // The frame and, on a layered window with a margin, the shadow around it.
   void drawEdges(GpGraphics* graphics) const;
   EdgeCache::Key edgeKey() const;
   static void drawShadow(GpGraphics* graphics, const RectF& frame, int corner);

@@ -109,8 +109,14 @@ TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
   startPlaying(stream);
   for (const double target : {6.5, 2.25, 9.0, 0.5}) {
     const QWORD bytes = BASS_ChannelSeconds2Bytes(stream, target);
+    const double before = deviceSeconds();
     ASSERT_TRUE(BASS_ChannelSetPosition(stream, bytes, BASS_POS_BYTE));
-    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), bytes) << target;
+    // Exactly there, or on from there by no more than the device has played
+    // since: the output may already have heard a period of the new place.
+    const QWORD at = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+    const double played = deviceSeconds() - before;
+    ASSERT_GE(at, bytes) << target;
+    EXPECT_LE(BASS_ChannelBytes2Seconds(stream, at - bytes), played + 0.001) << target << " landed at " << at;
     // Nothing of the old place is heard after the seek: the position only
     // moves on from the target.
     QWORD last = bytes;

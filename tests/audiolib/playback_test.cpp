@@ -28,6 +28,20 @@ double deviceSeconds() {
   return static_cast<double>(frames) / rate;
 }
 
+// Seeks a playing stream to `bytes`: the position read right after lands
+// there, or on from there by no more than the device has played since the
+// seek began (the output may already have heard a period of the new place).
+::testing::AssertionResult seekWhilePlaying(HSTREAM stream, QWORD bytes) {
+  const double before = deviceSeconds();
+  if (!BASS_ChannelSetPosition(stream, bytes, BASS_POS_BYTE))
+    return ::testing::AssertionFailure() << "the seek failed: " << BASS_ErrorGetCode();
+  const QWORD at = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+  const double played = deviceSeconds() - before;
+  if (at < bytes || BASS_ChannelBytes2Seconds(stream, at - bytes) > played + 0.001)
+    return ::testing::AssertionFailure() << "landed at " << at << " for " << bytes << ", the device played " << played << " s";
+  return ::testing::AssertionSuccess();
+}
+
 // The device clock and the position as the output thread last set them
 // together (read again if it moved in between).
 std::pair<double, double> clockAndPosition(HSTREAM stream) {
@@ -109,14 +123,7 @@ TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
   startPlaying(stream);
   for (const double target : {6.5, 2.25, 9.0, 0.5}) {
     const QWORD bytes = BASS_ChannelSeconds2Bytes(stream, target);
-    const double before = deviceSeconds();
-    ASSERT_TRUE(BASS_ChannelSetPosition(stream, bytes, BASS_POS_BYTE));
-    // Exactly there, or on from there by no more than the device has played
-    // since: the output may already have heard a period of the new place.
-    const QWORD at = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
-    const double played = deviceSeconds() - before;
-    ASSERT_GE(at, bytes) << target;
-    EXPECT_LE(BASS_ChannelBytes2Seconds(stream, at - bytes), played + 0.001) << target << " landed at " << at;
+    ASSERT_TRUE(seekWhilePlaying(stream, bytes)) << target;
     // Nothing of the old place is heard after the seek: the position only
     // moves on from the target.
     QWORD last = bytes;
@@ -291,8 +298,7 @@ TEST_F(Playback, WithATempoThePositionFollowsItSeeksLandAndTheEndComes) {
     ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
     EXPECT_EQ(value, tempo);
     const QWORD start = BASS_ChannelSeconds2Bytes(stream, 2.0);
-    ASSERT_TRUE(BASS_ChannelSetPosition(stream, start, BASS_POS_BYTE));
-    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), start);
+    ASSERT_TRUE(seekWhilePlaying(stream, start));
     EXPECT_NEAR(steadyRate(stream, tempo, 0.02 * tempo), tempo, 0.02 * tempo);
   }
   // The sample rate still moves the rate on top of the tempo.

@@ -144,7 +144,13 @@ class PlaybackControllerTest : public ::testing::Test {
     writeSilentWav(*recordings_ / "short.wav", 44100, 2, 1.5);
     writeSilentWav(*recordings_ / "long.wav", 22050, 1, 60);
   }
-  static void TearDownTestSuite() { recordings_.reset(); }
+  static void TearDownTestSuite() {
+    // The library's output thread ends before the process does, rather than
+    // being cut off by the exit in the middle of a call into the sound driver.
+    if (libraryStarted_) AudioPlayer().free();
+    libraryStarted_ = false;
+    recordings_.reset();
+  }
 
   void SetUp() override { ASSERT_TRUE(libraryStarted_) << "bass.dll did not start"; }
   void TearDown() override {

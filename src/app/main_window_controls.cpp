@@ -163,6 +163,13 @@ MainWindowControls::~MainWindowControls() {
   }
 }
 
+std::vector<std::string_view> MainWindowControls::startupPictures() {
+  std::vector<std::string_view> pictures{pics::kSeekThumb, pics::kSeekThumbHover};
+  for (const ButtonPlace& place : kButtons) pictures.push_back(place.pictures.normal);
+  pictures.push_back(pics::kLogo);
+  return pictures;
+}
+
 void MainWindowControls::createSeekBar(HWND hwnd) {
   hwnd_ = hwnd;
   seekBar_.create(hwnd, 20, 80, 640, 21,

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/main_window_ids.h"
@@ -37,6 +39,8 @@ class MainWindowControls final : public audio::PlayerView {
 
   // The seek bar comes first, then every other control over it; the
   // callbacks once they all exist.
+  // The pictures createSeekBar and createControls decode, in that order.
+  static std::vector<std::string_view> startupPictures();
   void createSeekBar(HWND hwnd);
   void createControls(HWND hwnd);
   // The toolkit callbacks of the main window and the seek bar.

@@ -18,6 +18,7 @@
 #include "editor/documents.h"
 #include "editor/editor_window.h"
 #include "online/update_check.h"
+#include "toolkit/core/pictures_ahead.h"
 
 namespace zelvo {
 
@@ -90,6 +91,9 @@ class Program {
   AppState state_;
   editor::EditorWindow editor_;
   MainWindowControls controls_;
+  // The player's pictures, decoded while the editor is built; gone once the
+  // controls have them.
+  std::optional<toolkit::PicturesAhead> picturesAhead_;
   std::optional<editor::Documents> documents_;
   RecoveryFolder recovery_;
   std::optional<Autosave> autosave_;

@@ -5,6 +5,7 @@
 
 #include "toolkit/controls/caption_button.h"
 #include "toolkit/controls/picture_box.h"
+#include "toolkit/core/pictures_ahead.h"
 
 using namespace zelvo;
 using namespace zelvo::test;
@@ -184,6 +185,44 @@ TEST_F(Host, EmptyAndTruncatedPicturesAreEmpty) {
   EXPECT_EQ(image.pixel(5, 5), argb(255, 1, 2, 3));
   EXPECT_EQ(image.pixel(20, 5), 0u);
   EXPECT_EQ(image.pixel(-1, 5), 0u);
+}
+
+// Pictures decoded ahead on their own thread: whether the loading thread
+// finds one decoded, being decoded or not reached yet, it gets the picture a
+// load of those bytes gives, each decoded one once, and keeps it after the
+// set is gone. Bytes outside the set (an equal copy elsewhere included) and
+// bytes that are no picture load as they always did.
+TEST_F(Host, PicturesDecodedAheadAreThePicturesALoadGives) {
+  startToolkit();
+  const std::string red = solidPicture(20, 20, argb(255, 200, 0, 0));
+  const std::string blue = solidPicture(7, 9, argb(128, 0, 0, 255));
+  const std::string redCopy = red;
+  const std::string junk = "this is not a picture at all";
+  struct Load {
+    std::string_view bytes;
+    int width;
+    Argb colour;
+  };
+  const std::vector<Load> loads = {{junk, 0, 0},      {blue, 7, argb(128, 0, 0, 255)}, {red, 20, argb(255, 200, 0, 0)},
+                                   {red, 20, argb(255, 200, 0, 0)}, {redCopy, 20, argb(255, 200, 0, 0)},
+                                   {red, 20, argb(255, 200, 0, 0)}};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<ImageObject> images(loads.size());
+    {
+      // red twice in the set: the third load of it decodes on the spot.
+      PicturesAhead ahead({red, blue, junk, red});
+      // Later rounds load while the thread is at an ever later picture.
+      if (round > 0) Sleep(round % 4);
+      for (size_t i = 0; i < loads.size(); ++i) images[i].loadFromBytes(loads[i].bytes);
+    }
+    for (size_t i = 0; i < loads.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", load " << i);
+      EXPECT_EQ(images[i].width(), loads[i].width);
+      EXPECT_EQ(images[i].pixel(3, 3), loads[i].colour);
+    }
+  }
+  // No set in use: nothing is taken from one.
+  EXPECT_FALSE(PicturesAhead::take(red).has_value());
 }
 
 TEST_F(Host, HugeSkinRendersWithoutTrouble) {

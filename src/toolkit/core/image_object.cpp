@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/core/pictures_ahead.h"
 #include "toolkit/core/toolkit.h"
 
 namespace zelvo::toolkit {
@@ -110,6 +111,11 @@ void ImageObject::clear() {
 
 GpImage* ImageObject::loadFromBytes(std::string_view bytes) {
   clear();
+  if (std::optional<DecodedPicture> ahead = PicturesAhead::take(bytes)) {
+    memory_ = std::move(ahead->memory);
+    picture_ = std::move(ahead->image);
+    return picture_.get();
+  }
   ScopedGlobal block = copyToGlobal(bytes);
   ImagePtr image = loadImageFromGlobal(block.get());
   if (!image) return nullptr;

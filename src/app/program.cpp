@@ -6,6 +6,7 @@
 #include "app/options_file.h"
 #include "app/appearance.h"
 #include "app/recovery_offer.h"
+#include "audio/audio_library_start.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -68,6 +69,7 @@ Program::Program() : controls_(state_, editor_) {
   // The toolkit's start-up comes after its objects exist, empty: GDI+, the
   // fonts, the caption sprite and the window class.
   toolkit::startToolkit();
+  picturesAhead_.emplace(MainWindowControls::startupPictures());
   startupSteps_.mark("toolkit");
 }
 
@@ -201,11 +203,10 @@ void Program::onMainWindowCreated(HWND hwnd) {
   SetDllDirectoryW((pluginsDirectory().wstring() + L"\\").c_str());
 
   // A library that does not start, or a plug-in that does not load, leaves
-  // start-up going: its streams then simply fail to open.
-  state.audioPlayer.init();
-  startupSteps_.mark("audio-library");
-  audio::loadDecoderPlugins(home);
-  startupSteps_.mark("plug-ins");
+  // start-up going: its streams then simply fail to open. Both load while
+  // the window is skinned and its controls made; nothing uses the library
+  // before the wait below.
+  audio::AudioLibraryStart audioStart(state.audioPlayer, home);
 
   state.mainWindowHandle = hwnd;
 
@@ -226,7 +227,10 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.createSeekBar(hwnd);
   controls_.createControls(hwnd);
   controls_.installCallbacks();
+  picturesAhead_.reset();
   startupSteps_.mark("controls");
+  audioStart.wait();
+  startupSteps_.mark("audio-library");
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
   startupSteps_.mark("documents");

@@ -60,3 +60,19 @@ TEST_F(Startup, ReadOnlySettingsFileIsLeftAloneAndStartUpGoesOn) {
   closeAndExpectCleanExit(window);
   SetFileAttributesW((dir / "data.xml").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// The audio library and its plug-ins load while the window is built: one
+// that is damaged (or a library that is no library at all) changes nothing
+// the user sees at start, and the program still ends cleanly.
+TEST_F(Startup, ADamagedAudioLibraryOrPlugInLeavesStartUpAndExitAsTheyAre) {
+  for (const char* damaged : {"bass.dll", "bass_aac.dll"}) {
+    SCOPED_TRACE(damaged);
+    std::filesystem::remove_all(dir / "plugins");
+    std::filesystem::copy(test::buildPath("ZELVO_BINARY_DIR", "dist/plugins"), dir / "plugins");
+    ASSERT_TRUE(files::replaceAll(dir / "plugins" / damaged, std::string(4096, 'Z')));
+    HWND window = start();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(test::windowText(window), L"Zelvo录音整理工具6.1");
+    closeAndExpectCleanExit(window);
+  }
+}

@@ -6,8 +6,8 @@
 
 namespace zelvo {
 
-std::string startupSkinBytes(const std::filesystem::path& home) {
-  return settings::loadSkinFile(home / settings::kSkinFileName);
+settings::StartupSkin startupSkin(const std::filesystem::path& home) {
+  return settings::loadSkinFileDecoded(home / settings::kSkinFileName);
 }
 
 void settleOpacity(AppState& state) { state.uiOpacityPercent = settings::usableOpacityPercent(state.uiOpacityPercent); }

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "settings/skin_file.h"
 
 namespace zelvo {
 
 // skin.jpg beside the program when it holds a picture the window can show,
-// else empty (the solid colour).
-std::string startupSkinBytes(const std::filesystem::path& home);
+// with that picture decoded; else empty (the solid colour). Any thread.
+settings::StartupSkin startupSkin(const std::filesystem::path& home);
 // The stored opacity made usable: never an invisible window.
 void settleOpacity(AppState& state);
 // Shows "调色板" modally over the main window; returns once it is closed

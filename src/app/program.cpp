@@ -70,6 +70,7 @@ Program::Program() : controls_(state_, editor_) {
   // fonts, the caption sprite and the window class.
   toolkit::startToolkit();
   picturesAhead_.emplace(MainWindowControls::startupPictures());
+  skinAhead_ = std::async(std::launch::async, [] { return startupSkin(platform::executableDirectory()); });
   startupSteps_.mark("toolkit");
 }
 
@@ -213,7 +214,11 @@ void Program::onMainWindowCreated(HWND hwnd) {
   // A skin.jpg that is no picture the window can show gives the solid
   // colour; a stored opacity of 0 (or none that makes sense) an opaque
   // window, one under the floor a faint but findable one.
-  const std::string skinBytes = startupSkinBytes(home);
+  settings::StartupSkin skin = skinAhead_.valid() ? skinAhead_.get() : startupSkin(home);
+  const std::string& skinBytes = skin.bytes;
+  // The host's load of the skin takes the picture the check decoded.
+  std::optional<toolkit::PicturesAhead> skinPicture;
+  if (!skinBytes.empty()) skinPicture.emplace(skinBytes, std::move(skin.picture));
   settleOpacity(state);
   // The toolkit takes the window over: skin or colour, caption buttons
   // (479: icon, title, close, maximise, minimise and the program's own

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <future>
 #include <optional>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/autosave.h"
@@ -18,6 +20,7 @@
 #include "editor/documents.h"
 #include "editor/editor_window.h"
 #include "online/update_check.h"
+#include "settings/skin_file.h"
 #include "toolkit/core/pictures_ahead.h"
 
 namespace zelvo {
@@ -94,6 +97,8 @@ class Program {
   // The player's pictures, decoded while the editor is built; gone once the
   // controls have them.
   std::optional<toolkit::PicturesAhead> picturesAhead_;
+  // skin.jpg, read and checked (which decodes it) meanwhile as well.
+  std::future<settings::StartupSkin> skinAhead_;
   std::optional<editor::Documents> documents_;
   RecoveryFolder recovery_;
   std::optional<Autosave> autosave_;

@@ -25,30 +25,52 @@ bool decodesWhole(GpImage* picture) {
   return gp::GdipDrawImageRectI(graphics.get(), picture, 0, 0, 16, 16) == kOk;
 }
 
-}  // namespace
-
-bool isUsableSkinPicture(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > kMaxSkinFileBytes) return false;
+// The picture of `bytes` when it is a usable skin.
+std::optional<toolkit::DecodedPicture> decodeUsableSkin(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > kMaxSkinFileBytes) return std::nullopt;
   // A huge picture is turned away by its header, before a decoder tries to
   // find memory for it.
   if (const std::optional<PictureSize> stated = statedPictureSize(bytes);
       stated && !skinSizeAcceptable(stated->width, stated->height))
-    return false;
-  toolkit::ImageObject picture;
-  GpImage* image = picture.loadFromBytes(bytes);
-  if (!image || !skinSizeAcceptable(picture.width(), picture.height())) return false;
-  return decodesWhole(image);
+    return std::nullopt;
+  toolkit::DecodedPicture picture = toolkit::decodePicture(bytes);
+  if (!picture.image) return std::nullopt;
+  UINT width = 0, height = 0;
+  toolkit::gp::GdipGetImageWidth(picture.image.get(), &width);
+  toolkit::gp::GdipGetImageHeight(picture.image.get(), &height);
+  if (!skinSizeAcceptable(static_cast<int>(width), static_cast<int>(height)) || !decodesWhole(picture.image.get()))
+    return std::nullopt;
+  return picture;
 }
 
-std::optional<std::string> readSkinPicture(const std::filesystem::path& path) {
+std::optional<std::string> readSkinFile(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::path file = files::longPathForm(path);
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error || size == 0 || size > kMaxSkinFileBytes) return std::nullopt;
-  std::optional<std::string> bytes = files::readAll(path);
+  return files::readAll(path);
+}
+
+}  // namespace
+
+bool isUsableSkinPicture(std::string_view bytes) { return decodeUsableSkin(bytes).has_value(); }
+
+std::optional<std::string> readSkinPicture(const std::filesystem::path& path) {
+  std::optional<std::string> bytes = readSkinFile(path);
   if (!bytes || !isUsableSkinPicture(*bytes)) return std::nullopt;
   return bytes;
+}
+
+StartupSkin loadSkinFileDecoded(const std::filesystem::path& path) {
+  StartupSkin skin;
+  std::optional<std::string> bytes = readSkinFile(path);
+  if (!bytes) return skin;
+  std::optional<toolkit::DecodedPicture> picture = decodeUsableSkin(*bytes);
+  if (!picture) return skin;
+  skin.bytes = std::move(*bytes);
+  skin.picture = std::move(*picture);
+  return skin;
 }
 
 std::string loadSkinFile(const std::filesystem::path& path) { return readSkinPicture(path).value_or(std::string{}); }

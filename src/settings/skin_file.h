@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/image_object.h"
+
 namespace zelvo::settings {
 
 inline constexpr char kSkinFileName[] = "skin.jpg";
@@ -20,6 +22,12 @@ std::optional<std::string> readSkinPicture(const std::filesystem::path& path);
 // The skin to start with: the file's bytes when usable, else empty (the
 // solid colour). The file itself is left as it is.
 std::string loadSkinFile(const std::filesystem::path& path);
+// The same, with the picture the check decoded (empty along with the bytes).
+struct StartupSkin {
+  std::string bytes;
+  toolkit::DecodedPicture picture;
+};
+StartupSkin loadSkinFileDecoded(const std::filesystem::path& path);
 // Replaces the file at once (written beside it, then renamed over it).
 bool storeSkinFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -187,30 +187,35 @@ TEST_F(Host, EmptyAndTruncatedPicturesAreEmpty) {
   EXPECT_EQ(image.pixel(-1, 5), 0u);
 }
 
-// Pictures decoded ahead on their own thread: whether the loading thread
-// finds one decoded, being decoded or not reached yet, it gets the picture a
-// load of those bytes gives, each decoded one once, and keeps it after the
-// set is gone. Bytes outside the set (an equal copy elsewhere included) and
-// bytes that are no picture load as they always did.
+// Pictures decoded ahead: whether the loading thread finds one decoded,
+// being decoded by the set's thread or not reached yet, or handed over
+// decoded by another set alive at the same time, it gets the picture a load
+// of those bytes gives, each decoded picture once, and keeps it after the
+// sets are gone. Bytes outside the sets and bytes that are no picture load
+// as they always did.
 TEST_F(Host, PicturesDecodedAheadAreThePicturesALoadGives) {
   startToolkit();
-  const std::string red = solidPicture(20, 20, argb(255, 200, 0, 0));
-  const std::string blue = solidPicture(7, 9, argb(128, 0, 0, 255));
-  const std::string redCopy = red;
+  const Argb redColour = argb(255, 200, 0, 0), blueColour = argb(128, 0, 0, 255), greenColour = argb(255, 0, 160, 0);
+  const std::string red = solidPicture(20, 20, redColour);
+  const std::string blue = solidPicture(7, 9, blueColour);
+  const std::string green = solidPicture(11, 5, greenColour);
+  const std::string greenCopy = green;  // matched by its bytes
   const std::string junk = "this is not a picture at all";
   struct Load {
     std::string_view bytes;
     int width;
     Argb colour;
   };
-  const std::vector<Load> loads = {{junk, 0, 0},      {blue, 7, argb(128, 0, 0, 255)}, {red, 20, argb(255, 200, 0, 0)},
-                                   {red, 20, argb(255, 200, 0, 0)}, {redCopy, 20, argb(255, 200, 0, 0)},
-                                   {red, 20, argb(255, 200, 0, 0)}};
+  const std::vector<Load> loads = {{junk, 0, 0},          {blue, 7, blueColour},   {green, 11, greenColour},
+                                   {red, 20, redColour},  {red, 20, redColour},    {red, 20, redColour},
+                                   {green, 11, greenColour}};
   for (int round = 0; round < 20; ++round) {
     std::vector<ImageObject> images(loads.size());
     {
-      // red twice in the set: the third load of it decodes on the spot.
+      // red twice in the set: its third load decodes on the spot, as does
+      // green's second.
       PicturesAhead ahead({red, blue, junk, red});
+      PicturesAhead given(greenCopy, decodePicture(green));
       // Later rounds load while the thread is at an ever later picture.
       if (round > 0) Sleep(round % 4);
       for (size_t i = 0; i < loads.size(); ++i) images[i].loadFromBytes(loads[i].bytes);
@@ -221,7 +226,7 @@ TEST_F(Host, PicturesDecodedAheadAreThePicturesALoadGives) {
       EXPECT_EQ(images[i].pixel(3, 3), loads[i].colour);
     }
   }
-  // No set in use: nothing is taken from one.
+  // No set alive: nothing is taken from one.
   EXPECT_FALSE(PicturesAhead::take(red).has_value());
 }
 

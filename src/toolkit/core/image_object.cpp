@@ -50,6 +50,14 @@ ImagePtr loadImageFromGlobal(HGLOBAL block) {
   return owned;
 }
 
+DecodedPicture decodePicture(std::string_view bytes) {
+  DecodedPicture picture;
+  picture.memory = copyToGlobal(bytes);
+  picture.image = loadImageFromGlobal(picture.memory.get());
+  if (!picture.image) picture.memory.reset();
+  return picture;
+}
+
 ImagePtr imageFromIcon(HICON icon, ImagePtr& auxiliary) {
   auxiliary.reset();
   if (!icon) return nullptr;
@@ -111,16 +119,10 @@ void ImageObject::clear() {
 
 GpImage* ImageObject::loadFromBytes(std::string_view bytes) {
   clear();
-  if (std::optional<DecodedPicture> ahead = PicturesAhead::take(bytes)) {
-    memory_ = std::move(ahead->memory);
-    picture_ = std::move(ahead->image);
-    return picture_.get();
-  }
-  ScopedGlobal block = copyToGlobal(bytes);
-  ImagePtr image = loadImageFromGlobal(block.get());
-  if (!image) return nullptr;
-  memory_ = std::move(block);
-  picture_ = std::move(image);
+  std::optional<DecodedPicture> ahead = PicturesAhead::take(bytes);
+  DecodedPicture picture = ahead ? std::move(*ahead) : decodePicture(bytes);
+  memory_ = std::move(picture.memory);
+  picture_ = std::move(picture.image);
   return picture_.get();
 }
 

@@ -32,6 +32,14 @@ using ScopedGlobal = platform::Scoped<GlobalMemoryTraits>;
 ScopedGlobal copyToGlobal(std::string_view bytes);
 // Loads a picture from a global block without giving the block away.
 ImagePtr loadImageFromGlobal(HGLOBAL block);
+
+// A picture and the block its stream reads from: what loadFromBytes keeps.
+struct DecodedPicture {
+  ScopedGlobal memory;
+  ImagePtr image;
+};
+// Both empty when the bytes are no picture. Any thread.
+DecodedPicture decodePicture(std::string_view bytes);
 // A picture from an icon: 32-bit icons with real alpha keep their ARGB
 // pixels (backed by `auxiliary`), all others go through their mask.
 ImagePtr imageFromIcon(HICON icon, ImagePtr& auxiliary);

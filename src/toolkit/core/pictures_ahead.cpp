@@ -1,43 +1,34 @@
 #include "toolkit/core/pictures_ahead.h"
 
+#include <algorithm>
+
 namespace zelvo::toolkit {
 
 namespace {
 
-// The set ImageObject asks; guarded so that a set going away never leaves
+// The sets ImageObject asks; guarded so that a set going away never leaves
 // a caller holding it.
-std::mutex g_currentMutex;
-PicturesAhead* g_current = nullptr;
-
-bool sameBytes(std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); }
-
-DecodedPicture decode(std::string_view bytes) {
-  DecodedPicture picture;
-  picture.memory = copyToGlobal(bytes);
-  picture.image = loadImageFromGlobal(picture.memory.get());
-  if (!picture.image) picture.memory.reset();
-  return picture;
-}
+std::mutex g_setsMutex;
+std::vector<PicturesAhead*> g_sets;
 
 }  // namespace
 
 PicturesAhead::PicturesAhead(const std::vector<std::string_view>& pictures) {
-  {
-    std::lock_guard lock(g_currentMutex);
-    if (g_current) return;
-    g_current = this;
-  }
-  inUse_ = true;
   entries_.reserve(pictures.size());
   for (std::string_view bytes : pictures) entries_.push_back({bytes});
+  enlist();
   thread_ = std::thread([this] { decodeAll(); });
 }
 
+PicturesAhead::PicturesAhead(std::string_view bytes, DecodedPicture decoded) {
+  entries_.push_back({bytes, State::kDecoded, std::move(decoded)});
+  enlist();
+}
+
 PicturesAhead::~PicturesAhead() {
-  if (!inUse_) return;
   {
-    std::lock_guard lock(g_currentMutex);
-    g_current = nullptr;
+    std::lock_guard lock(g_setsMutex);
+    g_sets.erase(std::remove(g_sets.begin(), g_sets.end(), this), g_sets.end());
   }
   {
     std::lock_guard lock(mutex_);
@@ -46,15 +37,22 @@ PicturesAhead::~PicturesAhead() {
   if (thread_.joinable()) thread_.join();
 }
 
+void PicturesAhead::enlist() {
+  std::lock_guard lock(g_setsMutex);
+  g_sets.push_back(this);
+}
+
 std::optional<DecodedPicture> PicturesAhead::take(std::string_view bytes) {
-  std::lock_guard lock(g_currentMutex);
-  return g_current ? g_current->takeEntry(bytes) : std::nullopt;
+  std::lock_guard lock(g_setsMutex);
+  for (PicturesAhead* set : g_sets)
+    if (std::optional<DecodedPicture> picture = set->takeEntry(bytes)) return picture;
+  return std::nullopt;
 }
 
 std::optional<DecodedPicture> PicturesAhead::takeEntry(std::string_view bytes) {
   std::unique_lock lock(mutex_);
   for (Entry& entry : entries_) {
-    if (!sameBytes(entry.bytes, bytes) || entry.state == State::kTaken) continue;
+    if (entry.state == State::kTaken || entry.bytes != bytes) continue;
     if (entry.state == State::kQueued) {
       // Not reached yet: decoding it here is no slower, and the thread
       // moves on to the next one meanwhile.
@@ -76,7 +74,7 @@ void PicturesAhead::decodeAll() {
       if (entry.state != State::kQueued) continue;
       entry.state = State::kDecoding;
     }
-    DecodedPicture picture = decode(entry.bytes);
+    DecodedPicture picture = decodePicture(entry.bytes);
     {
       std::lock_guard lock(mutex_);
       entry.picture = std::move(picture);

@@ -1,21 +1,20 @@
-// Decodes a set of pictures on a thread of its own while the program goes on
-// with other work (start-up builds the editor while the player's pictures
-// are decoded), and hands each one to the ImageObject that later loads the
-// same bytes. A picture is known by the address and size of its bytes, so
-// only bytes that stay where they are (the pictures built into the program)
-// belong in the set.
+// Pictures decoded ahead of their use: a set decodes its pictures on a
+// thread of its own while the program goes on with other work (start-up
+// builds the editor while the player's pictures are decoded), or is made
+// of one picture some other thread already decoded (the skin, which had to
+// be decoded to be checked). The ImageObject that later loads the same
+// bytes takes the decoded picture instead of decoding them again.
 //
-// While a set is alive, ImageObject::loadFromBytes asks it first: a picture
-// already decoded is taken as it is, one being decoded is waited for, and one
-// the thread has not reached yet is decoded by the caller as before (the
-// thread then skips it). Each decoded picture is handed out once. Only one set
-// is in use at a time; a second one made while the first lives decodes
-// nothing. Made and destroyed on one thread; the destructor waits for the
-// thread and frees what nobody took.
+// While sets are alive, ImageObject::loadFromBytes asks them first: a
+// picture already decoded is taken as it is, one being decoded is waited
+// for, and one the thread has not reached yet is decoded by the caller as
+// before (the thread then skips it). Each decoded picture is handed out
+// once. Pictures are matched by their bytes. Made and destroyed on one
+// thread; the destructor waits for the set's thread and frees what nobody
+// took.
 #pragma once
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -26,22 +25,20 @@
 
 namespace zelvo::toolkit {
 
-// A picture and the block its stream reads from.
-struct DecodedPicture {
-  ScopedGlobal memory;
-  ImagePtr image;
-};
-
 class PicturesAhead {
  public:
+  // Decodes `pictures` in their order. The bytes given to either
+  // constructor must stay put while the set lives.
   explicit PicturesAhead(const std::vector<std::string_view>& pictures);
+  // The picture of `bytes`, decoded already.
+  PicturesAhead(std::string_view bytes, DecodedPicture decoded);
   ~PicturesAhead();
   PicturesAhead(const PicturesAhead&) = delete;
   PicturesAhead& operator=(const PicturesAhead&) = delete;
 
-  // The picture of exactly these bytes, decoded ahead (an empty image when
-  // they are no picture); nothing when no set in use holds them or the
-  // caller must decode them itself.
+  // The picture of these bytes from a set alive now (an empty image when
+  // they are no picture); nothing when no set holds them or the caller must
+  // decode them itself.
   static std::optional<DecodedPicture> take(std::string_view bytes);
 
  private:
@@ -52,6 +49,7 @@ class PicturesAhead {
     DecodedPicture picture;
   };
 
+  void enlist();
   void decodeAll();
   std::optional<DecodedPicture> takeEntry(std::string_view bytes);
 
@@ -59,7 +57,6 @@ class PicturesAhead {
   std::condition_variable decoded_;
   std::vector<Entry> entries_;
   bool stopping_ = false;
-  bool inUse_ = false;
   std::thread thread_;
 };
 

@@ -3,9 +3,19 @@
 // empty Win32 program under the same Wine, each started in a fresh folder. Prints the medians and their ratio, then where
 // Zelvo's start-up went: the moment each step ended (the program notes them
 // in the file ZELVO_STARTUP_STEPS names) and the step's own share, medians.
+// Last, Zelvo.exe once more with a 1920 x 1080 wallpaper as its skin.jpg.
 #include <windows.h>
+#include <objidl.h>
+// GDI+ needs min/max in scope for its headers.
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -26,7 +36,40 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* steps = nullptr) {
+// A `width` x `height` JPEG of a colour gradient, as a photo wallpaper
+// would be; empty when GDI+ cannot make one.
+std::string wallpaper(int width, int height) {
+  namespace flat = Gdiplus::DllExports;
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return {};
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF);
+  std::string bytes;
+  Gdiplus::GpBitmap* bitmap = nullptr;
+  IStream* stream = nullptr;
+  const CLSID jpeg = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+  if (flat::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(pixels.data()), &bitmap) == Gdiplus::Ok &&
+      SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
+      flat::GdipSaveImageToStream(bitmap, stream, &jpeg, nullptr) == Gdiplus::Ok) {
+    HGLOBAL block = nullptr;
+    STATSTG stat{};
+    if (SUCCEEDED(GetHGlobalFromStream(stream, &block)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
+      bytes.assign(static_cast<const char*>(GlobalLock(block)), static_cast<size_t>(stat.cbSize.QuadPart));
+      GlobalUnlock(block);
+    }
+  }
+  if (stream) stream->Release();
+  if (bitmap) flat::GdipDisposeImage(bitmap);
+  Gdiplus::GdiplusShutdown(token);
+  return bytes;
+}
+
+double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* steps = nullptr,
+                      const std::string& skin = {}) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     test::TempDir dir;
@@ -37,6 +80,7 @@ double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* s
     // The audio library and its plug-ins come along, as they ship beside it.
     if (const auto plugins = exe.parent_path() / "plugins"; std::filesystem::is_directory(plugins))
       std::filesystem::copy(plugins, dir / "plugins", std::filesystem::copy_options::recursive);
+    if (!skin.empty()) std::ofstream(dir / "skin.jpg", std::ios::binary).write(skin.data(), static_cast<std::streamsize>(skin.size()));
     test::ProgramDriver program;
     const auto elapsed = program.launch(copy, dir.path());
     HWND window = program.waitForWindow(L"Zelvo_MainWindow");
@@ -75,5 +119,11 @@ int main(int argc, char** argv) {
   }
   if (steps.moments.count("shown"))
     std::printf("  main window first drawn:     %8.1f ms\n", median(steps.moments["shown"]));
+  const std::string skin = wallpaper(1920, 1080);
+  StepMoments skinned;
+  const double withSkin = medianLaunchMs(dist / "Zelvo.exe", runs, &skinned, skin);
+  std::printf("  with a 1920 x 1080 skin.jpg (%zu KB): %.1f ms, ratio %.2f; its skinned step %+.1f ms\n", skin.size() / 1024,
+              withSkin, empty > 0 ? withSkin / empty : 0.0,
+              median(skinned.moments["skinned"]) - median(skinned.moments["editor"]));
   return empty > 0 && zelvo > 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "online/update_rules.h"
 #include "online/web_addresses.h"
 #include "pictures.h"
+#include "platform/file_dialog.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
@@ -479,7 +480,7 @@ std::optional<std::string> MainWindowControls::chooseAudioFile() {
   ofn.lpstrTitle = L"选择要打开的音频文件";
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  if (!platform::getOpenFileName(&ofn)) return std::nullopt;
   // A local file chosen while an address still opens replaces that open.
   network_.cancel();
   return text::narrow(file);

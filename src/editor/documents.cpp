@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "editor/document_rules.h"
+#include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/text_codec.h"
@@ -54,7 +55,7 @@ std::optional<std::string> runFileDialog(HWND owner, bool save) {
   }
   ofn.lpstrTitle = title.c_str();
   ofn.lpstrFilter = filter.c_str();
-  const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  const BOOL chosen = save ? platform::getSaveFileName(&ofn) : platform::getOpenFileName(&ofn);
   if (!chosen || file[0] == L'\0') return std::nullopt;
   return text::narrow(file);
 }

@@ -57,6 +57,14 @@ using ScopedBrush = ScopedGdiObject<HBRUSH>;
 using ScopedFont = ScopedGdiObject<HFONT>;
 using ScopedRegion = ScopedGdiObject<HRGN>;
 
+struct ModuleTraits {
+  using Handle = HMODULE;
+  static Handle empty() { return nullptr; }
+  static bool valid(Handle h) { return h != nullptr; }
+  static void close(Handle h) { FreeLibrary(h); }
+};
+using ScopedModule = Scoped<ModuleTraits>;
+
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle empty() { return nullptr; }

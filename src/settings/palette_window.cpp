@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pictures.h"
+#include "platform/file_dialog.h"
 #include "settings/appearance_rules.h"
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
@@ -39,7 +40,7 @@ std::optional<std::filesystem::path> chooseWithDialog(HWND owner) {
   ofn.lpstrTitle = L"选择一张图片做为皮肤背景";
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn) || file[0] == 0) return std::nullopt;
+  if (!platform::getOpenFileName(&ofn) || file[0] == 0) return std::nullopt;
   return std::filesystem::path(file);
 }
 

@@ -11,7 +11,9 @@
 // threads run there too), summed over its threads: under Wine,
 // GetProcessTimes of another process reports nothing. A thread that ends
 // within a window drops out of that sum. Last, the program's resident memory
-// while the minute-long recording plays.
+// (the Linux process's under Wine: VmRSS, shared library pages included)
+// idle before anything was opened, and while the minute-long recording
+// plays, opened through the open dialog as a user opens it.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
 
   std::this_thread::sleep_for(kTipFade);
   const Window idle = measure(thread.get(), processId, length);
+  const double idleResident = residentMb(processId).first;
 
   if (!session.openRecording()) {
     std::fprintf(stderr, "the recording did not start playing\n");
@@ -201,6 +204,7 @@ int main(int argc, char** argv) {
                 playing.threadMsPerSecond / bound, kClockStepMs);
   }
   std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
+  std::printf("resident memory idle, nothing open: %.1f MB\n", idleResident);
   std::printf("resident memory while playing: %.1f MB (peak %.1f MB)\n", resident, peakResident);
   return idle.threadMsPerSecond >= 0 && playing.threadMsPerSecond >= 0 && paused.threadMsPerSecond >= 0 ? 0 : 1;
 }

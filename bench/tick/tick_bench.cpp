@@ -13,7 +13,8 @@
 // within a window drops out of that sum. Last, the program's resident memory
 // (the Linux process's under Wine: VmRSS, shared library pages included)
 // idle before anything was opened, and while the minute-long recording
-// plays, opened through the open dialog as a user opens it.
+// plays, opened through the open dialog as a user opens it; and, in a
+// program of its own, playing the same recording resumed at start.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -28,6 +29,8 @@
 #include <string>
 #include <thread>
 
+#include "audio/play_positions_file.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "player_session.h"
 
@@ -136,6 +139,24 @@ std::pair<double, double> residentMb(DWORD processId) {
   return {static_cast<double>(counters.WorkingSetSize) / kMb, static_cast<double>(counters.PeakWorkingSetSize) / kMb};
 }
 
+// Resident memory while the recording plays, opened without the open
+// dialog: waiting at start (resumed, the option on and its position kept),
+// then played. The dialog leaves its own libraries in the process (the
+// print spooler's, the shell's icon lists); this is playing without them.
+double residentPlayingResumed() {
+  test::PlayerSession session;
+  const history::PlayPosition kept{files::toUtf8(session.recording()), 0, 0};
+  if (!files::replaceAll(session.folder() / "options.ini", "resume_at_start = 1\r\n") ||
+      !files::replaceAll(session.folder() / L"播放位置.txt", history::serialisePlayPositions({kept})) ||
+      !session.start() ||
+      !test::waitUntil([&] { return session.streamState() == test::kPaused; }, std::chrono::seconds(30)))
+    return -1;
+  session.clickButton(kPlayPauseButton);
+  if (!test::waitUntil([&] { return session.streamState() == test::kPlaying; })) return -1;
+  std::this_thread::sleep_for(kTipFade);
+  return session.streamState() == test::kPlaying ? residentMb(session.program().processId()).first : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +202,7 @@ int main(int argc, char** argv) {
   const Window paused = measure(thread.get(), processId, length);
   const Window pausedLater = measure(thread.get(), processId, length);
   const Window hourLong = measureHourLong(length);
+  const double resumed = residentPlayingResumed();
 
   std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
               static_cast<long long>(length.count()));
@@ -206,5 +228,6 @@ int main(int argc, char** argv) {
   std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
   std::printf("resident memory idle, nothing open: %.1f MB\n", idleResident);
   std::printf("resident memory while playing: %.1f MB (peak %.1f MB)\n", resident, peakResident);
+  std::printf("resident memory while playing, opened without the dialog: %.1f MB\n", resumed);
   return idle.threadMsPerSecond >= 0 && playing.threadMsPerSecond >= 0 && paused.threadMsPerSecond >= 0 ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // The system's open and save dialogs, from comdlg32 loaded at the first
 // dialog shown rather than with the program. Under Wine, comdlg32 brings
 // the print spooler, and the spooler the CUPS, Kerberos and TLS libraries:
-// imported, they cost every start their loading and about 4 MB resident,
-// in a process that may play a whole session without a dialog.
+// imported, they cost every start their loading and their pages (with the
+// audio library's lazy bcrypt.dll, 4.4 MB of idle Zelvo.exe's resident
+// memory under Wine 8), in a process that may play a whole session
+// without a dialog.
 // UI thread only, as the dialogs are.
 #pragma once
 

@@ -11,12 +11,12 @@ namespace {
 
 constexpr NTSTATUS kNotFound = static_cast<NTSTATUS>(0xC0000225);  // STATUS_NOT_FOUND
 
+// Kept loaded until the process ends: this library's statics go while it
+// is being detached, under the loader lock, where freeing another library
+// is not safe.
 class Bcrypt {
  public:
   Bcrypt() : module_(LoadLibraryW(L"bcrypt.dll")) {}
-  ~Bcrypt() {
-    if (module_) FreeLibrary(module_);
-  }
   Bcrypt(const Bcrypt&) = delete;
   Bcrypt& operator=(const Bcrypt&) = delete;
 

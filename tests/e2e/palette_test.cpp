@@ -232,7 +232,9 @@ TEST_F(Palette, BadSettingsAndSkinFilesStartAnOpaqueWindow) {
     EXPECT_EQ(alpha(), 255);
     EXPECT_EQ(hasSkin(), c.skinShown);
     EXPECT_TRUE(program->running());
-    if (!c.folder) EXPECT_EQ(files::readAll(dir / "skin.jpg"), c.skin);  // left as it was
+    if (!c.folder) {
+      EXPECT_EQ(files::readAll(dir / "skin.jpg"), c.skin);  // left as it was
+    }
     stop();
   }
 }

@@ -46,7 +46,8 @@ std::string wallpaper(int width, int height) {
   std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF);
+      pixels[static_cast<size_t>(y) * width + x] =
+          0xFF000000u | ((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF);
   std::string bytes;
   Gdiplus::GpBitmap* bitmap = nullptr;
   IStream* stream = nullptr;
@@ -80,7 +81,8 @@ double medianLaunchMs(const std::filesystem::path& exe, int runs, StepMoments* s
     // The audio library and its plug-ins come along, as they ship beside it.
     if (const auto plugins = exe.parent_path() / "plugins"; std::filesystem::is_directory(plugins))
       std::filesystem::copy(plugins, dir / "plugins", std::filesystem::copy_options::recursive);
-    if (!skin.empty()) std::ofstream(dir / "skin.jpg", std::ios::binary).write(skin.data(), static_cast<std::streamsize>(skin.size()));
+    if (!skin.empty())
+      std::ofstream(dir / "skin.jpg", std::ios::binary).write(skin.data(), static_cast<std::streamsize>(skin.size()));
     test::ProgramDriver program;
     const auto elapsed = program.launch(copy, dir.path());
     HWND window = program.waitForWindow(L"Zelvo_MainWindow");
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
   const std::string skin = wallpaper(1920, 1080);
   StepMoments skinned;
   const double withSkin = medianLaunchMs(dist / "Zelvo.exe", runs, &skinned, skin);
-  std::printf("  with a 1920 x 1080 skin.jpg (%zu KB): %.1f ms, ratio %.2f; its skinned step %+.1f ms\n", skin.size() / 1024,
-              withSkin, empty > 0 ? withSkin / empty : 0.0,
+  std::printf("  with a 1920 x 1080 skin.jpg (%zu KB): %.1f ms, ratio %.2f; its skinned step %+.1f ms\n",
+              skin.size() / 1024, withSkin, empty > 0 ? withSkin / empty : 0.0,
               median(skinned.moments["skinned"]) - median(skinned.moments["editor"]));
   return empty > 0 && zelvo > 0 ? 0 : 1;
 }

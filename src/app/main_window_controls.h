@@ -37,10 +37,10 @@ class MainWindowControls final : public audio::PlayerView {
   MainWindowControls(AppState& state, editor::EditorWindow& editor);
   ~MainWindowControls() override;
 
-  // The seek bar comes first, then every other control over it; the
-  // callbacks once they all exist.
   // The pictures createSeekBar and createControls decode, in that order.
   static std::vector<std::string_view> startupPictures();
+  // The seek bar comes first, then every other control over it; the
+  // callbacks once they all exist.
   void createSeekBar(HWND hwnd);
   void createControls(HWND hwnd);
   // The toolkit callbacks of the main window and the seek bar.

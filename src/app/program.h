@@ -10,7 +10,6 @@
 
 #include <future>
 #include <optional>
-#include <string>
 
 #include "app/app_state.h"
 #include "app/autosave.h"

@@ -4,8 +4,8 @@ namespace zelvo::audio {
 
 AudioLibraryStart::AudioLibraryStart(AudioPlayer& player, std::filesystem::path executableDirectory)
     : thread_([this, &player, home = std::move(executableDirectory)] {
-        initResult_ = player.init();
-        pluginsLoaded_ = loadDecoderPlugins(home);
+        player.init();
+        loadDecoderPlugins(home);
       }) {}
 
 AudioLibraryStart::~AudioLibraryStart() { wait(); }

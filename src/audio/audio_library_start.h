@@ -24,13 +24,8 @@ class AudioLibraryStart {
 
   // Once both are done. Later calls return at once.
   void wait();
-  // After wait(): what init returned, and how many plug-ins loaded.
-  int initResult() const { return initResult_; }
-  int pluginsLoaded() const { return pluginsLoaded_; }
 
  private:
-  int initResult_ = 0;
-  int pluginsLoaded_ = 0;
   std::thread thread_;
 };
 

@@ -57,9 +57,9 @@ std::optional<std::string> readSkinFile(const std::filesystem::path& path) {
 bool isUsableSkinPicture(std::string_view bytes) { return decodeUsableSkin(bytes).has_value(); }
 
 std::optional<std::string> readSkinPicture(const std::filesystem::path& path) {
-  std::optional<std::string> bytes = readSkinFile(path);
-  if (!bytes || !isUsableSkinPicture(*bytes)) return std::nullopt;
-  return bytes;
+  StartupSkin skin = loadSkinFileDecoded(path);
+  if (skin.bytes.empty()) return std::nullopt;
+  return std::move(skin.bytes);
 }
 
 StartupSkin loadSkinFileDecoded(const std::filesystem::path& path) {
@@ -72,8 +72,6 @@ StartupSkin loadSkinFileDecoded(const std::filesystem::path& path) {
   skin.picture = std::move(*picture);
   return skin;
 }
-
-std::string loadSkinFile(const std::filesystem::path& path) { return readSkinPicture(path).value_or(std::string{}); }
 
 bool storeSkinFile(const std::filesystem::path& path, std::string_view bytes) { return files::replaceAll(path, bytes); }
 

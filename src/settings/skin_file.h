@@ -20,9 +20,8 @@ bool isUsableSkinPicture(std::string_view bytes);
 // file of at most 20 MB); nothing otherwise.
 std::optional<std::string> readSkinPicture(const std::filesystem::path& path);
 // The skin to start with: the file's bytes when usable, else empty (the
-// solid colour). The file itself is left as it is.
-std::string loadSkinFile(const std::filesystem::path& path);
-// The same, with the picture the check decoded (empty along with the bytes).
+// solid colour), with the picture the check decoded. The file itself is
+// left as it is.
 struct StartupSkin {
   std::string bytes;
   toolkit::DecodedPicture picture;

@@ -25,8 +25,11 @@ PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_
   fs::copy_file(buildPath("ZELVO_BINARY_DIR", "audio-fixtures/player.wav"), recording());
 }
 
-bool PlayerSession::start() {
-  if (!program_.launch(dir_.path() / "Zelvo.exe", dir_.path())) return false;
+bool PlayerSession::start(const std::wstring& exeName) {
+  const std::filesystem::path exe = dir_.path() / exeName;
+  std::error_code error;
+  if (!std::filesystem::exists(exe)) std::filesystem::copy_file(dir_.path() / "Zelvo.exe", exe, error);
+  if (error || !program_.launch(exe, dir_.path())) return false;
   attach(program_.waitForWindow(L"Zelvo_MainWindow"));
   return window() != nullptr;
 }

@@ -29,8 +29,10 @@ class PlayerSession : public MainWindowDriver {
   // by default a Chinese one with a space, as recordings here are named.
   explicit PlayerSession(const std::wstring& recordingName = L"会议录音 第1段.wav");
 
-  // Starts the program and waits for its main window.
-  bool start();
+  // Starts the program and waits for its main window. `exeName` other than
+  // Zelvo.exe starts a copy of it under that name (Wine's settings for one
+  // program go by its file name).
+  bool start(const std::wstring& exeName = L"Zelvo.exe");
   // Opens the recording as a user does: the open-audio button, then the
   // open dialog; true once the stream plays.
   bool openRecording();

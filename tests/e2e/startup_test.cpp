@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/default_settings_file.h"
+#include "audio/play_history_file.h"
 #include "platform/files.h"
+#include "player_session.h"
 #include "program_driver.h"
 #include "temp_dir.h"
 
@@ -74,5 +76,77 @@ TEST_F(Startup, ADamagedAudioLibraryOrPlugInLeavesStartUpAndExitAsTheyAre) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(test::windowText(window), L"Zelvo录音整理工具6.1");
     closeAndExpectCleanExit(window);
+  }
+}
+
+namespace {
+
+// Wine loads no audio driver for a program of this file name: to it the
+// machine has no sound device. Returns the name.
+std::wstring switchSoundOffFor(const std::wstring& exeName) {
+  const std::wstring key = L"Software\\Wine\\AppDefaults\\" + exeName + L"\\DllOverrides";
+  for (const wchar_t* driver : {L"winepulse.drv", L"winealsa.drv", L"wineoss.drv", L"winecoreaudio.drv"}) {
+    const wchar_t disabled[] = L"disabled";
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), driver, REG_SZ, disabled, sizeof disabled);
+  }
+  return exeName;
+}
+
+}  // namespace
+
+// What start-up finds may be far from what it expects: a skin.jpg of 50 MB,
+// a history of 100 000 rows, a machine without a sound device (Wine's audio
+// drivers switched off for a copy of the program under a name of its own).
+// The window comes up each time, the files stay as they were, a recording
+// opened plays where there is sound and fails quietly where there is none
+// (no stream, no history row), and the program ends cleanly.
+TEST(StartupWithBadInput, TheWindowComesUpAndWhatIsMissingFailsQuietly) {
+  struct Case {
+    const char* name;
+    std::string skin;  // written as skin.jpg when not empty
+    int historyRows;   // rows written to 播放历史.txt
+    bool soundDevice;
+  };
+  const std::string hugeSkin = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(50u * 1024 * 1024, '\x55');
+  const Case cases[] = {
+      {"skin.jpg of 50 MB", hugeSkin, 0, true},
+      {"history of 100 000 rows", "", 100000, true},
+      {"no sound device", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PlayerSession session;
+    const auto historyFile = session.folder() / L"播放历史.txt";
+    if (!c.skin.empty()) {
+      ASSERT_TRUE(files::replaceAll(session.folder() / "skin.jpg", c.skin));
+    }
+    if (c.historyRows > 0) {
+      std::vector<history::HistoryRow> rows;
+      for (int i = 1; i <= c.historyRows; ++i)
+        rows.push_back({std::to_string(i), "D:\\录音\\第" + std::to_string(i) + "段.mp3", history::kLocalFile});
+      ASSERT_TRUE(files::replaceAll(historyFile, history::serialisePlayHistory(rows)));
+    }
+    ASSERT_TRUE(c.soundDevice ? session.start() : session.start(switchSoundOffFor(L"ZelvoWithoutSound.exe")));
+    EXPECT_TRUE(IsWindowVisible(session.mainWindow()));
+    EXPECT_EQ(session.inspect(kInspectHistoryRowCount), c.historyRows);
+    if (c.soundDevice) {
+      EXPECT_TRUE(session.openRecording());
+      EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectHistoryRowCount) == c.historyRows + 1; }));
+    } else {
+      const LRESULT tip = session.inspect(kInspectTipIndex);
+      EXPECT_FALSE(session.openRecording());
+      // The open is over once the next tip shows.
+      EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectTipIndex) != tip; }));
+      EXPECT_EQ(session.streamState(), test::kNoStream);
+      EXPECT_EQ(session.inspect(kInspectHistoryRowCount), 0);
+    }
+    if (!c.skin.empty()) {
+      EXPECT_EQ(files::readAll(session.folder() / "skin.jpg"), c.skin);
+    }
+    PostMessageW(session.mainWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(session.program().answerMessageBox(L"退出", 1)) << "no \"确认退出吗？\" box";  // 是
+    const auto code = session.program().waitForExit(15s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0u);
   }
 }

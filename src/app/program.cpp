@@ -50,6 +50,7 @@ int runMessageLoop() {
 }
 
 std::filesystem::path pluginsDirectory() { return platform::executableDirectory() / "plugins"; }
+std::filesystem::path historyFile() { return platform::executableDirectory() / L"播放历史.txt"; }
 
 }  // namespace
 
@@ -71,6 +72,7 @@ Program::Program() : controls_(state_, editor_) {
   toolkit::startToolkit();
   picturesAhead_.emplace(MainWindowControls::startupPictures());
   skinAhead_ = std::async(std::launch::async, [] { return startupSkin(platform::executableDirectory()); });
+  historyAhead_ = std::async(std::launch::async, [] { return history::readPlayHistory(historyFile()); });
   startupSteps_.mark("toolkit");
 }
 
@@ -239,7 +241,8 @@ void Program::onMainWindowCreated(HWND hwnd) {
   createDocuments(hwnd);
   editor_.setCommands(editorCommands());
   startupSteps_.mark("documents");
-  controls_.history().loadPlayHistory(home / L"播放历史.txt");
+  controls_.history().loadPlayHistory(historyFile(), historyAhead_.valid() ? historyAhead_.get()
+                                                                           : history::readPlayHistory(historyFile()));
   controls_.positions().load(home / L"播放位置.txt");
   startupSteps_.mark("history");
   startAutosave(hwnd);

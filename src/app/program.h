@@ -16,6 +16,7 @@
 #include "app/recovery_folder.h"
 #include "app/startup_steps.h"
 #include "app/main_window_controls.h"
+#include "audio/play_history_file.h"
 #include "editor/documents.h"
 #include "editor/editor_window.h"
 #include "online/update_check.h"
@@ -96,8 +97,10 @@ class Program {
   // The player's pictures, decoded while the editor is built; gone once the
   // controls have them.
   std::optional<toolkit::PicturesAhead> picturesAhead_;
-  // skin.jpg, read and checked (which decodes it) meanwhile as well.
+  // skin.jpg, read and checked (which decodes it) meanwhile as well, and
+  // the play history's rows.
   std::future<settings::StartupSkin> skinAhead_;
+  std::future<std::optional<std::vector<history::HistoryRow>>> historyAhead_;
   std::optional<editor::Documents> documents_;
   RecoveryFolder recovery_;
   std::optional<Autosave> autosave_;

@@ -17,11 +17,15 @@ void PlayHistory::create(HWND hwnd) {
 }
 
 void PlayHistory::loadPlayHistory(const std::filesystem::path& file) {
+  loadPlayHistory(file, history::readPlayHistory(file));
+}
+
+void PlayHistory::loadPlayHistory(const std::filesystem::path& file,
+                                  std::optional<std::vector<history::HistoryRow>> rows) {
   file_ = file;
-  const std::optional<std::string> bytes = files::readAll(file);
-  if (!bytes) return;
+  if (!rows) return;
   const toolkit::ListBox::BatchUpdate batch(list_);
-  for (const history::HistoryRow& row : history::parsePlayHistory(*bytes)) appendRow(row);
+  for (history::HistoryRow& row : *rows) appendRow(std::move(row));
 }
 
 bool PlayHistory::savePlayHistory() {
@@ -29,9 +33,9 @@ bool PlayHistory::savePlayHistory() {
   return files::replaceAll(file_, history::serialisePlayHistory(rows()));
 }
 
-void PlayHistory::appendRow(const history::HistoryRow& row) {
-  const int added = list_.insertRow(std::nullopt, row.number, 0, row.kind);
-  list_.cellText(added, 2, row.text);
+void PlayHistory::appendRow(history::HistoryRow row) {
+  const int added = list_.insertRow(std::nullopt, std::move(row.number), 0, row.kind);
+  list_.cellText(added, 2, std::move(row.text));
 }
 
 // A virus scanner, a backup or the test reading the file may hold it while

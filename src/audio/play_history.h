@@ -27,6 +27,9 @@ class PlayHistory {
   // Reads `file` into the list and remembers it for the saves; a missing or
   // unreadable file leaves the list empty.
   void loadPlayHistory(const std::filesystem::path& file);
+  // The same with the file's rows read already (start-up reads them on a
+  // thread while the window is built); nothing: it could not be read.
+  void loadPlayHistory(const std::filesystem::path& file, std::optional<std::vector<history::HistoryRow>> rows);
   // False when the file could not be written (the caller does not report it).
   bool savePlayHistory();
 
@@ -42,7 +45,7 @@ class PlayHistory {
   toolkit::ListBox& list() { return list_; }
 
  private:
-  void appendRow(const history::HistoryRow& row);
+  void appendRow(history::HistoryRow row);
   void saveAfterChange();
 
   toolkit::ListBox list_;

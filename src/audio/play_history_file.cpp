@@ -1,5 +1,6 @@
 #include "audio/play_history_file.h"
 
+#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::history {
@@ -67,6 +68,12 @@ std::vector<HistoryRow> parsePlayHistory(std::string_view fileBytes) {
     if (parseLine(line, row)) rows.push_back(std::move(row));
   }
   return rows;
+}
+
+std::optional<std::vector<HistoryRow>> readPlayHistory(const std::filesystem::path& file) {
+  const std::optional<std::string> bytes = files::readAll(file);
+  if (!bytes) return std::nullopt;
+  return parsePlayHistory(*bytes);
 }
 
 std::string serialisePlayHistory(const std::vector<HistoryRow>& rows) {

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,9 @@ struct HistoryRow {
 };
 
 std::vector<HistoryRow> parsePlayHistory(std::string_view fileBytes);
+// The rows of the file; nothing when it cannot be read (missing, a folder,
+// held by another program). Any thread.
+std::optional<std::vector<HistoryRow>> readPlayHistory(const std::filesystem::path& file);
 std::string serialisePlayHistory(const std::vector<HistoryRow>& rows);
 
 // Column 1 of a row appended to a list of `rowCount` rows: its position.

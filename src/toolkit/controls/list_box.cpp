@@ -151,13 +151,13 @@ int ListBox::columnRightImage(int column, std::optional<int> flag) {
   return columns_[column - 1].rightImage;
 }
 
-int ListBox::insertRow(std::optional<int> position, const std::string& firstText, Argb textColour, int firstValue,
+int ListBox::insertRow(std::optional<int> position, std::string firstText, Argb textColour, int firstValue,
                        int userData) {
   if (columns_.empty()) return 0;
   Row row;
   row.texts.resize(columns_.size());
   row.values.resize(columns_.size());
-  row.texts[0] = firstText;
+  row.texts[0] = std::move(firstText);
   row.values[0] = firstValue;
   row.textColour = textColour;
   row.data = userData;
@@ -203,8 +203,9 @@ void ListBox::clearRows() {
   contentChanged(true);
 }
 
-std::string ListBox::cellText(int row, int column, std::optional<std::string> text) {
-  if (!validRow(row) || !validColumn(column)) return {};
+const std::string& ListBox::cellText(int row, int column, std::optional<std::string> text) {
+  static const std::string none;
+  if (!validRow(row) || !validColumn(column)) return none;
   std::string& cell = rows_[row - 1].texts[column - 1];
   if (text) {
     cell = std::move(*text);

@@ -82,12 +82,12 @@ class ListBox : public Control {
   std::string columnTitle(int column, std::optional<std::string> title = std::nullopt);
   int columnImage(int column, std::optional<int> index = std::nullopt);
   int columnRightImage(int column, std::optional<int> flag = std::nullopt);
-  int insertRow(std::optional<int> position, const std::string& firstText, Argb textColour = 0, int firstValue = 0,
+  int insertRow(std::optional<int> position, std::string firstText, Argb textColour = 0, int firstValue = 0,
                 int userData = 0);
   int deleteRow(int row);
   void clearRows();
   int rowCount() const { return static_cast<int>(rows_.size()); }
-  std::string cellText(int row, int column, std::optional<std::string> text = std::nullopt);
+  const std::string& cellText(int row, int column, std::optional<std::string> text = std::nullopt);
   int cellValue(int row, int column, std::optional<int> value = std::nullopt);
   int rowData(int row, std::optional<int> value = std::nullopt);
   int findRowByData(std::optional<int> startRow, int value) const;

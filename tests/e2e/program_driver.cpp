@@ -190,4 +190,13 @@ std::wstring windowClassName(HWND hwnd) {
   return std::wstring(name, length > 0 ? length : 0);
 }
 
+std::wstring switchSoundOffFor(const std::wstring& exeName) {
+  const std::wstring key = L"Software\\Wine\\AppDefaults\\" + exeName + L"\\DllOverrides";
+  for (const wchar_t* driver : {L"winepulse.drv", L"winealsa.drv", L"wineoss.drv", L"winecoreaudio.drv"}) {
+    const wchar_t disabled[] = L"disabled";
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), driver, REG_SZ, disabled, sizeof disabled);
+  }
+  return exeName;
+}
+
 }  // namespace zelvo::test

@@ -62,6 +62,10 @@ class ProgramDriver {
   DWORD processId_ = 0;
 };
 
+// Wine loads no audio driver for a program of this file name: to it the
+// machine has no sound device. Returns the name.
+std::wstring switchSoundOffFor(const std::wstring& exeName);
+
 std::wstring windowText(HWND hwnd);
 std::wstring windowClassName(HWND hwnd);
 

@@ -79,21 +79,6 @@ TEST_F(Startup, ADamagedAudioLibraryOrPlugInLeavesStartUpAndExitAsTheyAre) {
   }
 }
 
-namespace {
-
-// Wine loads no audio driver for a program of this file name: to it the
-// machine has no sound device. Returns the name.
-std::wstring switchSoundOffFor(const std::wstring& exeName) {
-  const std::wstring key = L"Software\\Wine\\AppDefaults\\" + exeName + L"\\DllOverrides";
-  for (const wchar_t* driver : {L"winepulse.drv", L"winealsa.drv", L"wineoss.drv", L"winecoreaudio.drv"}) {
-    const wchar_t disabled[] = L"disabled";
-    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), driver, REG_SZ, disabled, sizeof disabled);
-  }
-  return exeName;
-}
-
-}  // namespace
-
 // What start-up finds may be far from what it expects: a skin.jpg of 50 MB,
 // a history of 100 000 rows, a machine without a sound device (Wine's audio
 // drivers switched off for a copy of the program under a name of its own).
@@ -126,7 +111,7 @@ TEST(StartupWithBadInput, TheWindowComesUpAndWhatIsMissingFailsQuietly) {
         rows.push_back({std::to_string(i), "D:\\录音\\第" + std::to_string(i) + "段.mp3", history::kLocalFile});
       ASSERT_TRUE(files::replaceAll(historyFile, history::serialisePlayHistory(rows)));
     }
-    ASSERT_TRUE(c.soundDevice ? session.start() : session.start(switchSoundOffFor(L"ZelvoWithoutSound.exe")));
+    ASSERT_TRUE(c.soundDevice ? session.start() : session.start(test::switchSoundOffFor(L"ZelvoWithoutSound.exe")));
     EXPECT_TRUE(IsWindowVisible(session.mainWindow()));
     EXPECT_EQ(session.inspect(kInspectHistoryRowCount), c.historyRows);
     if (c.soundDevice) {

@@ -35,12 +35,15 @@ bool PlayerSession::start(const std::wstring& exeName) {
 }
 
 bool PlayerSession::openRecording() {
+  return chooseRecording() && waitUntil([&] { return streamState() == kPlaying; });
+}
+
+bool PlayerSession::chooseRecording() {
   clickButton(kOpenAudioButton);
   // Answered as soon as it shows, while the button's own fade after the
   // click may still run.
   if (!program_.waitForWindow(L"#32770", std::chrono::seconds(20), L"选择要打开的音频文件")) return false;
-  if (!program_.answerFileDialog(L"选择要打开的音频文件", recording().wstring())) return false;
-  return waitUntil([&] { return streamState() == kPlaying; });
+  return program_.answerFileDialog(L"选择要打开的音频文件", recording().wstring());
 }
 
 bool PlayerSession::waitForTicks(int count) const {

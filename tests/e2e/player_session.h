@@ -36,6 +36,8 @@ class PlayerSession : public MainWindowDriver {
   // Opens the recording as a user does: the open-audio button, then the
   // open dialog; true once the stream plays.
   bool openRecording();
+  // The same up to the dialog's answer; true once the dialog has gone.
+  bool chooseRecording();
 
   StreamState streamState() const { return static_cast<StreamState>(inspect(kInspectStreamState)); }
   int positionSeconds() const { return static_cast<int>(inspect(kInspectPositionSeconds)); }

@@ -119,7 +119,7 @@ TEST(StartupWithBadInput, TheWindowComesUpAndWhatIsMissingFailsQuietly) {
       EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectHistoryRowCount) == c.historyRows + 1; }));
     } else {
       const LRESULT tip = session.inspect(kInspectTipIndex);
-      EXPECT_FALSE(session.openRecording());
+      ASSERT_TRUE(session.chooseRecording());
       // The open is over once the next tip shows.
       EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectTipIndex) != tip; }));
       EXPECT_EQ(session.streamState(), test::kNoStream);

@@ -178,9 +178,10 @@ TEST_F(Paint, MaximisedWindowHasTheFrameOnItsEdgeAndNoShadow) {
   EXPECT_LT(layer(0, 200).a, 40);
 }
 
-// A layered window hands its picture to the system only while it is shown;
-// what its controls drew while it was hidden must be on the screen once it
-// is shown again, whether through ShowWindow or SetWindowPos.
+// A layered window hands its picture to the system only while it is shown
+// and not minimised; what its controls drew meanwhile must be on the screen
+// once it is shown again, whether through ShowWindow or SetWindowPos, or
+// restored.
 TEST_F(Paint, ALayeredWindowShowsWhatWasDrawnWhileItWasHidden) {
   attachHost({.colour = 0x808080, .style = 479, .alpha = 255});
   RECT rect{};
@@ -195,23 +196,30 @@ TEST_F(Paint, ALayeredWindowShowsWhatWasDrawnWhileItWasHidden) {
   control.create(hwnd, {100, 100, 45, 45}, 1, 1, kKindTextButton, argb(255, 255, 0, 0));
   control.redraw();
   ASSERT_TRUE(shows(255, 0));
-  const std::vector<std::pair<const char*, std::function<void()>>> showWays = {
-      {"ShowWindow", [&] { ShowWindow(hwnd, SW_SHOWNOACTIVATE); }},
-      {"SetWindowPos", [&] {
+  const auto hide = [&] { ShowWindow(hwnd, SW_HIDE); };
+  const struct {
+    const char* name;
+    std::function<void()> hide, show;
+  } ways[] = {
+      {"ShowWindow", hide, [&] { ShowWindow(hwnd, SW_SHOWNOACTIVATE); }},
+      {"SetWindowPos", hide, [&] {
          SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
        }},
+      {"minimised and restored", [&] { ShowWindow(hwnd, SW_MINIMIZE); }, [&] { ShowWindow(hwnd, SW_RESTORE); }},
   };
   Argb colour = argb(255, 0, 0, 255);
-  for (const auto& [way, show] : showWays) {
-    SCOPED_TRACE(way);
-    ShowWindow(hwnd, SW_HIDE);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.hide();
+    ASSERT_TRUE(!IsWindowVisible(hwnd) || IsIconic(hwnd));
     control.setColour(colour);
     control.redraw();
-    show();
+    way.show();
     EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(IsIconic(hwnd));
     const bool blue = colour == argb(255, 0, 0, 255);
     EXPECT_TRUE(shows(blue ? 0 : 255, blue ? 255 : 0)) << std::hex << screenPixel(rect.left + 120, rect.top + 120);
-    colour = argb(255, 255, 0, 0);
+    colour = blue ? argb(255, 255, 0, 0) : argb(255, 0, 0, 255);
   }
 }
 

@@ -186,11 +186,13 @@ void HostWindow::present() {
 // Handing a layered window's picture to the system costs the same whatever
 // part of it changed (under Wine the whole window is copied and scanned for
 // transparent pixels every time), and a window being built before it is
-// shown would pay that for every control it draws.
+// shown, or one minimised while a recording plays on, would pay that for
+// every control it draws. A restore sizes the window, which renders and
+// hands over the whole picture.
 void HostWindow::presentLayer(const PixelRect& dirty) {
   WindowRecord* record = windowRecord();
   if (!record) return;
-  if (!IsWindowVisible(hwnd_)) {
+  if (!IsWindowVisible(hwnd_) || IsIconic(hwnd_)) {
     layerWaitsForShow_ = true;
     return;
   }

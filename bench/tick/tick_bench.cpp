@@ -4,7 +4,8 @@
 // idle before anything was opened; and paused, where the tick runs on but
 // finds nothing changed to repaint, which splits the tick's own work from
 // its repaints; then a second paused window, by when the audio library has
-// released the idle sound device. The windows start once the message
+// released the idle sound device. Between playing and paused, a window with
+// the recording playing on while the program is minimised. The windows start once the message
 // line's tip has faded out, so its fade is in neither. The times come from
 // GetThreadTimes on the program's window thread. The whole process is
 // printed beside it for scale (the audio library's decoding and output
@@ -160,8 +161,8 @@ double residentPlayingResumed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The recording lasts a minute; the playing window must end before it does.
-  const std::chrono::seconds length(argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 45) : 10);
+  // The recording lasts a minute; both playing windows must end before it does.
+  const std::chrono::seconds length(argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 25) : 10);
   test::PlayerSession session;
   if (!session.start()) {
     std::fprintf(stderr, "Zelvo.exe did not start\n");
@@ -193,6 +194,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  ShowWindow(session.mainWindow(), SW_MINIMIZE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Window minimised = measure(thread.get(), processId, length);
+  const bool playedOn = session.streamState() == test::kPlaying;
+  ShowWindow(session.mainWindow(), SW_RESTORE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
   session.clickButton(kPlayPauseButton);
   if (!test::waitUntil([&] { return session.streamState() == test::kPaused; })) {
     std::fprintf(stderr, "the recording did not pause\n");
@@ -210,6 +218,12 @@ int main(int argc, char** argv) {
               idle.processMsPerSecond);
   std::printf("  playing a minute-long one: %5.2f ms/s   (whole process %7.2f ms/s)\n", playing.threadMsPerSecond,
               playing.processMsPerSecond);
+  if (playedOn) {
+    std::printf("  playing, minimised:        %5.2f ms/s   (whole process %7.2f ms/s)\n",
+                minimised.threadMsPerSecond, minimised.processMsPerSecond);
+  } else {
+    std::printf("  playing, minimised:        the recording ended within the window\n");
+  }
   std::printf("  paused, tick running:      %5.2f ms/s   (whole process %7.2f ms/s)\n", paused.threadMsPerSecond,
               paused.processMsPerSecond);
   std::printf("  paused, the window after:  %5.2f ms/s   (whole process %7.2f ms/s)\n", pausedLater.threadMsPerSecond,

@@ -170,8 +170,10 @@ int main(int argc, char** argv) {
     const double ms = medianLaunchMs(dist / "Zelvo.exe", runs, &worstSteps, w.folder);
     std::printf("  with %s: %.1f ms, ratio %.2f", w.name, ms, empty > 0 ? ms / empty : 0.0);
     // The steps that took longer than in the usual start-up above.
-    for (const auto& [name, share] : stepShares(worstSteps))
-      if (usual.count(name) && share - usual.at(name) > 5.0) std::printf("; %s %+.1f ms", name.c_str(), share - usual.at(name));
+    for (const auto& [name, share] : stepShares(worstSteps)) {
+      const double longer = usual.count(name) ? share - usual.at(name) : 0.0;
+      if (longer > 5.0) std::printf("; %s %+.1f ms", name.c_str(), longer);
+    }
     std::printf("\n");
   }
   return empty > 0 && zelvo > 0 ? 0 : 1;

@@ -16,10 +16,6 @@ void PlayHistory::create(HWND hwnd) {
   list_.insertColumn(std::nullopt, " 播放历史 ", 492);
 }
 
-void PlayHistory::loadPlayHistory(const std::filesystem::path& file) {
-  loadPlayHistory(file, history::readPlayHistory(file));
-}
-
 void PlayHistory::loadPlayHistory(const std::filesystem::path& file,
                                   std::optional<std::vector<history::HistoryRow>> rows) {
   file_ = file;

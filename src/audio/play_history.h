@@ -24,11 +24,10 @@ class PlayHistory {
  public:
   // The list at (50, 190), 550 x 146, columns " 序号 " and " 播放历史 ".
   void create(HWND hwnd);
-  // Reads `file` into the list and remembers it for the saves; a missing or
-  // unreadable file leaves the list empty.
-  void loadPlayHistory(const std::filesystem::path& file);
-  // The same with the file's rows read already (start-up reads them on a
-  // thread while the window is built); nothing: it could not be read.
+  // Puts the rows read from `file` (history::readPlayHistory; start-up reads
+  // them on a thread while the window is built) into the list and remembers
+  // the file for the saves; nothing, a file that could not be read, leaves
+  // the list empty.
   void loadPlayHistory(const std::filesystem::path& file, std::optional<std::vector<history::HistoryRow>> rows);
   // False when the file could not be written (the caller does not report it).
   bool savePlayHistory();

@@ -26,7 +26,13 @@ class WithoutFlacPlugin : public ::testing::Test {
     initResult_ = player_.init();
     pluginsLoaded_ = loadDecoderPlugins(home_->path());
   }
-  static void TearDownTestSuite() { home_.reset(); }
+  static void TearDownTestSuite() {
+    // The library's output thread ends before the process does, rather than
+    // being cut off by the exit in the middle of a call into the sound driver.
+    if (initResult_) player_.free();
+    initResult_ = 0;
+    home_.reset();
+  }
 
   static std::string fixture(const char* name) { return (test::fixtureDirectory() / name).string(); }
 

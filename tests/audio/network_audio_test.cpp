@@ -86,6 +86,11 @@ class NetworkAudioTest : public ::testing::Test {
     SetDllDirectoryW((test::buildTreePath("dist\\plugins").wstring() + L"\\").c_str());
     libraryStarted_ = AudioPlayer().init() != 0;
   }
+  static void TearDownTestSuite() {
+    // The output thread ends before the process does (see the player tests).
+    if (libraryStarted_) AudioPlayer().free();
+    libraryStarted_ = false;
+  }
   void SetUp() override {
     ASSERT_TRUE(libraryStarted_);
     mp3 = test::fileBytes(test::fixtureDirectory() / "long.mp3");

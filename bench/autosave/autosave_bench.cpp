@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/autosave.h"
+#include "core/autosave.h"
 #include "editor_fixture.h"
 #include "platform/ui_thread.h"
 #include "support/message_pump.h"

@@ -12,16 +12,17 @@ settings::StartupSkin startupSkin(const std::filesystem::path& home) {
 
 void settleOpacity(AppState& state) { state.uiOpacityPercent = settings::usableOpacityPercent(state.uiOpacityPercent); }
 
-void showPaletteWindow(AppState& state, const std::filesystem::path& home) {
+void showPaletteWindow(AppState& state, toolkit::HostWindow& mainHost, HWND mainWindow,
+                       const std::filesystem::path& home) {
   settings::PaletteContext context;
   context.uiColor = &state.uiColor;
   context.uiOpacityPercent = &state.uiOpacityPercent;
-  context.mainHost = &state.mainHost;
+  context.mainHost = &mainHost;
   context.skinFile = home / settings::kSkinFileName;
   // A failed save is not reported.
   context.saveAppearanceSettings = [&state] { (void)state.settings.saveAppearanceSettings(state); };
   settings::PaletteWindow palette(std::move(context));
-  palette.showModal(state.mainWindowHandle);
+  palette.showModal(mainWindow);
 }
 
 }  // namespace zelvo

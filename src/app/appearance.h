@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "settings/skin_file.h"
+#include "toolkit/core/host_window.h"
 
 namespace zelvo {
 
@@ -17,6 +18,7 @@ settings::StartupSkin startupSkin(const std::filesystem::path& home);
 void settleOpacity(AppState& state);
 // Shows "调色板" modally over the main window; returns once it is closed
 // and its colour and opacity are in data.xml.
-void showPaletteWindow(AppState& state, const std::filesystem::path& home);
+void showPaletteWindow(AppState& state, toolkit::HostWindow& mainHost, HWND mainWindow,
+                       const std::filesystem::path& home);
 
 }  // namespace zelvo

@@ -4,23 +4,20 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "app/appearance.h"
 #include "app/options_page.h"
 #include "audio/playback_rules.h"
-#include "online/link_launcher.h"
+#include "core/options_file.h"
 #include "online/update_rules.h"
-#include "online/web_addresses.h"
 #include "pictures.h"
 #include "platform/file_dialog.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
-#include "platform/ui_thread.h"
 #include "settings/settings_window.h"
 #include "toolkit/controls/caption_button.h"
-#include "toolkit/core/host_window.h"
 #include "toolkit/core/message_box.h"
-#include "zelvo_audio_api.h"
 
 namespace zelvo {
 namespace {
@@ -90,18 +87,6 @@ Pictures speedPictures(int step) {
   return kSpeeds[step - playback::kSlowestKeptStep];
 }
 
-// The playback tick runs on the main window's one timer. It has a timer
-// procedure of its own, so its messages never reach the toolkit host's
-// window procedure and its control timers; the procedure finds the controls
-// through a property of the window.
-constexpr UINT_PTR kPlaybackTimer = 0x7A10;
-constexpr wchar_t kTickTargetProperty[] = L"Zelvo.PlaybackTick";
-
-void CALLBACK playbackTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD) {
-  if (auto* controls = static_cast<MainWindowControls*>(GetPropW(hwnd, kTickTargetProperty)))
-    controls->onPlaybackTick();
-}
-
 constexpr toolkit::Argb kWhite = toolkit::toArgb(0xFFFFFF);
 constexpr unsigned kMessageShownMilliseconds = 3000, kFadeStepMilliseconds = 50;
 constexpr int kFadeSteps = 50;
@@ -133,36 +118,23 @@ RECT windowRectOf(HWND hwnd) {
   return rect;
 }
 
+
 }  // namespace
 
-MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor)
-    : state_(state),
-      editor_(editor),
-      controller_(state.audioPlayer, state.playback, state.lecture.lectureModeOn, *this),
-      lecture_(state.lecture, editor.richEdit(), lectureHost()),
-      network_(state.audioPlayer, controller_, *this, [this](bool shown) { showBusyAnimation(shown); },
-               platform::postToUiThread) {}
-
-lecture::LectureHost MainWindowControls::lectureHost() {
-  lecture::LectureHost host;
-  host.streamOpen = [this] { return state_.playback.currentStream != 0; };
-  host.positionText = [this] { return positionLabel_.text(); };
-  host.seekDragging = [this] { return state_.playback.seekDragging; };
-  host.showMessage = [this](const std::string& text) { showLectureMessage(text); };
-  host.showButtonActive = [this](bool active) { showLectureButton(active); };
-  host.notice = [this](const std::string& text, const std::string& title) {
-    toolkit::showMessageBox(hwnd_, text, 0, title, toolkit::kIconWarning);
-  };
-  return host;
-}
+MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor) : state_(state), editor_(editor) {}
 
 MainWindowControls::~MainWindowControls() {
   fade_.cancel();
-  if (hwnd_ && IsWindow(hwnd_)) {
-    KillTimer(hwnd_, kPlaybackTimer);
-    RemovePropW(hwnd_, kTickTargetProperty);
-  }
+  connect(nullptr);
 }
+
+void MainWindowControls::connect(core::Core* core) {
+  if (core_) core_->unsubscribe(*this);
+  core_ = core;
+  if (core_) core_->subscribe(*this);
+}
+
+bool MainWindowControls::execute(const core::Command& command) { return core_ && core_->execute(command); }
 
 std::vector<std::string_view> MainWindowControls::startupPictures() {
   std::vector<std::string_view> pictures{pics::kSeekThumb, pics::kSeekThumbHover};
@@ -200,100 +172,127 @@ void MainWindowControls::createControls(HWND hwnd) {
   lengthLabel_.create(hwnd, "", 610, 100, 40, 16, right);
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
   for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
-  history_.create(hwnd);
+  createHistoryList(hwnd);
   addressBox_.create(hwnd, kAddressHint, 50, 150, 550, 20,
                      {.textColour = toolkit::argb(230, 192, 192, 192),
                       .backgroundColour = toolkit::argb(30, 0, 0, 0),
                       .border = toolkit::argb(190, 0, 96, 192)});
   logo_.create(hwnd, 80, 370, 165, 45, pics::kLogo, false, false);
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
-  SetPropW(hwnd, kTickTargetProperty, this);
+}
+
+// The list at (50, 190), 550 x 146, columns " 序号 " and " 播放历史 ".
+void MainWindowControls::createHistoryList(HWND hwnd) {
+  historyList_.create(hwnd, 50, 190, 550, 146);
+  historyList_.insertColumn(std::nullopt, " 序号 ", 40);
+  historyList_.insertColumn(std::nullopt, " 播放历史 ", 492);
 }
 
 void MainWindowControls::installCallbacks() {
-  toolkit::HostWindow& host = state_.mainHost;
-  host.setClickHandler([this](HWND hwnd, int id, toolkit::Control* control, int kind) {
+  host_.setClickHandler([this](HWND hwnd, int id, toolkit::Control* control, int kind) {
     dispatchMainCommand(hwnd, id, control, kind);
   });
-  history_.list().setDoubleClickCallback([this](int row) { onHistoryDoubleClick(row); });
-  host.setSizeHandler([this](HWND, int, int) { relayoutMainWindow(); });
-  seekBar_.setChangeCallback([this](int percent, int) { controller_.onSeekBarChanged(percent); });
-  seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { state_.playback.seekDragging = true; });
-  // A release that seeks restarts the follower through the change callback;
-  // one that ends a drag off the bar, without a seek, must restart it too.
-  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) {
-    state_.playback.seekDragging = false;
-    lecture_.restartLectureFollower();
+  historyList_.setDoubleClickCallback([this](int row) { onHistoryDoubleClick(row); });
+  host_.setSizeHandler([this](HWND, int, int) { relayoutMainWindow(); });
+  seekBar_.setChangeCallback([this](int percent, int) { execute(core::command::SeekToPercent{percent}); });
+  seekBar_.bindEvent(WM_LBUTTONDOWN, [this](int, int, WPARAM, LPARAM, int) { execute(core::command::HoldSeekBar{true}); });
+  seekBar_.bindEvent(WM_LBUTTONUP, [this](int, int, WPARAM, LPARAM, int) { execute(core::command::HoldSeekBar{false}); });
+  host_.setBackgroundRepaintedHandler([this](HWND, toolkit::GpGraphics*, HDC, int, int) {
+    if (core_) core_->onBackgroundRepainted();
   });
-  host.setBackgroundRepaintedHandler(
-      [this](HWND, toolkit::GpGraphics*, HDC, int, int) { lecture_.onBackgroundRepainted(); });
 }
 
-void MainWindowControls::runEditorCommand(int button) {
-  editor::EditorWindow& editor = editor_;
-  const editor::EditorCommands& commands = editor.commands();
-  auto run = [](const std::function<void()>& command) {
-    if (command) command();
-  };
+std::optional<core::Command> MainWindowControls::buttonCommand(int button) {
+  using namespace core::command;
   switch (button) {
-    case kNewDocumentButton: run(commands.newDocument); break;
-    case kOpenDocumentButton: run(commands.openDocument); break;
-    case kSaveDocumentButton: run(commands.saveDocument); break;
-    case kSaveAsButton: run(commands.saveDocumentAs); break;
-    case kUndoButton: editor.undo(); break;  // the focus stays where it is
-    case kRedoButton: editor.redo(); break;
-    case kCutButton: editor.cut(); break;
-    case kCopyButton: editor.copy(); break;
-    case kPasteButton: editor.paste(); break;
-    default: break;
+    case kPlayPauseButton: return TogglePlayPause{};
+    case kBackButton: return SeekBackward{};
+    case kForwardButton: return SeekForward{};
+    case kOpenAudioButton: return OpenAudioFile{};
+    case kSpeedButton: return CycleSpeed{};
+    case kNewDocumentButton: return NewDocument{};
+    case kOpenDocumentButton: return OpenDocument{};
+    case kSaveDocumentButton: return SaveDocument{};
+    case kSaveAsButton: return SaveDocumentAs{};
+    case kUndoButton: return EditTranscript{Edit::Undo};
+    case kRedoButton: return EditTranscript{Edit::Redo};
+    case kCutButton: return EditTranscript{Edit::Cut};
+    case kCopyButton: return EditTranscript{Edit::Copy};
+    case kPasteButton: return EditTranscript{Edit::Paste};
+    case kCollapseButton: return CollapseEditor{};
+    case kExpandButton: return ExpandEditor{};
+    case kLectureButton: return ToggleLectureMode{};
+    case kPlayAddressButton: return PlayNetworkAddress{addressBox_.text()};
+    case kDeleteEntryButton: return DeleteHistoryEntry{historyList_.selectedRow()};
+    case kClearEntriesButton: return ClearHistory{};
+    case kServiceButton: return OpenLink{Link::Service};
+    case kSupport1Button: return OpenLink{Link::Support1};
+    case kSupport2Button: return OpenLink{Link::Support2};
+    case kOffersButton: return OpenLink{Link::Offers};
+    case kSearchButton: return OpenLink{Link::Search};
+    default: return std::nullopt;
   }
 }
 
 void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Control*, int kind) {
   if (kind == toolkit::kKindCaptionButton) {
-    switch (state_.mainHost.captionButtonFlag(controlId)) {
-      case kPaletteCaptionFlag: showPaletteWindow(state_, platform::executableDirectory()); break;
-      case kSettingsCaptionFlag: showSettingsWindow(); break;
-      case kShopCaptionFlag: online::openWithShell(online::webAddresses().shopPage); break;
+    switch (host_.captionButtonFlag(controlId)) {
+      case kPaletteCaptionFlag: execute(core::command::ShowPaletteWindow{}); break;
+      case kSettingsCaptionFlag: execute(core::command::ShowSettingsWindow{}); break;
+      case kShopCaptionFlag: execute(core::command::OpenLink{core::command::Link::Shop}); break;
       default: break;
     }
     return;
   }
   if (kind != toolkit::kKindImageButton) return;
-  int button = -1;
-  for (int n = 0; n < kMainButtonCount && button < 0; ++n)
-    if (buttons_[n].controlId() == controlId) button = n;
-  switch (button) {
-    case kPlayPauseButton: controller_.togglePlayPause(); break;
-    case kBackButton: controller_.seekBackward(); break;
-    case kForwardButton: controller_.seekForward(); break;
-    case kOpenAudioButton: controller_.openAudioFile(); break;
-    case kSpeedButton: controller_.cycleSpeed(); break;
-    case kNewDocumentButton:
-    case kOpenDocumentButton:
-    case kSaveDocumentButton:
-    case kSaveAsButton:
-    case kUndoButton:
-    case kRedoButton:
-    case kCutButton:
-    case kCopyButton:
-    case kPasteButton: runEditorCommand(button); break;
-    case kCollapseButton: collapseEditor(); break;
-    case kExpandButton: expandEditor(); break;
-    case kLectureButton: lecture_.toggleLectureMode(); break;
-    case kPlayAddressButton:
-      state_.playback.historySuppressed = false;
-      network_.playNetworkAddress(addressBox_.text());
-      break;
-    case kDeleteEntryButton: history_.deleteSelectedHistoryEntry(); break;
-    case kClearEntriesButton: history_.clearHistory(); break;
-    case kServiceButton: online::openWithShell(online::webAddresses().shopPage); break;
-    case kSupport1Button: online::openWithShell(online::webAddresses().supportChat1); break;
-    case kSupport2Button: online::openWithShell(online::webAddresses().supportChat2); break;
-    case kOffersButton: online::openWithShell(online::webAddresses().offersPage); break;
-    case kSearchButton: online::openWithShell(online::webAddresses().searchPage); break;
-    default: break;
+  for (int n = 0; n < kMainButtonCount; ++n) {
+    if (buttons_[n].controlId() != controlId) continue;
+    if (const std::optional<core::Command> command = buttonCommand(n)) execute(*command);
+    return;
   }
+}
+
+void MainWindowControls::onHistoryDoubleClick(int row) {
+  if (row >= 1) execute(core::command::ReplayHistoryEntry{row});
+}
+
+// --- what the core asks ----------------------------------------------------------
+
+std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
+  const std::wstring folder = desktopFolder();
+  OPENFILENAMEW ofn{};
+  std::wstring file(32768, L'\0');
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = hwnd_;
+  ofn.lpstrFilter = L"所有文件(*.*)\0*.*\0\0";
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = L"选择要打开的音频文件";
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!platform::getOpenFileName(&ofn)) return std::nullopt;
+  // The name as the system gave it, UTF-16 all the way to the audio library.
+  file.resize(std::wcslen(file.c_str()));
+  return std::filesystem::path(file);
+}
+
+std::optional<std::string> MainWindowControls::chooseOpenDocumentPath() {
+  return editor::chooseOpenDocumentPath(hwnd_);
+}
+
+std::optional<std::string> MainWindowControls::chooseSaveDocumentPath() {
+  return editor::chooseSaveDocumentPath(hwnd_);
+}
+
+int MainWindowControls::showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) {
+  return toolkit::showMessageBox(hwnd_, text, buttons, title, icon);
+}
+
+bool MainWindowControls::saveOptionsFile(const Options& options) {
+  if (!saveOptions(platform::executableDirectory(), options)) return false;
+  state_.options = options;
+  execute(core::command::ApplyOptions{options});
+  return true;
 }
 
 // Modal over the main window; the hotkey options it changes hold at once,
@@ -313,22 +312,24 @@ void MainWindowControls::showSettingsWindow() {
   context.saveOptions = [this, home](const std::vector<int>& values) {
     Options options = loadOptions(home);
     applyOptionRows(options, values);
-    if (!saveOptions(home, options)) return false;
-    if (optionsChanged_) optionsChanged_(options);
-    return true;
+    return saveOptionsFile(options);
   };
   // The keys page starts from the keys in force and writes the key lines
   // of options.ini; lines for bindings this version does not know stay.
-  context.keyBindings = state_.hotkeys.bindings;
+  context.keyBindings = editor_.hotkeys().state().bindings;
   context.saveKeyBindings = [this, home](const editor::KeyBindings& bindings) {
     Options options = loadOptions(home);
     options.keyBindings = keyBindingLines(options.keyBindings, bindings);
-    if (!saveOptions(home, options)) return false;
-    if (optionsChanged_) optionsChanged_(options);
-    return true;
+    return saveOptionsFile(options);
   };
   settings::SettingsWindow::showModal(hwnd_, std::move(context));
 }
+
+void MainWindowControls::showPaletteWindow() {
+  zelvo::showPaletteWindow(state_, host_, hwnd_, platform::executableDirectory());
+}
+
+// --- layout ----------------------------------------------------------------------
 
 void MainWindowControls::relayoutMainWindow() {
   if (!hwnd_) return;
@@ -350,18 +351,17 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kSearchButton, float(width - 420), float(height - 78));
   if (logo_.bounds().x != float(width - 595) || logo_.bounds().y != float(height - 68))
     logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
-  if (!state_.editor.editorCollapsed) editor_.relayout(main);
+  editor_.relayout(main);
 }
 
-void MainWindowControls::collapseEditor() {
-  state_.editor.editorCollapsed = true;
-  editor_.collapseEditor();
+void MainWindowControls::editorPaneShown(bool collapsed) {
+  if (collapsed)
+    editor_.collapseEditor();
+  else if (hwnd_)
+    editor_.expandEditor(windowRectOf(hwnd_));
 }
 
-void MainWindowControls::expandEditor() {
-  state_.editor.editorCollapsed = false;
-  relayoutMainWindow();
-}
+// --- the message line ------------------------------------------------------------
 
 void MainWindowControls::flashMessage(const std::string& text) {
   fade_.cancel();
@@ -387,6 +387,23 @@ bool MainWindowControls::fadeMessageLine(int step) {
   return true;
 }
 
+void MainWindowControls::showFirstTip() {
+  tipIndex_ = 1;
+  flashMessage(tips_[0]);
+}
+
+void MainWindowControls::tipDue() {
+  tipIndex_ = nextTipIndex(tipIndex_);
+  flashMessage(tips_[static_cast<std::size_t>(tipIndex_ - 1)]);
+}
+
+void MainWindowControls::lectureMessageShown(const std::string& text) {
+  // A tip still fading would empty the line under the follower.
+  fade_.cancel();
+  messageLine_.setTextColour(kWhite);
+  if (messageLine_.text() != text) messageLine_.text(text);
+}
+
 void MainWindowControls::showSupportOffline(int service) {
   if (service != 1 && service != 2) return;
   toolkit::ImageButton& button = buttons_[service == 1 ? kSupport1Button : kSupport2Button];
@@ -398,114 +415,47 @@ void MainWindowControls::showSupportOffline(int service) {
   supportOffline_[service - 1] = true;
 }
 
-void MainWindowControls::onPlaybackTick() {
-  ++ticks_;
-  controller_.onPlaybackTick();
+// --- the player bar --------------------------------------------------------------
+
+void MainWindowControls::playingShown(bool pausePictures) {
+  if (pausePictures) {
+    buttons_[kPlayPauseButton].setImages(pics::kPauseNormal, pics::kPauseHover, pics::kPausePressed);
+  } else {
+    const Pictures& p = kButtons[kPlayPauseButton].pictures;
+    buttons_[kPlayPauseButton].setImages(p.normal, p.hover, p.pressed);
+  }
+  pauseIconsShown_ = pausePictures;
 }
 
-void MainWindowControls::showNextTip() {
-  state_.tipIndex = nextTipIndex(state_.tipIndex);
-  flashMessage(state_.tips[state_.tipIndex - 1]);
-}
-
-void MainWindowControls::showPlayIcons() {
-  const Pictures& p = kButtons[kPlayPauseButton].pictures;
-  buttons_[kPlayPauseButton].setImages(p.normal, p.hover, p.pressed);
-  pauseIconsShown_ = false;
-}
-
-void MainWindowControls::showPauseIcons() {
-  buttons_[kPlayPauseButton].setImages(pics::kPauseNormal, pics::kPauseHover, pics::kPausePressed);
-  pauseIconsShown_ = true;
-}
-
-void MainWindowControls::showSpeedIcons(int speedStep) {
+void MainWindowControls::speedShown(int speedStep) {
   const Pictures p = speedPictures(speedStep);
   buttons_[kSpeedButton].setImages(p.normal, p.hover, p.pressed);
 }
 
-void MainWindowControls::setPositionText(const std::string& text) {
+void MainWindowControls::positionShown(const std::string& text) {
   if (positionLabel_.text() != text) positionLabel_.text(text);
 }
 
-void MainWindowControls::setLengthText(const std::string& text) { lengthLabel_.text(text); }
-void MainWindowControls::setSeekValue(float percent) { seekBar_.value(percent); }
-void MainWindowControls::setSeekSecondaryValue(float percent) { seekBar_.secondaryValue(percent); }
+void MainWindowControls::lengthShown(const std::string& text) { lengthLabel_.text(text); }
+void MainWindowControls::seekShown(float percent) { seekBar_.value(percent); }
+void MainWindowControls::bufferedShown(float percent) { seekBar_.secondaryValue(percent); }
 
-void MainWindowControls::setTickInterval(int milliseconds) {
-  if (!hwnd_) return;
-  if (milliseconds > 0)
-    SetTimer(hwnd_, kPlaybackTimer, static_cast<UINT>(milliseconds), playbackTimerProc);
-  else
-    KillTimer(hwnd_, kPlaybackTimer);
-}
-
-void MainWindowControls::setCaption(const std::string& caption) {
+void MainWindowControls::captionShown(const std::string& caption) {
   if (hwnd_) SetWindowTextW(hwnd_, text::widen(caption).c_str());
 }
 
-void MainWindowControls::showLectureModeOff() {
-  lecture_.onLectureModeEnded();
-  showLectureButton(false);
-}
-
-void MainWindowControls::restartLectureFollower() { lecture_.restartLectureFollower(); }
-
-void MainWindowControls::showLectureButton(bool active) {
-  if (active)
+void MainWindowControls::lectureModeShown(bool on) {
+  if (on) {
     buttons_[kLectureButton].setImages(pics::kLectureOnNormal, pics::kLectureOnHover, pics::kLectureOnPressed);
-  else {
+  } else {
     const Pictures& p = kButtons[kLectureButton].pictures;
     buttons_[kLectureButton].setImages(p.normal, p.hover, p.pressed);
   }
-  lectureButtonActive_ = active;
+  lectureButtonActive_ = on;
 }
 
-void MainWindowControls::showLectureMessage(const std::string& text) {
-  // A tip still fading would empty the line under the follower.
-  fade_.cancel();
-  messageLine_.setTextColour(kWhite);
-  if (messageLine_.text() != text) messageLine_.text(text);
-}
-
-std::optional<std::string> MainWindowControls::chooseAudioFile() {
-  wchar_t file[32768] = L"";
-  const std::wstring folder = desktopFolder();
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = hwnd_;
-  ofn.lpstrFilter = L"所有文件(*.*)\0*.*\0\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  ofn.lpstrTitle = L"选择要打开的音频文件";
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!platform::getOpenFileName(&ofn)) return std::nullopt;
-  // A local file chosen while an address still opens replaces that open.
-  network_.cancel();
-  return text::narrow(file);
-}
-
-void MainWindowControls::addHistoryEntry(const std::string& text, int kind) { history_.addHistoryEntry(text, kind); }
-
-void MainWindowControls::rememberPosition(const std::string& text, int kind, double seconds) {
-  positions_.remember(text, kind, seconds);
-}
-
-std::optional<double> MainWindowControls::resumePosition(const std::string& text, int kind) {
-  return positions_.find(text, kind);
-}
-
-void MainWindowControls::onHistoryDoubleClick(int row) {
-  const std::optional<history::HistoryRow> entry = history_.entry(row);
-  if (!entry) return;
-  state_.playback.historySuppressed = true;
-  state_.playback.selectedHistoryText = entry->text;
-  network_.replayHistoryEntry(entry->text, entry->kind);
-}
-
-void MainWindowControls::showBusyAnimation(bool shown) {
-  if (!shown) {
+void MainWindowControls::addressOpening(bool busy) {
+  if (!busy) {
     if (busyAnimation_.isCreated()) {
       lastBusyFrames_ = busyAnimation_.framesDrawn();
       lastBusyMilliseconds_ = static_cast<int>(GetTickCount64() - busySince_);
@@ -521,38 +471,56 @@ void MainWindowControls::showBusyAnimation(bool shown) {
   busyAnimation_.create(hwnd_, 30, 151, 16, 16, frames);
 }
 
+// --- the history list ------------------------------------------------------------
+
+void MainWindowControls::appendHistoryRow(history::HistoryRow row) {
+  const int added = historyList_.insertRow(std::nullopt, std::move(row.number), 0, row.kind);
+  historyList_.cellText(added, 2, std::move(row.text));
+}
+
+void MainWindowControls::historyLoaded(const std::vector<history::HistoryRow>& rows) {
+  const toolkit::ListBox::BatchUpdate batch(historyList_);
+  historyList_.clearRows();
+  for (const history::HistoryRow& row : rows) appendHistoryRow(row);
+}
+
+void MainWindowControls::historyRowAdded(const history::HistoryRow& row) { appendHistoryRow(row); }
+void MainWindowControls::historyRowDeleted(int row) { historyList_.deleteRow(row); }
+void MainWindowControls::historyCleared() { historyList_.clearRows(); }
+
+// --- questions from other processes ------------------------------------------------
+
 LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
+  const core::Core* core = core_;
   switch (static_cast<int>(what)) {
     case kInspectPositionSeconds: return clockSeconds(positionLabel_.text());
     case kInspectLengthSeconds: return clockSeconds(lengthLabel_.text());
     case kInspectPauseIconsShown: return pauseIconsShown_ ? 1 : 0;
     case kInspectStreamState:
-      return state_.playback.currentStream
-                 ? static_cast<LRESULT>(state_.audioPlayer.isActive(state_.playback.currentStream))
-                 : -1;
+      return core_ && core_->playback().currentStream ? static_cast<LRESULT>(core_->streamState()) : -1;
     case kInspectButtonX: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].left() : -1;
     case kInspectButtonY: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].top() : -1;
-    case kInspectSpeedStep: return state_.playback.speedStep;
-    case kInspectTipIndex: return state_.tipIndex;
-    case kInspectSeekDragging: return state_.playback.seekDragging ? 1 : 0;
-    case kInspectEditorCollapsed: return state_.editor.editorCollapsed ? 1 : 0;
-    case kInspectHotkeysRegistered: return state_.hotkeys.hotkeysRegistered ? 1 : 0;
-    case kInspectTickCount: return ticks_;
-    case kInspectLectureModeOn: return state_.lecture.lectureModeOn ? 1 : 0;
+    case kInspectSpeedStep: return core ? core->playback().speedStep : 0;
+    case kInspectTipIndex: return tipIndex_;
+    case kInspectSeekDragging: return core && core->playback().seekDragging ? 1 : 0;
+    case kInspectEditorCollapsed: return editor_.pane().editorCollapsed ? 1 : 0;
+    case kInspectHotkeysRegistered: return editor_.hotkeys().state().hotkeysRegistered ? 1 : 0;
+    case kInspectTickCount: return core ? core->ticks() : 0;
+    case kInspectLectureModeOn: return core && core->lecture().lectureModeOn ? 1 : 0;
     case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
-    case kInspectLectureFollowerRunning: return lecture_.followerRunning() ? 1 : 0;
-    case kInspectLectureRestartPending: return lecture_.restartPending() ? 1 : 0;
-    case kInspectHistoryRowCount: return history_.list().rowCount();
-    case kInspectHistorySelectedRow: return history_.list().selectedRow();
+    case kInspectLectureFollowerRunning: return core && core->lectureMode().followerRunning() ? 1 : 0;
+    case kInspectLectureRestartPending: return core && core->lectureMode().restartPending() ? 1 : 0;
+    case kInspectHistoryRowCount: return historyList_.rowCount();
+    case kInspectHistorySelectedRow: return historyList_.selectedRow();
     case kInspectNetworkBusy: return busyAnimation_.isCreated() ? 1 : 0;
-    case kInspectNetworkThreads: return network_.runningThreads();
+    case kInspectNetworkThreads: return core ? core->networkAudio().runningThreads() : 0;
     case kInspectBusyFrames: return lastBusyFrames_;
     case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
     case kInspectSupportOffline: return arg == 1 || arg == 2 ? (supportOffline_[arg - 1] ? 1 : 0) : -1;
-    case kInspectWindowAlpha: return state_.mainHost.opacity();
+    case kInspectWindowAlpha: return host_.opacity();
     case kInspectCaptionButtonMiddle:
-      for (const auto& button : state_.mainHost.captionButtons()) {
-        if (state_.mainHost.captionButtonFlag(button->controlId()) != static_cast<int>(arg)) continue;
+      for (const auto& button : host_.captionButtons()) {
+        if (host_.captionButtonFlag(button->controlId()) != static_cast<int>(arg)) continue;
         const toolkit::RectF r = button->bounds();
         return MAKELONG(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
       }
@@ -561,7 +529,7 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectLogoY: return logo_.top();
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
-      if (!history_.list().rowRectangle(static_cast<int>(arg), rect)) return -1;
+      if (!historyList_.rowRectangle(static_cast<int>(arg), rect)) return -1;
       return static_cast<LRESULT>(rect.y + rect.height / 2);
     }
     default: return -1;

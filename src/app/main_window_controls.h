@@ -1,13 +1,16 @@
-// The main window's controls: 25 image buttons, the position and length
-// labels, the message line and the seek bar, their places and pictures, the
-// commands they run, how they follow a resize, the fading message line and
-// the tips. It is the playback controller's view of the window.
+// The main window's view: its toolkit host, 25 image buttons, the position
+// and length labels, the message line, the seek bar, the history list, the
+// address box, the logo and the busy animation; their places and pictures,
+// how they follow a resize, the fading message line and the tips. Clicks
+// become commands for the program core; what the core says changed is
+// shown here (CoreObserver), and the questions it asks are put to the user
+// here (CoreWindows). It owns no service.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
-#include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,101 +18,104 @@
 
 #include "app/app_state.h"
 #include "app/main_window_ids.h"
-#include "audio/network_audio.h"
-#include "audio/play_history.h"
-#include "audio/play_positions.h"
-#include "audio/playback_controller.h"
-#include "audio/player_view.h"
+#include "app/tips.h"
+#include "core/core.h"
+#include "core/core_observer.h"
+#include "core/core_windows.h"
 #include "editor/editor_window.h"
-#include "lecture/lecture_mode.h"
 #include "toolkit/controls/edit_box.h"
 #include "toolkit/controls/frame_animation.h"
 #include "toolkit/controls/image_button.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/list_box.h"
 #include "toolkit/controls/picture_box.h"
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/core/animation_clock.h"
+#include "toolkit/core/host_window.h"
 
 namespace zelvo {
 
-class MainWindowControls final : public audio::PlayerView {
+class MainWindowControls final : public core::CoreObserver, public core::CoreWindows {
  public:
   MainWindowControls(AppState& state, editor::EditorWindow& editor);
   ~MainWindowControls() override;
+  MainWindowControls(const MainWindowControls&) = delete;
+  MainWindowControls& operator=(const MainWindowControls&) = delete;
 
   // The pictures createSeekBar and createControls decode, in that order.
   static std::vector<std::string_view> startupPictures();
+  toolkit::HostWindow& host() { return host_; }
+  // The core the controls' commands go to; it is told of this view too.
+  // Null detaches (before the core goes).
+  void connect(core::Core* core);
   // The seek bar comes first, then every other control over it; the
   // callbacks once they all exist.
   void createSeekBar(HWND hwnd);
   void createControls(HWND hwnd);
-  // The toolkit callbacks of the main window and the seek bar.
   void installCallbacks();
 
   void dispatchMainCommand(HWND hwnd, int controlId, toolkit::Control* control, int kind);
   void relayoutMainWindow();
-  void collapseEditor();
-  void expandEditor();
   void flashMessage(const std::string& text);
+  // Tip 1, as start-up shows it; the next open shows tip 2.
+  void showFirstTip();
   // Customer-service button 1 (18) or 2 (19): its account is off line.
   void showSupportOffline(int service);
-  void showSettingsWindow();
-  // Options saved from the settings window take effect in the running
-  // program through this (autosave is the program's own).
-  void setOptionsChangedCallback(std::function<void(const Options&)> callback) {
-    optionsChanged_ = std::move(callback);
-  }
-  void onPlaybackTick();
-  LRESULT inspect(WPARAM what, LPARAM arg);
-
-  audio::PlaybackController& controller() { return controller_; }
-  audio::PlayHistory& history() { return history_; }
-  audio::PlayPositions& positions() { return positions_; }
   // A double-click on the history list plays that row again without adding
   // it anew; with no row under the pointer nothing happens.
   void onHistoryDoubleClick(int row);
+  LRESULT inspect(WPARAM what, LPARAM arg);
+
   toolkit::ImageButton& button(int n) { return buttons_[n]; }
   toolkit::Label& positionLabel() { return positionLabel_; }
   toolkit::Label& messageLine() { return messageLine_; }
   toolkit::ProgressBar& seekBar() { return seekBar_; }
   toolkit::EditBox& addressBox() { return addressBox_; }
-  audio::NetworkAudio& networkAudio() { return network_; }
-  lecture::LectureMode& lectureMode() { return lecture_; }
+  toolkit::ListBox& historyList() { return historyList_; }
 
-  // PlayerView.
-  void showPlayIcons() override;
-  void showPauseIcons() override;
-  void showSpeedIcons(int speedStep) override;
-  void showNotice(const std::string& text) override { flashMessage(text); }
-  void setPositionText(const std::string& text) override;
-  void setLengthText(const std::string& text) override;
-  void setSeekValue(float percent) override;
-  void setSeekSecondaryValue(float percent) override;
-  void setTickInterval(int milliseconds) override;
-  void setCaption(const std::string& caption) override;
-  void showNextTip() override;
-  void showLectureModeOff() override;
-  void restartLectureFollower() override;
-  std::optional<std::string> chooseAudioFile() override;
-  void addHistoryEntry(const std::string& text, int kind) override;
-  void rememberPosition(const std::string& text, int kind, double seconds) override;
-  std::optional<double> resumePosition(const std::string& text, int kind) override;
+  // CoreObserver.
+  void playingShown(bool pausePictures) override;
+  void speedShown(int speedStep) override;
+  void positionShown(const std::string& text) override;
+  void lengthShown(const std::string& text) override;
+  void seekShown(float percent) override;
+  void bufferedShown(float percent) override;
+  void captionShown(const std::string& caption) override;
+  void tipDue() override;
+  void noticeShown(const std::string& text) override { flashMessage(text); }
+  void lectureMessageShown(const std::string& text) override;
+  void lectureModeShown(bool on) override;
+  void addressOpening(bool busy) override;
+  void historyLoaded(const std::vector<history::HistoryRow>& rows) override;
+  void historyRowAdded(const history::HistoryRow& row) override;
+  void historyRowDeleted(int row) override;
+  void historyCleared() override;
+  void editorPaneShown(bool collapsed) override;
+
+  // CoreWindows.
+  std::optional<std::filesystem::path> chooseAudioFile() override;
+  std::optional<std::string> chooseOpenDocumentPath() override;
+  std::optional<std::string> chooseSaveDocumentPath() override;
+  int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) override;
+  void showSettingsWindow() override;
+  void showPaletteWindow() override;
 
  private:
-  void runEditorCommand(int button);
+  // The command behind a button of the table; nothing for the others.
+  std::optional<core::Command> buttonCommand(int button);
+  bool execute(const core::Command& command);
   // Step 1 to 50 of the message line's fade dims it; the one after empties
   // it. False once it is empty.
   bool fadeMessageLine(int step);
-  lecture::LectureHost lectureHost();
-  // The follower's text on the message line: it stays, without a fade.
-  void showLectureMessage(const std::string& text);
-  void showLectureButton(bool active);
-  // The busy animation beside the address box while an address opens.
-  void showBusyAnimation(bool shown);
+  void createHistoryList(HWND hwnd);
+  void appendHistoryRow(history::HistoryRow row);
+  // Settings-window saves of options.ini hold at once in the program.
+  bool saveOptionsFile(const Options& options);
 
   AppState& state_;
   editor::EditorWindow& editor_;
-  audio::PlaybackController controller_;
+  core::Core* core_ = nullptr;
+  toolkit::HostWindow host_;
   HWND hwnd_ = nullptr;
   std::array<toolkit::ImageButton, kMainButtonCount> buttons_;
   toolkit::Label positionLabel_;
@@ -117,26 +123,23 @@ class MainWindowControls final : public audio::PlayerView {
   toolkit::Label messageLine_;
   toolkit::ProgressBar seekBar_;
   toolkit::PictureBox logo_;
-  audio::PlayHistory history_;
+  toolkit::ListBox historyList_;
   toolkit::EditBox addressBox_;
   toolkit::FrameAnimation busyAnimation_;
   // The last busy animation's frames and time on screen, for the benchmark.
   ULONGLONG busySince_ = 0;
   int lastBusyFrames_ = 0;
   int lastBusyMilliseconds_ = 0;
-  audio::PlayPositions positions_;
-  std::function<void(const Options&)> optionsChanged_;
   bool pauseIconsShown_ = false;
   bool lectureButtonActive_ = false;
   std::array<bool, 2> supportOffline_{};
-  int ticks_ = 0;
+  // The tips on the message line: which one shows next.
+  int tipIndex_ = 1;
+  Tips tips_ = defaultTips();
 
   // The message line's fade: a newer message ends the older fade, so it
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
-  lecture::LectureMode lecture_;
-  // Last: its threads end before anything they report to goes.
-  audio::NetworkAudio network_;
 };
 
 }  // namespace zelvo

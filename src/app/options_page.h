@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/options_file.h"
+#include "core/options_file.h"
 #include "editor/key_bindings.h"
 #include "settings/option_row.h"
 

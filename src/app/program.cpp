@@ -3,9 +3,9 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include "app/options_file.h"
+#include "core/options_file.h"
 #include "app/appearance.h"
-#include "app/recovery_offer.h"
+#include "core/recovery_offer.h"
 #include "audio/audio_library_start.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
@@ -78,8 +78,10 @@ Program::Program() : controls_(state_, editor_) {
 
 Program::~Program() {
   // The main window takes the editor window (which it owns) and the toolkit
-  // host's hold on it along; the members go after it.
+  // host's hold on it along; the members go after it, the core before the
+  // view that watches it.
   if (mainWindow_ && IsWindow(mainWindow_)) DestroyWindow(mainWindow_);
+  controls_.connect(nullptr);
 }
 
 int Program::run() {
@@ -96,43 +98,6 @@ int Program::run() {
     startupSteps_.write();
   });
   return runMessageLoop();
-}
-
-// The transcript's document commands speak through the main window: its
-// skinned message box, its message line and its file dialogs.
-void Program::createDocuments(HWND hwnd) {
-  editor::DocumentUi ui;
-  ui.messageBox = [hwnd](const std::string& text, const std::string& title, int buttons, int icon) {
-    return toolkit::showMessageBox(hwnd, text, buttons, title, icon);
-  };
-  ui.notice = [this](const std::string& text) { controls_.flashMessage(text); };
-  ui.chooseSavePath = [hwnd] { return editor::chooseSaveDocumentPath(hwnd); };
-  ui.chooseOpenPath = [hwnd] { return editor::chooseOpenDocumentPath(hwnd); };
-  documents_.emplace(state_.document, editor_.richEdit(), std::move(ui));
-}
-
-// Everything the editor's hotkeys and the main window's buttons run outside
-// the editor itself; both reach the commands through this one table.
-editor::EditorCommands Program::editorCommands() {
-  audio::PlaybackController& player = controls_.controller();
-  editor::Documents& documents = *documents_;
-  editor::EditorCommands commands;
-  commands.togglePlayPause = [&player] { player.togglePlayPause(); };
-  commands.seekBackward = [&player] { player.seekBackward(); };
-  commands.seekForward = [&player] { player.seekForward(); };
-  commands.stepSpeed = [&player](int direction) { player.stepSpeed(direction > 0); };
-  commands.openAudioFile = [&player] { player.openAudioFile(); };
-  commands.seekToSeconds = [&player](double seconds) { return player.seekToSeconds(seconds); };
-  commands.holdToPlay = [&player](bool held) { player.holdToPlay(held); };
-  commands.positionText = [this] { return controls_.positionLabel().text(); };
-  commands.newDocument = [&documents] { documents.newDocument(); };
-  commands.openDocument = [&documents] { documents.openDocument(); };
-  commands.saveDocument = [&documents] { documents.saveDocument(); };
-  commands.saveDocumentAs = [&documents] { documents.saveDocumentAs(); };
-  commands.contentChanged = [this] {
-    if (autosave_) autosave_->contentChanged();
-  };
-  return commands;
 }
 
 LRESULT CALLBACK Program::mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -180,23 +145,23 @@ void Program::onMainWindowCreated(HWND hwnd) {
   AppState& state = state_;
   const std::filesystem::path home = platform::executableDirectory();
 
-  state.tipIndex = 1;
-  state.tips = defaultTips();
-
   state.settings.setDirectory(home);
   state.settings.loadSettings();
   state.settings.applySettings(state);
   // Never written here: a damaged file stays as it is and reads as defaults.
   state.options = loadOptions(home);
-  state.playback.autoRewindSeconds = state.options.autoRewindSeconds;
-  state.playback.keepPitch = state.options.keepPitch;
-  state.hotkeys.bindings.applyChanges(state.options.keyBindings);
+  core_.emplace(core::CoreParts{.engine = audioPlayer_,
+                                .editor = editor_,
+                                .windows = controls_,
+                                .home = home,
+                                .post = platform::postToUiThread},
+                state.options);
+  controls_.connect(&*core_);
   startupSteps_.mark("settings");
 
   // The editor window over the lower area; its created handler registers
-  // the hotkeys. Its playback and document commands are filled in once the
-  // main window's controls exist, below.
-  editor_.create(hwnd, {state.editor, state.hotkeys, state.document, state});
+  // the hotkeys. Its playback and document commands go to the core.
+  editor_.create(hwnd, {core_->documentState(), state}, core_->editorCommands());
   startupSteps_.mark("editor");
 
   SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());
@@ -209,9 +174,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
   // start-up going: its streams then simply fail to open. Both load while
   // the window is skinned and its controls made; nothing uses the library
   // before the wait below.
-  audio::AudioLibraryStart audioStart(state.audioPlayer, home);
-
-  state.mainWindowHandle = hwnd;
+  audio::AudioLibraryStart audioStart(audioPlayer_, pluginsDirectory());
 
   // A skin.jpg that is no picture the window can show gives the solid
   // colour; a stored opacity of 0 (or none that makes sense) an opaque
@@ -225,10 +188,10 @@ void Program::onMainWindowCreated(HWND hwnd) {
   // The toolkit takes the window over: skin or colour, caption buttons
   // (479: icon, title, close, maximise, minimise and the program's own
   // 64, 128, 256), opacity from the settings' percentage.
-  state.mainHost.attach(hwnd, {.skinBytes = skinBytes,
-                               .colour = static_cast<toolkit::ColorRef>(state.uiColor),
-                               .style = 479,
-                               .alpha = state.uiOpacityPercent * 255 / 100});
+  controls_.host().attach(hwnd, {.skinBytes = skinBytes,
+                                 .colour = static_cast<toolkit::ColorRef>(state.uiColor),
+                                 .style = 479,
+                                 .alpha = state.uiOpacityPercent * 255 / 100});
   startupSteps_.mark("skinned");
 
   controls_.createSeekBar(hwnd);
@@ -236,20 +199,16 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.installCallbacks();
   picturesAhead_.reset();
   startupSteps_.mark("controls");
-  audioStart.wait();
+  (void)audioStart.wait();  // a library that did not start fails each open
   startupSteps_.mark("audio-library");
-  createDocuments(hwnd);
-  editor_.setCommands(editorCommands());
   startupSteps_.mark("documents");
-  controls_.history().loadPlayHistory(historyFile(), historyAhead_.valid() ? historyAhead_.get()
-                                                                           : history::readPlayHistory(historyFile()));
-  controls_.positions().load(home / L"播放位置.txt");
+  core_->loadPlayHistory(historyAhead_.valid() ? historyAhead_.get() : history::readPlayHistory(historyFile()));
+  core_->loadPlayPositions();
   startupSteps_.mark("history");
-  startAutosave(hwnd);
-  controls_.setOptionsChangedCallback([this](const Options& options) { applyOptions(options); });
-  controls_.flashMessage(state.tips[0]);  // the first tip
+  core_->startAutosave();
+  controls_.showFirstTip();
   // Asked once the window shows, from the message loop.
-  platform::postToUiThread([this, hwnd] { recoverAndResume(hwnd); });
+  platform::postToUiThread([this] { core_->recoverAndResume(); });
   startupSteps_.mark("autosave");
   startUpdateCheck(hwnd);
 }
@@ -279,14 +238,9 @@ void Program::onMainWindowMoved(HWND hwnd) {
   editor_.followMainWindow(main);
 }
 
-void Program::onMainWindowActivated(HWND) {
-  if (!state_.hotkeys.hotkeysRegistered) editor_.registerHotkeys();
-}
+void Program::onMainWindowActivated(HWND) { editor_.hotkeys().mainWindowActivated(); }
 
-void Program::onMainWindowDeactivated(HWND) {
-  if (state_.closing) return;
-  if (!state_.hotkeys.editorActive) releaseHotkeys();
-}
+void Program::onMainWindowDeactivated(HWND) { editor_.hotkeys().mainWindowDeactivated(closing_); }
 
 bool Program::onMainWindowCloseRequested(HWND hwnd) {
   // Anything but 是 (否, Esc, the box's close button) keeps the program
@@ -294,105 +248,22 @@ bool Program::onMainWindowCloseRequested(HWND hwnd) {
   if (toolkit::showMessageBox(hwnd, "确认退出吗？", 4, std::string("退出"), toolkit::kIconQuestion) !=
       toolkit::kResultYes)
     return false;
-  releaseHotkeys();
-  state_.closing = true;
-  controls_.controller().rememberCurrentPosition();
-  // Every change has been written already; this catches a file that was
-  // removed or could not be written then. A failure is not reported.
-  controls_.history().savePlayHistory();
-  // An unsaved transcript: 取消, or 是 with a save that did not happen,
-  // keeps the program running; the next activation takes the hotkeys back.
-  if (documents_ && documents_->confirmDiscardOrSave()) return false;
-  // The user has decided about the transcript: no copy outlives the run.
-  if (autosave_) autosave_->discard();
-  recovery_.close();
-  return true;
-}
-
-void Program::startAutosave(HWND) {
-  if (state_.options.autosave) recovery_.open(platform::executableDirectory());
-  AutosaveHost host;
-  host.recordingPlace = [this] {
-    RecordingPlace place;
-    if (state_.playback.currentStream == 0) return place;
-    place.recording = state_.playback.currentSource;
-    place.kind = state_.playback.currentSourceKind;
-    place.seconds = controls_.controller().positionSeconds();
-    return place;
-  };
-  host.notice = [this](const std::string& text) { controls_.flashMessage(text); };
-  autosave_.emplace(recovery_, editor_.richEdit(), state_.document, std::move(host));
-  autosave_->setEnabled(state_.options.autosave && recovery_.isOpen());
-}
-
-// Options saved in the settings window hold at once, as the hotkey options
-// there do. The keys too: registered hotkeys are registered again with the
-// new keys (hold to play among them); released ones take them at the next
-// activation.
-void Program::applyOptions(const Options& options) {
-  state_.options = options;
-  state_.playback.autoRewindSeconds = options.autoRewindSeconds;
-  state_.playback.keepPitch = options.keepPitch;
-  editor::KeyBindings bindings;
-  bindings.applyChanges(options.keyBindings);
-  if (bindings.changes() != state_.hotkeys.bindings.changes()) {
-    state_.hotkeys.bindings = std::move(bindings);
-    if (state_.hotkeys.hotkeysRegistered) editor_.registerHotkeys();
-  }
-  if (options.autosave && !recovery_.isOpen()) recovery_.open(platform::executableDirectory());
-  if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
-}
-
-void Program::recoverAndResume(HWND hwnd) {
-  bool restored = false;
-  if (autosave_ && autosave_->enabled()) {
-    RecoveryOfferHost host;
-    host.ask = [hwnd](const std::string& text, const std::string& title, int buttons, int icon) {
-      return toolkit::showMessageBox(hwnd, text, buttons, title, icon);
-    };
-    host.notice = [this](const std::string& text) { controls_.flashMessage(text); };
-    host.restore = [this](const RecoveryCopy& copy) { restoreCopy(copy); };
-    restored = offerLeftCopies(recovery_, host);
-  }
-  if (!restored && state_.options.resumeAtStart) {
-    if (const auto last = controls_.positions().last())
-      controls_.controller().openPaused(last->text,
-                                        last->kind == 1 ? audio::SourceKind::NetworkAddress : audio::SourceKind::LocalFile,
-                                        static_cast<double>(last->milliseconds) / 1000);
-  }
-  recoveryChecked_ = true;
-}
-
-void Program::restoreCopy(const RecoveryCopy& copy) {
-  editor::RichEdit& edit = editor_.richEdit();
-  edit.setContentFormat(editor::ContentFormat::Rtf);
-  edit.setContent(copy.rtf);
-  state_.document.documentPath = copy.documentPath;
-  // Not saved anywhere yet: Ctrl+S writes it to its document, the exit asks.
-  state_.document.documentModified = true;
-  if (!copy.recording.empty())
-    controls_.controller().openPaused(copy.recording,
-                                      copy.recordingKind == 1 ? audio::SourceKind::NetworkAddress
-                                                              : audio::SourceKind::LocalFile,
-                                      copy.positionSeconds);
-  if (autosave_) autosave_->copyAdopted();
+  editor_.hotkeys().releaseHotkeys();
+  closing_ = true;
+  // An unsaved transcript the user keeps (取消, or a save that did not
+  // happen) keeps the program running; the next activation takes the
+  // hotkeys back.
+  return !core_ || core_->prepareExit();
 }
 
 LRESULT Program::inspect(WPARAM what, LPARAM arg) {
   switch (static_cast<int>(what)) {
-    case kInspectDocumentModified: return state_.document.documentModified ? 1 : 0;
-    case kInspectRecoveryChecked: return recoveryChecked_ ? 1 : 0;
-    case kInspectAutosaveCopies: return autosave_ ? autosave_->copiesWritten() : 0;
+    case kInspectDocumentModified: return core_ && core_->document().documentModified ? 1 : 0;
+    case kInspectRecoveryChecked: return core_ && core_->recoveryChecked() ? 1 : 0;
+    case kInspectAutosaveCopies: return core_ && core_->autosave() ? core_->autosave()->copiesWritten() : 0;
     case kInspectUpdateCheckDone: return updateCheckDone_ ? 1 : 0;
     default: return controls_.inspect(what, arg);
   }
-}
-
-void Program::releaseHotkeys() {
-  // Unregisters each of hotkeyIds from the editor window, which owns the
-  // registrations.
-  editor_.releaseHotkeys();
-  state_.hotkeys.hotkeysRegistered = false;
 }
 
 }  // namespace zelvo

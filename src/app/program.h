@@ -12,12 +12,11 @@
 #include <optional>
 
 #include "app/app_state.h"
-#include "app/autosave.h"
-#include "app/recovery_folder.h"
-#include "app/startup_steps.h"
 #include "app/main_window_controls.h"
+#include "app/startup_steps.h"
+#include "audio/audio_player.h"
 #include "audio/play_history_file.h"
-#include "editor/documents.h"
+#include "core/core.h"
 #include "editor/editor_window.h"
 #include "online/update_check.h"
 #include "settings/skin_file.h"
@@ -69,20 +68,10 @@ class Program {
   void onMainWindowDeactivated(HWND hwnd);
   // True when the main window may close.
   bool onMainWindowCloseRequested(HWND hwnd);
-  void releaseHotkeys();
 
  private:
   static LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void createDocuments(HWND hwnd);
-  editor::EditorCommands editorCommands();
-  void startAutosave(HWND hwnd);
-  void applyOptions(const Options& options);
-  // Once the message loop runs: the transcripts earlier runs left behind,
-  // then (with the option on and nothing recovered) the last recording,
-  // paused where it was left.
-  void recoverAndResume(HWND hwnd);
-  void restoreCopy(const RecoveryCopy& copy);
   // Once per start: the version file, the customer-service accounts, the
   // counter, on a worker that reports to the main window.
   void startUpdateCheck(HWND hwnd);
@@ -93,6 +82,8 @@ class Program {
   WindowSystem windowSystem_;
   AppState state_;
   editor::EditorWindow editor_;
+  // The one audio engine: our audio library.
+  audio::AudioPlayer audioPlayer_;
   MainWindowControls controls_;
   // The player's pictures, decoded while the editor is built; gone once the
   // controls have them.
@@ -101,10 +92,10 @@ class Program {
   // the play history's rows.
   std::future<settings::StartupSkin> skinAhead_;
   std::future<std::optional<std::vector<history::HistoryRow>>> historyAhead_;
-  std::optional<editor::Documents> documents_;
-  RecoveryFolder recovery_;
-  std::optional<Autosave> autosave_;
-  bool recoveryChecked_ = false;
+  // The services and every command; made once the options are read.
+  std::optional<core::Core> core_;
+  // The user confirmed the exit prompt.
+  bool closing_ = false;
   // Ended when the main window goes; its results then run no more.
   std::optional<online::UpdateCheck> updateCheck_;
   bool updateCheckDone_ = false;

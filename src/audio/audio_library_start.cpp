@@ -2,16 +2,19 @@
 
 namespace zelvo::audio {
 
-AudioLibraryStart::AudioLibraryStart(AudioPlayer& player, std::filesystem::path executableDirectory)
-    : thread_([this, &player, home = std::move(executableDirectory)] {
-        player.init();
-        loadDecoderPlugins(home);
+AudioLibraryStart::AudioLibraryStart(AudioEngine& engine, std::filesystem::path pluginFolder)
+    : thread_([this, &engine, folder = std::move(pluginFolder)] {
+        // A library that does not start leaves every stream failing to open;
+        // the plug-ins are loaded either way, as the program always did.
+        started_ = engine.init();
+        engine.loadDecoderPlugins(folder);
       }) {}
 
 AudioLibraryStart::~AudioLibraryStart() { wait(); }
 
-void AudioLibraryStart::wait() {
+bool AudioLibraryStart::wait() {
   if (thread_.joinable()) thread_.join();
+  return started_;
 }
 
 }  // namespace zelvo::audio

@@ -1,31 +1,33 @@
-// Starts the audio library and loads its decoder plug-ins on a thread of its
+// Starts the audio engine and loads its decoder plug-ins on a thread of its
 // own, so that the window goes on being built meanwhile (opening the sound
 // device and mapping the library take tens of milliseconds under Wine). The
-// same calls as on the calling thread, in the same order: the library's
-// start, then the nine plug-ins. Nothing may use the library before wait()
+// same calls as on the calling thread, in the same order: the engine's
+// start, then the nine plug-ins. Nothing may use the engine before wait()
 // returned; the destructor waits too.
 #pragma once
 
 #include <filesystem>
 #include <thread>
 
-#include "audio/audio_player.h"
+#include "audio/audio_engine.h"
 
 namespace zelvo::audio {
 
 class AudioLibraryStart {
  public:
-  // `player` must outlive the wait. The library is looked for where
+  // `engine` must outlive the wait. The library is looked for where
   // AudioPlayer looks: set the DLL folder before this.
-  AudioLibraryStart(AudioPlayer& player, std::filesystem::path executableDirectory);
+  AudioLibraryStart(AudioEngine& engine, std::filesystem::path pluginFolder);
   ~AudioLibraryStart();
   AudioLibraryStart(const AudioLibraryStart&) = delete;
   AudioLibraryStart& operator=(const AudioLibraryStart&) = delete;
 
-  // Once both are done. Later calls return at once.
-  void wait();
+  // Once both are done; true when the engine started. Later calls return
+  // at once with the same answer.
+  bool wait();
 
  private:
+  bool started_ = false;
   std::thread thread_;
 };
 

@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <mutex>
-
+#include "platform/files.h"
 #include "platform/text_codec.h"
 #include "zelvo_audio_api.h"
 
@@ -45,21 +44,25 @@ void bind(HMODULE module, F& function, const char* name) {
   function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-// Looked for in the folder the program set with SetDllDirectory (plugins\)
-// first, then by the usual search. Bound on first use, which start-up
-// makes after setting that folder. The module stays loaded for the process.
+HMODULE loadLibraryModule() {
+  // Looked for in the folder the program set with SetDllDirectory
+  // (plugins\) first, then by the usual search.
+  wchar_t folder[MAX_PATH] = {};
+  const DWORD n = GetDllDirectoryW(MAX_PATH, folder);
+  if (n > 0 && n < MAX_PATH) {
+    std::wstring path(folder, n);
+    if (path.back() != L'\\') path += L'\\';
+    if (HMODULE module = LoadLibraryW((path + L"bass.dll").c_str())) return module;
+  }
+  return LoadLibraryW(L"bass.dll");
+}
+
+// Bound on first use, which start-up makes after setting the library
+// folder. The module stays loaded for the process.
 const Library& lib() {
   static const Library bound = [] {
     Library l;
-    HMODULE module = nullptr;
-    wchar_t folder[MAX_PATH] = {};
-    const DWORD n = GetDllDirectoryW(MAX_PATH, folder);
-    if (n > 0 && n < MAX_PATH) {
-      std::wstring path(folder, n);
-      if (path.back() != L'\\') path += L'\\';
-      module = LoadLibraryW((path + L"bass.dll").c_str());
-    }
-    if (!module) module = LoadLibraryW(L"bass.dll");
+    const HMODULE module = loadLibraryModule();
     if (!module) return l;
     bind(module, l.init, "BASS_Init");
     bind(module, l.free, "BASS_Free");
@@ -90,102 +93,161 @@ const Library& lib() {
   return bound;
 }
 
-constexpr QWORD kFailedQword = static_cast<QWORD>(-1);
+constexpr QWORD kNoAnswer = static_cast<QWORD>(-1);
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::filesystem::path& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(text::widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(files::longPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<double> seconds(StreamHandle stream, QWORD bytes) {
+  if (bytes == kNoAnswer || !lib().channelBytes2Seconds) return std::nullopt;
+  const double value = lib().channelBytes2Seconds(stream, bytes);
+  if (!(value >= 0)) return std::nullopt;
+  return value;
+}
+
+std::optional<float> attribute(StreamHandle stream, DWORD which) {
+  float value = 0;
+  if (!lib().channelGetAttribute || !lib().channelGetAttribute(stream, which, &value)) return std::nullopt;
+  return value;
+}
+
+// An attribute set at once: a slide of no time.
+bool slideAttribute(StreamHandle stream, DWORD which, float value) {
+  return lib().channelSlideAttribute && lib().channelSlideAttribute(stream, which, value, 0);
+}
+
+std::optional<std::int64_t> filePosition(StreamHandle stream, DWORD mode) {
+  const QWORD value = lib().streamGetFilePosition ? lib().streamGetFilePosition(stream, mode) : kNoAnswer;
+  if (value == kNoAnswer) return std::nullopt;
+  return static_cast<std::int64_t>(value);
 }
 
 }  // namespace
 
-int AudioPlayer::init(std::optional<int> device, std::optional<DWORD> frequency, std::optional<DWORD> flags,
-                      std::optional<HWND> window) {
-  if (!lib().init) return 0;
-  return lib().init(device.value_or(-1), frequency.value_or(44100), flags.value_or(0), window.value_or(nullptr),
-                    nullptr);
+bool AudioPlayer::init() { return lib().init && lib().init(-1, 44100, 0, nullptr, nullptr); }
+
+bool AudioPlayer::free() { return lib().free && lib().free(); }
+
+int AudioPlayer::loadDecoderPlugins(const std::filesystem::path& folder) {
+  static const wchar_t* const names[] = {L"basswma.dll",  L"bass_aac.dll", L"bass_ac3.dll",
+                                         L"bass_alac.dll", L"bassflac.dll", L"bass_ape.dll",
+                                         L"basswv.dll",   L"bass_tta.dll", L"bass_mpc.dll"};
+  if (!lib().pluginLoad) return 0;
+  int loaded = 0;
+  for (const wchar_t* name : names) {
+    const std::wstring path = files::longPathForm(folder / name).wstring();
+    if (lib().pluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE) != 0) ++loaded;
+  }
+  return loaded;
 }
 
-int AudioPlayer::free() { return lib().free ? lib().free() : 0; }
-
-HSTREAM AudioPlayer::createStream(const std::string& path, const std::string& memory, const std::string& address,
-                                  std::int64_t offset) {
+StreamHandle AudioPlayer::createStream(const std::filesystem::path& path, const std::string& memory,
+                                       const std::string& address, std::int64_t offset) {
   if (path.empty() && memory.empty() && address.empty()) return 0;
-  // The library takes the path in the ANSI code page (GBK), like the
-  // closed library it stands for.
-  if (fileExists(path))
-    return lib().streamCreateFile ? lib().streamCreateFile(FALSE, text::utf8ToGbk(path).c_str(),
-                                                           static_cast<QWORD>(offset), 0, 0)
-                                  : 0;
+  if (fileExists(path)) {
+    if (!lib().streamCreateFile) return 0;
+    const std::wstring name = files::longPathForm(path).wstring();
+    return lib().streamCreateFile(FALSE, name.c_str(), static_cast<QWORD>(offset), 0, BASS_UNICODE);
+  }
   if (memory.empty()) {
     if (address.empty() || !lib().streamCreateUrl) return 0;
-    return lib().streamCreateUrl(text::utf8ToGbk(address).c_str(), static_cast<DWORD>(offset), 0, nullptr, nullptr);
+    const std::wstring wide = text::widen(address);
+    return lib().streamCreateUrl(reinterpret_cast<const char*>(wide.c_str()), static_cast<DWORD>(offset),
+                                 BASS_UNICODE, nullptr, nullptr);
   }
   return lib().streamCreateFile ? lib().streamCreateFile(TRUE, memory.data(), static_cast<QWORD>(offset),
                                                          memory.size(), 0)
                                 : 0;
 }
 
-int AudioPlayer::play(HSTREAM handle, bool restart) {
-  if (handle == 0 || !lib().channelPlay) return 0;
-  return lib().channelPlay(handle, restart ? TRUE : FALSE);
+StreamHandle AudioPlayer::createFileStream(const std::filesystem::path& file) { return createStream(file, {}, {}); }
+
+StreamHandle AudioPlayer::createAddressStream(const std::string& address) { return createStream({}, {}, address); }
+
+void AudioPlayer::freeStream(StreamHandle stream) {
+  if (lib().streamFree) lib().streamFree(stream);
 }
 
-int AudioPlayer::pause(HSTREAM handle) { return lib().channelPause ? lib().channelPause(handle) : 0; }
-
-int AudioPlayer::stop(HSTREAM handle) { return lib().channelStop ? lib().channelStop(handle) : 0; }
-
-QWORD AudioPlayer::getPosition(HSTREAM handle) {
-  return lib().channelGetPosition ? lib().channelGetPosition(handle, BASS_POS_BYTE) : kFailedQword;
+bool AudioPlayer::play(StreamHandle stream, bool restart) {
+  if (stream == 0 || !lib().channelPlay) return false;
+  return lib().channelPlay(stream, restart ? TRUE : FALSE);
 }
 
-int AudioPlayer::setPosition(HSTREAM handle, QWORD bytes) {
-  return lib().channelSetPosition ? lib().channelSetPosition(handle, bytes, BASS_POS_BYTE) : 0;
+bool AudioPlayer::pause(StreamHandle stream) { return lib().channelPause && lib().channelPause(stream); }
+
+bool AudioPlayer::stop(StreamHandle stream) { return lib().channelStop && lib().channelStop(stream); }
+
+StreamState AudioPlayer::isActive(StreamHandle stream) {
+  switch (lib().channelIsActive ? lib().channelIsActive(stream) : BASS_ACTIVE_STOPPED) {
+    case BASS_ACTIVE_PLAYING: return StreamState::Playing;
+    case BASS_ACTIVE_STALLED: return StreamState::Stalled;
+    case BASS_ACTIVE_PAUSED: return StreamState::Paused;
+    default: return StreamState::Stopped;
+  }
 }
 
-QWORD AudioPlayer::getLength(HSTREAM handle) {
-  return lib().channelGetLength ? lib().channelGetLength(handle, BASS_POS_BYTE) : kFailedQword;
+std::optional<double> AudioPlayer::getPosition(StreamHandle stream) {
+  if (!lib().channelGetPosition) return std::nullopt;
+  return seconds(stream, lib().channelGetPosition(stream, BASS_POS_BYTE));
 }
 
-std::string AudioPlayer::getTags(HSTREAM handle) {
-  const char* tags = lib().channelGetTags ? lib().channelGetTags(handle, 0) : nullptr;
+std::optional<double> AudioPlayer::getLength(StreamHandle stream) {
+  if (!lib().channelGetLength) return std::nullopt;
+  return seconds(stream, lib().channelGetLength(stream, BASS_POS_BYTE));
+}
+
+bool AudioPlayer::setPosition(StreamHandle stream, double seconds) {
+  if (!lib().channelSeconds2Bytes || !lib().channelSetPosition || !(seconds >= 0)) return false;
+  const QWORD bytes = lib().channelSeconds2Bytes(stream, seconds);
+  return bytes != kNoAnswer && lib().channelSetPosition(stream, bytes, BASS_POS_BYTE);
+}
+
+std::optional<float> AudioPlayer::sampleRate(StreamHandle stream) { return attribute(stream, BASS_ATTRIB_FREQ); }
+
+bool AudioPlayer::setSampleRate(StreamHandle stream, float hertz) {
+  return slideAttribute(stream, BASS_ATTRIB_FREQ, hertz);
+}
+
+std::optional<float> AudioPlayer::tempo(StreamHandle stream) { return attribute(stream, ZELVO_ATTRIB_TEMPO); }
+
+bool AudioPlayer::setTempo(StreamHandle stream, float tempo) {
+  return slideAttribute(stream, ZELVO_ATTRIB_TEMPO, tempo);
+}
+
+DownloadProgress AudioPlayer::download(StreamHandle stream) {
+  return {filePosition(stream, BASS_FILEPOS_BUFFER), filePosition(stream, BASS_FILEPOS_END)};
+}
+
+std::string AudioPlayer::getTags(StreamHandle stream) {
+  const char* tags = lib().channelGetTags ? lib().channelGetTags(stream, 0) : nullptr;
   return tags ? std::string(tags) : std::string();
 }
 
-DWORD AudioPlayer::isActive(HSTREAM handle) {
-  return lib().channelIsActive ? lib().channelIsActive(handle) : BASS_ACTIVE_STOPPED;
-}
-
-int AudioPlayer::freeStream(HSTREAM handle) { return lib().streamFree ? lib().streamFree(handle) : 0; }
-
-DWORD AudioPlayer::getSpectrum(HSTREAM handle, std::array<float, 128>& values) {
+bool AudioPlayer::getSpectrum(StreamHandle stream, std::array<float, 128>& values) {
   std::array<float, 128> fresh{};
-  const DWORD result = lib().channelGetData ? lib().channelGetData(handle, fresh.data(), BASS_DATA_FFT256)
+  const DWORD result = lib().channelGetData ? lib().channelGetData(stream, fresh.data(), BASS_DATA_FFT256)
                                             : static_cast<DWORD>(-1);
   values = fresh;
-  return result;
+  return result != static_cast<DWORD>(-1);
 }
 
-int AudioPlayer::setMasterVolume(float value) { return lib().setVolume ? lib().setVolume(value) : 0; }
+bool AudioPlayer::setMasterVolume(float value) { return lib().setVolume && lib().setVolume(value); }
 
-float AudioPlayer::getMasterVolume() { return lib().getVolume ? lib().getVolume() : -1.0f; }
-
-int AudioPlayer::setStreamVolume(HSTREAM handle, float value) {
-  return lib().channelSetAttribute ? lib().channelSetAttribute(handle, BASS_ATTRIB_VOL, value) : 0;
+std::optional<float> AudioPlayer::getMasterVolume() {
+  if (!lib().getVolume) return std::nullopt;
+  const float value = lib().getVolume();
+  if (value < 0) return std::nullopt;
+  return value;
 }
 
-int AudioPlayer::getStreamVolume(HSTREAM handle, float& value) {
-  return lib().channelGetAttribute ? lib().channelGetAttribute(handle, BASS_ATTRIB_VOL, &value) : 0;
+bool AudioPlayer::setStreamVolume(StreamHandle stream, float value) {
+  return lib().channelSetAttribute && lib().channelSetAttribute(stream, BASS_ATTRIB_VOL, value);
 }
 
-double AudioPlayer::bytesToSeconds(HSTREAM handle, QWORD bytes) {
-  return lib().channelBytes2Seconds ? lib().channelBytes2Seconds(handle, bytes) : -1.0;
-}
-
-QWORD AudioPlayer::secondsToBytes(HSTREAM handle, double seconds) {
-  return lib().channelSeconds2Bytes ? lib().channelSeconds2Bytes(handle, seconds) : kFailedQword;
-}
+std::optional<float> AudioPlayer::getStreamVolume(StreamHandle stream) { return attribute(stream, BASS_ATTRIB_VOL); }
 
 int AudioPlayer::colourComponent(std::uint32_t colour, int which) {
   switch (which) {
@@ -196,38 +258,6 @@ int AudioPlayer::colourComponent(std::uint32_t colour, int which) {
   return 0;
 }
 
-namespace library {
-
-HPLUGIN pluginLoad(const std::string& path) {
-  return lib().pluginLoad ? lib().pluginLoad(text::utf8ToGbk(path).c_str(), 0) : 0;
-}
-
-BOOL channelGetAttribute(DWORD handle, DWORD attribute, float* value) {
-  return lib().channelGetAttribute ? lib().channelGetAttribute(handle, attribute, value) : FALSE;
-}
-
-BOOL channelSlideAttribute(DWORD handle, DWORD attribute, float value, DWORD time) {
-  return lib().channelSlideAttribute ? lib().channelSlideAttribute(handle, attribute, value, time) : FALSE;
-}
-
-QWORD streamGetFilePosition(HSTREAM handle, DWORD mode) {
-  return lib().streamGetFilePosition ? lib().streamGetFilePosition(handle, mode) : kFailedQword;
-}
-
-int errorGetCode() { return lib().errorGetCode ? lib().errorGetCode() : BASS_ERROR_INIT; }
-
-}  // namespace library
-
-int loadDecoderPlugins(const std::filesystem::path& executableDirectory) {
-  static const char* const names[] = {"basswma.dll",  "bass_aac.dll", "bass_ac3.dll",
-                                      "bass_alac.dll", "bassflac.dll", "bass_ape.dll",
-                                      "basswv.dll",   "bass_tta.dll", "bass_mpc.dll"};
-  int loaded = 0;
-  for (const char* name : names) {
-    const std::filesystem::path path = executableDirectory / "plugins" / name;
-    if (library::pluginLoad(text::narrow(path.wstring())) != 0) ++loaded;
-  }
-  return loaded;
-}
+int AudioPlayer::lastError() { return lib().errorGetCode ? lib().errorGetCode() : BASS_ERROR_INIT; }
 
 }  // namespace zelvo::audio

@@ -1,11 +1,12 @@
-// AudioPlayer: the thin wrapper around the audio library (bass.dll, bound
-// at run time from the library search path, so the program starts without
-// it; every call then fails). Its operations keep the order of the
-// library's wrapper table; each forwards to one library function with
-// fixed defaults. Callable from any thread: the library locks itself.
+// AudioPlayer: the audio engine over our audio library (bass.dll, bound at
+// run time from the library search path, so the program starts without it;
+// every call then fails). It is the only code that names the library's
+// functions and constants: positions and lengths go in and out as seconds,
+// file names as UTF-16 (the library's Unicode flag), states as StreamState.
+// Besides the engine's operations it keeps the rest of the library's wrapper
+// (tags, spectrum, volumes), which nothing in the program calls.
+// Callable from any thread: the library locks itself.
 #pragma once
-
-#include <windows.h>
 
 #include <array>
 #include <cstdint>
@@ -13,54 +14,54 @@
 #include <optional>
 #include <string>
 
+#include "audio/audio_engine.h"
+
 namespace zelvo::audio {
 
-// The library's types: 32-bit handles, 64-bit byte counts. Its constants
-// are in audiolib/include/zelvo_audio_api.h (target zelvo_audio).
-using HSTREAM = std::uint32_t;
-using HPLUGIN = std::uint32_t;
-using QWORD = std::uint64_t;
-
-class AudioPlayer {
+class AudioPlayer final : public AudioEngine {
  public:
-  // Optional arguments are std::optional: a passed 0 is not an absent argument.
-  int init(std::optional<int> device = {}, std::optional<DWORD> frequency = {}, std::optional<DWORD> flags = {},
-           std::optional<HWND> window = {});                                                              // 1
-  int free();                                                                                             // 2
-  // Path and address are UTF-8; the path goes to the library in the ANSI code page.
-  HSTREAM createStream(const std::string& path, const std::string& memory, const std::string& address,
-                       std::int64_t offset = 0);                                                          // 3
-  int play(HSTREAM handle, bool restart = true);                                                          // 4
-  int pause(HSTREAM handle);                                                                              // 5
-  int stop(HSTREAM handle);                                                                               // 6
-  QWORD getPosition(HSTREAM handle);                                                                      // 7
-  int setPosition(HSTREAM handle, QWORD bytes);                                                           // 8
-  QWORD getLength(HSTREAM handle);                                                                        // 9
-  std::string getTags(HSTREAM handle);                                                                    // 10
-  DWORD isActive(HSTREAM handle);                                                                         // 11
-  int freeStream(HSTREAM handle);                                                                         // 12
-  DWORD getSpectrum(HSTREAM handle, std::array<float, 128>& values);                                      // 13
-  int setMasterVolume(float value);                                                                       // 14
-  float getMasterVolume();                                                                                // 15
-  int setStreamVolume(HSTREAM handle, float value);                                                       // 16
-  int getStreamVolume(HSTREAM handle, float& value);                                                      // 17
-  double bytesToSeconds(HSTREAM handle, QWORD bytes);                                                     // 18
-  QWORD secondsToBytes(HSTREAM handle, double seconds);                                                   // 19
-  static int colourComponent(std::uint32_t colour, int which);                                            // 20
+  // The default output device, 44 100 Hz, no flags, no window.
+  [[nodiscard]] bool init() override;
+  bool free();
+  int loadDecoderPlugins(const std::filesystem::path& folder) override;
+
+  // Exactly one source is used, in this order: an existing file at `path`,
+  // else the memory block, else the address; 0 when none opens.
+  [[nodiscard]] StreamHandle createStream(const std::filesystem::path& path, const std::string& memory,
+                                          const std::string& address, std::int64_t offset = 0);
+  [[nodiscard]] StreamHandle createFileStream(const std::filesystem::path& file) override;
+  [[nodiscard]] StreamHandle createAddressStream(const std::string& address) override;
+  void freeStream(StreamHandle stream) override;
+
+  [[nodiscard]] bool play(StreamHandle stream, bool restart) override;
+  [[nodiscard]] bool pause(StreamHandle stream) override;
+  bool stop(StreamHandle stream);
+  [[nodiscard]] StreamState isActive(StreamHandle stream) override;
+
+  [[nodiscard]] std::optional<double> getPosition(StreamHandle stream) override;
+  [[nodiscard]] std::optional<double> getLength(StreamHandle stream) override;
+  [[nodiscard]] bool setPosition(StreamHandle stream, double seconds) override;
+
+  [[nodiscard]] std::optional<float> sampleRate(StreamHandle stream) override;
+  [[nodiscard]] bool setSampleRate(StreamHandle stream, float hertz) override;
+  [[nodiscard]] std::optional<float> tempo(StreamHandle stream) override;
+  [[nodiscard]] bool setTempo(StreamHandle stream, float tempo) override;
+
+  [[nodiscard]] DownloadProgress download(StreamHandle stream) override;
+
+  // The rest of the wrapper.
+  std::string getTags(StreamHandle stream);
+  // The latest 256-point spectrum into `values` (zeros when there is none);
+  // false when the library gave none.
+  bool getSpectrum(StreamHandle stream, std::array<float, 128>& values);
+  bool setMasterVolume(float value);
+  std::optional<float> getMasterVolume();
+  bool setStreamVolume(StreamHandle stream, float value);
+  std::optional<float> getStreamVolume(StreamHandle stream);
+  // For a Windows colour 0x00BBGGRR: 1 the red byte, 2 green, 3 blue, else 0.
+  static int colourComponent(std::uint32_t colour, int which);
+  // The library's code for the last failure on this thread.
+  static int lastError();
 };
-
-// The library functions the program calls outside AudioPlayer, bound the
-// same way (each fails with 0 or -1 when bass.dll is not there).
-namespace library {
-HPLUGIN pluginLoad(const std::string& path);
-BOOL channelGetAttribute(DWORD handle, DWORD attribute, float* value);
-BOOL channelSlideAttribute(DWORD handle, DWORD attribute, float value, DWORD time);
-QWORD streamGetFilePosition(HSTREAM handle, DWORD mode);
-int errorGetCode();
-}  // namespace library
-
-// Loads the nine decoder plug-ins from plugins\ under `executableDirectory`,
-// in their fixed order; one that does not load is skipped. Returns how many loaded.
-int loadDecoderPlugins(const std::filesystem::path& executableDirectory);
 
 }  // namespace zelvo::audio

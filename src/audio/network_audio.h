@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-#include "audio/audio_player.h"
+#include "audio/audio_engine.h"
 #include "audio/playback_controller.h"
 #include "audio/player_view.h"
 #include "platform/worker.h"
@@ -40,7 +40,7 @@ class NetworkAudio {
  public:
   // `showBusy(true)` shows the busy animation beside the address box,
   // `showBusy(false)` removes it; `post` hands work to the UI thread.
-  NetworkAudio(AudioPlayer& player, PlaybackController& controller, PlayerView& view,
+  NetworkAudio(AudioEngine& engine, PlaybackController& controller, PlayerView& view,
                std::function<void(bool)> showBusy, platform::UiPoster post, NetworkTimings timings = {});
   // Supersedes what is open.
   ~NetworkAudio();
@@ -60,13 +60,15 @@ class NetworkAudio {
   // Opens whose job still runs, and stream creations that were given up
   // but have not returned yet (each frees its stream when it does).
   int runningThreads() const;
+  // Stream creations given up by any open that have not returned yet.
+  static int lingeringCreations();
 
  private:
   void open(const std::string& text, int kind);
-  void finish(HSTREAM stream, const std::string& source, int kind, const std::string& display);
+  void finish(StreamHandle stream, const std::string& source, int kind, const std::string& display);
   void showBusy(bool shown);
 
-  AudioPlayer& player_;
+  AudioEngine& engine_;
   PlaybackController& controller_;
   PlayerView& view_;
   std::function<void(bool)> showBusy_;

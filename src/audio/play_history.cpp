@@ -8,30 +8,23 @@ namespace {
 constexpr unsigned kRetryMilliseconds = 250;
 constexpr int kRetries = 40;
 
-}  // namespace
-
-void PlayHistory::create(HWND hwnd) {
-  list_.create(hwnd, 50, 190, 550, 146);
-  list_.insertColumn(std::nullopt, " 序号 ", 40);
-  list_.insertColumn(std::nullopt, " 播放历史 ", 492);
+template <typename Event, typename... Args>
+void tell(const Event& event, Args&&... args) {
+  if (event) event(std::forward<Args>(args)...);
 }
+
+}  // namespace
 
 void PlayHistory::loadPlayHistory(const std::filesystem::path& file,
                                   std::optional<std::vector<history::HistoryRow>> rows) {
   file_ = file;
-  if (!rows) return;
-  const toolkit::ListBox::BatchUpdate batch(list_);
-  for (history::HistoryRow& row : *rows) appendRow(std::move(row));
+  rows_ = rows ? std::move(*rows) : std::vector<history::HistoryRow>{};
+  tell(events_.loaded, rows_);
 }
 
 bool PlayHistory::savePlayHistory() {
   if (file_.empty()) return false;
-  return files::replaceAll(file_, history::serialisePlayHistory(rows()));
-}
-
-void PlayHistory::appendRow(history::HistoryRow row) {
-  const int added = list_.insertRow(std::nullopt, std::move(row.number), 0, row.kind);
-  list_.cellText(added, 2, std::move(row.text));
+  return files::replaceAll(file_, history::serialisePlayHistory(rows_));
 }
 
 // A virus scanner, a backup or the test reading the file may hold it while
@@ -45,32 +38,28 @@ void PlayHistory::saveAfterChange() {
 }
 
 void PlayHistory::addHistoryEntry(const std::string& text, int kind) {
-  appendRow({history::newRowNumber(static_cast<std::size_t>(list_.rowCount())), text,
-             kind == history::kNetworkAddress ? history::kNetworkAddress : history::kLocalFile});
+  rows_.push_back({history::newRowNumber(rows_.size()), text,
+                   kind == history::kNetworkAddress ? history::kNetworkAddress : history::kLocalFile});
+  tell(events_.added, rows_.back());
   saveAfterChange();
 }
 
-void PlayHistory::deleteSelectedHistoryEntry() {
-  const int row = list_.selectedRow();
-  if (row < 1 || row > list_.rowCount()) return;
-  list_.deleteRow(row);
+void PlayHistory::deleteHistoryEntry(int row) {
+  if (row < 1 || row > rowCount()) return;
+  rows_.erase(rows_.begin() + (row - 1));
+  tell(events_.deleted, row);
   saveAfterChange();
 }
 
 void PlayHistory::clearHistory() {
-  list_.clearRows();
+  rows_.clear();
+  tell(events_.cleared);
   saveAfterChange();
 }
 
-std::optional<history::HistoryRow> PlayHistory::entry(int row) {
-  if (row < 1 || row > list_.rowCount()) return std::nullopt;
-  return history::HistoryRow{list_.cellText(row, 1), list_.cellText(row, 2), list_.cellValue(row, 1)};
-}
-
-std::vector<history::HistoryRow> PlayHistory::rows() {
-  std::vector<history::HistoryRow> all;
-  for (int row = 1; row <= list_.rowCount(); ++row) all.push_back(*entry(row));
-  return all;
+std::optional<history::HistoryRow> PlayHistory::entry(int row) const {
+  if (row < 1 || row > rowCount()) return std::nullopt;
+  return rows_[static_cast<std::size_t>(row - 1)];
 }
 
 }  // namespace zelvo::audio

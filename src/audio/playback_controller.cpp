@@ -2,106 +2,94 @@
 
 #include <algorithm>
 
-#include "audio/playback_rules.h"
-#include "zelvo_audio_api.h"
-
 namespace zelvo::audio {
-namespace {
-
-std::string fileNameOf(const std::string& path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
 
 void PlaybackController::openAudioFile() {
-  const std::optional<std::string> path = view_.chooseAudioFile();
-  if (!path || path->empty() || path->find('\\') == std::string::npos) return;
-  view_.setCaption(std::string("Zelvo录音整理工具6.1  ") + fileNameOf(*path));
+  const std::optional<std::filesystem::path> path = view_.chooseAudioFile();
+  if (!path || path->empty()) return;
+  const AudioSource source = AudioSource::localFile(*path);
+  if (source.text().find_first_of("\\/") == std::string::npos) return;
+  view_.setCaption(kCaptionTitle + source.fileName());
   state_.historySuppressed = false;
-  openAudioStream(*path, SourceKind::LocalFile, "");
+  openAudioStream(source, "");
 }
 
-void PlaybackController::openAudioStream(const std::string& source, SourceKind kind, const std::string& display) {
-  AudioPlayer& player = player_;
-  rememberCurrentPosition();
-  if (state_.currentStream != 0) player.freeStream(state_.currentStream);
+void PlaybackController::freeCurrentStream() {
+  if (state_.currentStream != 0) engine_.freeStream(state_.currentStream);
   state_.currentStream = 0;
+}
+
+void PlaybackController::openAudioStream(const AudioSource& source, const std::string& display) {
+  rememberCurrentPosition();
+  freeCurrentStream();
   // The program opens addresses through NetworkAudio, which creates the
   // stream and waits for data on a worker; this path blocks while it does.
-  const HSTREAM stream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
-                                                       : player.createStream("", "", source);
-  openCreatedStream(stream, source, kind, display);
+  const StreamHandle stream = source.kind == SourceKind::LocalFile ? engine_.createFileStream(source.file)
+                                                                   : engine_.createAddressStream(source.address);
+  openCreatedStream(stream, source, display);
 }
 
-void PlaybackController::openCreatedStream(HSTREAM stream, const std::string& source, SourceKind kind,
-                                           const std::string& display) {
-  AudioPlayer& player = player_;
+void PlaybackController::openCreatedStream(StreamHandle stream, const AudioSource& source, const std::string& display) {
   if (state_.currentStream != 0 && state_.currentStream != stream) {
     rememberCurrentPosition();
-    player.freeStream(state_.currentStream);
+    freeCurrentStream();
   }
   state_.currentStream = stream;
   state_.currentSource.clear();
 
-  if (player.play(state_.currentStream, true)) {
+  if (engine_.play(state_.currentStream, true)) {
+    const std::string named = display.empty() ? source.text() : display;
     // A replayed history row is in the list already.
-    if (!state_.historySuppressed) view_.addHistoryEntry(display.empty() ? source : display, static_cast<int>(kind));
-    state_.currentSource = state_.historySuppressed ? state_.selectedHistoryText : (display.empty() ? source : display);
-    state_.currentSourceKind = static_cast<int>(kind);
-    float frequency = 0;
-    if (!library::channelGetAttribute(state_.currentStream, BASS_ATTRIB_FREQ, &frequency)) frequency = 0;
-    state_.baseFrequency = frequency;
-    state_.speedStep = playback::kNormalStep;
-    // Opening plays at normal speed, so the speed button says so too.
-    view_.showSpeedIcons(playback::kNormalStep);
-    view_.setLengthText(playback::formatClock(player.bytesToSeconds(state_.currentStream, player.getLength(state_.currentStream))));
+    if (!state_.historySuppressed) view_.addHistoryEntry(named, static_cast<int>(source.kind));
+    adoptStream(state_.historySuppressed ? AudioSource::fromText(state_.selectedHistoryText, static_cast<int>(source.kind))
+                                         : AudioSource::fromText(named, static_cast<int>(source.kind)));
     view_.showPauseIcons();
     view_.setTickInterval(kTickMilliseconds);
     // A replayed row goes on where its recording was left.
     if (state_.historySuppressed) resumeWhereLeft();
+  } else {
+    // A stream that cannot play (the device failed) is nothing opened.
+    freeCurrentStream();
   }
   view_.showNextTip();
+}
+
+void PlaybackController::adoptStream(const AudioSource& source) {
+  state_.currentSource = source.text();
+  state_.currentSourceKind = static_cast<int>(source.kind);
+  state_.baseFrequency = engine_.sampleRate(state_.currentStream).value_or(0);
+  state_.speedStep = playback::kNormalStep;
+  // Opening plays at normal speed, so the speed button says so too.
+  view_.showSpeedIcons(playback::kNormalStep);
+  view_.setLengthText(playback::formatClock(engine_.getLength(state_.currentStream).value_or(0)));
+  view_.streamOpened(state_.currentSource);
 }
 
 void PlaybackController::resumeWhereLeft() {
   const std::optional<double> seconds = view_.resumePosition(state_.currentSource, state_.currentSourceKind);
   if (!seconds || *seconds <= 0) return;
-  AudioPlayer& player = player_;
-  const QWORD target = player.secondsToBytes(state_.currentStream, *seconds);
-  const QWORD length = player.getLength(state_.currentStream);
+  const std::optional<double> length = engine_.getLength(state_.currentStream);
   // A recording that got shorter since plays from its start.
-  if (length != static_cast<QWORD>(-1) && target >= length) return;
-  player.setPosition(state_.currentStream, target);
+  if (length && *seconds >= *length) return;
+  (void)engine_.setPosition(state_.currentStream, *seconds);  // refused: it plays from the start
 }
 
-bool PlaybackController::openPaused(const std::string& source, SourceKind kind, double seconds) {
-  AudioPlayer& player = player_;
+bool PlaybackController::openPaused(const AudioSource& source, double seconds) {
   rememberCurrentPosition();
-  if (state_.currentStream != 0) player.freeStream(state_.currentStream);
-  state_.currentStream = kind == SourceKind::LocalFile ? player.createStream(source, "", "")
-                                                       : player.createStream("", "", source);
+  freeCurrentStream();
+  state_.currentStream = source.kind == SourceKind::LocalFile ? engine_.createFileStream(source.file)
+                                                              : engine_.createAddressStream(source.address);
   state_.currentSource.clear();
   // Started and paused at once, so that it is a paused stream like any
   // other: play goes on from here, the seeks and the tick work as usual.
-  if (!player.play(state_.currentStream, true) || !player.pause(state_.currentStream)) {
-    if (state_.currentStream != 0) player.freeStream(state_.currentStream);
-    state_.currentStream = 0;
+  if (!engine_.play(state_.currentStream, true) || !engine_.pause(state_.currentStream)) {
+    freeCurrentStream();
     return false;
   }
-  state_.currentSource = source;
-  state_.currentSourceKind = static_cast<int>(kind);
-  float frequency = 0;
-  if (!library::channelGetAttribute(state_.currentStream, BASS_ATTRIB_FREQ, &frequency)) frequency = 0;
-  state_.baseFrequency = frequency;
-  state_.speedStep = playback::kNormalStep;
-  view_.showSpeedIcons(playback::kNormalStep);
-  const QWORD length = player.getLength(state_.currentStream);
-  view_.setLengthText(playback::formatClock(player.bytesToSeconds(state_.currentStream, length)));
-  const QWORD target = player.secondsToBytes(state_.currentStream, seconds > 0 ? seconds : 0);
-  if (length == static_cast<QWORD>(-1) || target < length) player.setPosition(state_.currentStream, target);
-  if (kind == SourceKind::LocalFile) view_.setCaption(std::string("Zelvo录音整理工具6.1  ") + fileNameOf(source));
+  adoptStream(source);
+  const std::optional<double> length = engine_.getLength(state_.currentStream);
+  if (!length || seconds < *length) (void)engine_.setPosition(state_.currentStream, seconds > 0 ? seconds : 0);
+  if (source.kind == SourceKind::LocalFile) view_.setCaption(kCaptionTitle + source.fileName());
   view_.showPlayIcons();
   view_.setPositionText(playback::formatClock(positionSeconds()));
   view_.setTickInterval(kTickMilliseconds);
@@ -111,59 +99,50 @@ bool PlaybackController::openPaused(const std::string& source, SourceKind kind, 
 void PlaybackController::rememberCurrentPosition() {
   if (state_.currentStream == 0 || state_.currentSource.empty()) return;
   // A recording that had played to its end starts from the beginning next time.
-  const bool ended = player_.isActive(state_.currentStream) == BASS_ACTIVE_STOPPED;
+  const bool ended = engine_.isActive(state_.currentStream) == StreamState::Stopped;
   view_.rememberPosition(state_.currentSource, state_.currentSourceKind, ended ? 0.0 : positionSeconds());
 }
 
 void PlaybackController::togglePlayPause() {
   if (state_.currentStream == 0) return;
-  AudioPlayer& player = player_;
-  switch (player.isActive(state_.currentStream)) {
-    case BASS_ACTIVE_PAUSED:
+  const StreamHandle stream = state_.currentStream;
+  switch (engine_.isActive(stream)) {
+    case StreamState::Paused:
       // Back a little, so the words typed over are heard again.
       if (state_.autoRewindSeconds > 0)
-        player.setPosition(state_.currentStream,
-                           player.secondsToBytes(state_.currentStream,
-                                                 playback::rewoundPosition(positionSeconds(), state_.autoRewindSeconds)));
-      player.play(state_.currentStream, false);
-      view_.showPauseIcons();
+        (void)engine_.setPosition(stream, playback::rewoundPosition(positionSeconds(), state_.autoRewindSeconds));
+      if (engine_.play(stream, false)) view_.showPauseIcons();
       break;
-    case BASS_ACTIVE_STOPPED:  // it had ended: from the beginning
-      player.play(state_.currentStream, true);
-      view_.showPauseIcons();
-      view_.setTickInterval(kTickMilliseconds);
+    case StreamState::Stopped:  // it had ended: from the beginning
+      if (engine_.play(stream, true)) {
+        view_.showPauseIcons();
+        view_.setTickInterval(kTickMilliseconds);
+      }
       break;
-    case BASS_ACTIVE_PLAYING:
-      player.pause(state_.currentStream);
-      view_.showPlayIcons();
-      rememberCurrentPosition();
+    case StreamState::Playing:
+      if (engine_.pause(stream)) {
+        view_.showPlayIcons();
+        rememberCurrentPosition();
+      }
       break;
-    default:  // stalled: waiting for data
+    case StreamState::Stalled:  // waiting for data
       break;
   }
 }
 
-double PlaybackController::positionSeconds() {
-  AudioPlayer& player = player_;
-  return player.bytesToSeconds(state_.currentStream, player.getPosition(state_.currentStream));
-}
+double PlaybackController::positionSeconds() { return engine_.getPosition(state_.currentStream).value_or(0); }
 
 void PlaybackController::seekBy(double seconds) {
   if (state_.currentStream == 0) return;
-  AudioPlayer& player = player_;
-  const DWORD active = player.isActive(state_.currentStream);
-  if (active != BASS_ACTIVE_PLAYING && active != BASS_ACTIVE_PAUSED) return;
+  const StreamState active = engine_.isActive(state_.currentStream);
+  if (active != StreamState::Playing && active != StreamState::Paused) return;
   const double target = positionSeconds() + seconds;
-  if (seconds < 0 && target <= 0) {
-    player.setPosition(state_.currentStream, 0);
-  } else {
-    // Forward is not held to the length: the library refuses a position past
-    // the end and the stream stays where it was.
-    player.setPosition(state_.currentStream, player.secondsToBytes(state_.currentStream, target));
-  }
+  const bool toStart = seconds < 0 && target <= 0;
+  // Forward is not held to the length: the engine refuses a position past
+  // the end and the stream stays where it was.
+  (void)engine_.setPosition(state_.currentStream, toStart ? 0.0 : target);
   // Paused, the label moves at once; the tick puts the real position back.
-  if (active == BASS_ACTIVE_PAUSED)
-    view_.setPositionText(seconds < 0 && target <= 0 ? "00:00" : playback::formatClock(target));
+  if (active == StreamState::Paused) view_.setPositionText(toStart ? "00:00" : playback::formatClock(target));
 }
 
 void PlaybackController::seekBackward() { seekBy(-playback::kSeekSeconds); }
@@ -174,17 +153,16 @@ playback::SpeedRange PlaybackController::speedRange() const {
 }
 
 bool PlaybackController::applyTempo() {
-  const HSTREAM stream = state_.currentStream;
-  library::channelSlideAttribute(stream, BASS_ATTRIB_FREQ, state_.baseFrequency, 0);
-  if (library::channelSlideAttribute(stream, ZELVO_ATTRIB_TEMPO, playback::tempoForStep(state_.speedStep), 0))
-    return true;
+  const StreamHandle stream = state_.currentStream;
+  (void)engine_.setSampleRate(stream, state_.baseFrequency);
+  if (engine_.setTempo(stream, playback::tempoForStep(state_.speedStep))) return true;
   state_.stretchUnavailable = true;
   view_.showNotice(kNoTimeStretchNotice);
   return false;
 }
 
 void PlaybackController::applySpeed() {
-  const HSTREAM stream = state_.currentStream;
+  const StreamHandle stream = state_.currentStream;
   if (state_.keepPitch && !state_.stretchUnavailable && applyTempo()) {
     view_.showSpeedIcons(state_.speedStep);
     return;
@@ -192,11 +170,8 @@ void PlaybackController::applySpeed() {
   // A step only the time stretch reaches comes back into the sample-rate
   // range; a tempo set earlier goes back to normal.
   state_.speedStep = std::clamp(playback::effectiveStep(state_.speedStep), playback::kSlowestStep, playback::kFastestStep);
-  float tempo = 1;
-  if (library::channelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &tempo) && tempo != 1)
-    library::channelSlideAttribute(stream, ZELVO_ATTRIB_TEMPO, 1, 0);
-  library::channelSlideAttribute(stream, BASS_ATTRIB_FREQ, playback::rateForStep(state_.speedStep, state_.baseFrequency),
-                                 0);
+  if (const std::optional<float> tempo = engine_.tempo(stream); tempo && *tempo != 1) (void)engine_.setTempo(stream, 1);
+  (void)engine_.setSampleRate(stream, playback::rateForStep(state_.speedStep, state_.baseFrequency));
   view_.showSpeedIcons(state_.speedStep);
 }
 
@@ -213,48 +188,38 @@ void PlaybackController::stepSpeed(bool up) {
 }
 
 void PlaybackController::onPlaybackTick() {
-  AudioPlayer& player = player_;
-  const HSTREAM stream = state_.currentStream;
-  const QWORD position = player.getPosition(stream);
-  const QWORD length = player.getLength(stream);
-  view_.setPositionText(playback::formatClock(player.bytesToSeconds(stream, position)));
-  // The library reports -1 for "no answer"; the bar shows nothing then.
-  const bool known = length != 0 && length != static_cast<QWORD>(-1) && position != static_cast<QWORD>(-1);
-  view_.setSeekValue(known ? static_cast<float>(static_cast<double>(position) / static_cast<double>(length) * 100) : 0);
-  const QWORD buffered = library::streamGetFilePosition(stream, BASS_FILEPOS_BUFFER);
-  const QWORD total = library::streamGetFilePosition(stream, BASS_FILEPOS_END);
-  view_.setSeekSecondaryValue(playback::bufferedPercent(
-      buffered == static_cast<QWORD>(-1) ? -1.0 : static_cast<double>(buffered),
-      total == static_cast<QWORD>(-1) ? -1.0 : static_cast<double>(total)));
-  if (player.isActive(stream) == BASS_ACTIVE_STOPPED) {
-    if (stream != 0) rememberCurrentPosition();
-    view_.showPlayIcons();
-    view_.setSeekValue(0);
-    view_.setPositionText("");
-    view_.setTickInterval(0);
-    if (lectureModeOn_) {
-      lectureModeOn_ = false;
-      view_.showLectureModeOff();
-    }
+  const StreamHandle stream = state_.currentStream;
+  const std::optional<double> position = engine_.getPosition(stream);
+  const std::optional<double> length = engine_.getLength(stream);
+  view_.setPositionText(playback::formatClock(position.value_or(0)));
+  // Without an answer from the engine the bar shows nothing.
+  view_.setSeekValue(position && length && *length > 0 ? static_cast<float>(*position / *length * 100) : 0);
+  const DownloadProgress download = engine_.download(stream);
+  view_.setSeekSecondaryValue(playback::bufferedPercent(download.buffered ? double(*download.buffered) : -1.0,
+                                                        download.total ? double(*download.total) : -1.0));
+  if (engine_.isActive(stream) != StreamState::Stopped) return;
+  if (stream != 0) {
+    rememberCurrentPosition();
+    view_.streamEnded();
+  }
+  view_.showPlayIcons();
+  view_.setSeekValue(0);
+  view_.setPositionText("");
+  view_.setTickInterval(0);
+  if (lectureModeOn_) {
+    lectureModeOn_ = false;
+    view_.showLectureModeOff();
   }
 }
 
 void PlaybackController::onSeekBarChanged(int percent) {
-  AudioPlayer& player = player_;
-  const HSTREAM stream = state_.currentStream;
-  switch (player.isActive(stream)) {
-    case BASS_ACTIVE_STOPPED:
-      view_.setSeekValue(0);
-      break;
-    case BASS_ACTIVE_PLAYING:
-      player.setPosition(stream, static_cast<QWORD>(static_cast<double>(player.getLength(stream)) * percent / 100));
-      break;
-    case BASS_ACTIVE_PAUSED:
-      player.setPosition(stream, static_cast<QWORD>(static_cast<double>(player.getLength(stream)) * percent / 100));
-      view_.setPositionText(playback::formatClock(positionSeconds()));
-      break;
-    default:
-      break;
+  const StreamHandle stream = state_.currentStream;
+  const StreamState active = engine_.isActive(stream);
+  if (active == StreamState::Stopped) view_.setSeekValue(0);
+  if (active == StreamState::Playing || active == StreamState::Paused) {
+    if (const std::optional<double> length = engine_.getLength(stream))
+      (void)engine_.setPosition(stream, *length * percent / 100);
+    if (active == StreamState::Paused) view_.setPositionText(playback::formatClock(positionSeconds()));
   }
   // While the thumb is dragged the follower holds; its release restarts it.
   if (lectureModeOn_ && !state_.seekDragging) view_.restartLectureFollower();
@@ -262,20 +227,19 @@ void PlaybackController::onSeekBarChanged(int percent) {
 
 void PlaybackController::holdToPlay(bool held) {
   if (state_.currentStream == 0) return;
-  const DWORD active = player_.isActive(state_.currentStream);
-  const bool playing = active == BASS_ACTIVE_PLAYING;
-  if (held ? (active == BASS_ACTIVE_PAUSED || active == BASS_ACTIVE_STOPPED) : playing) togglePlayPause();
+  const StreamState active = engine_.isActive(state_.currentStream);
+  const bool playing = active == StreamState::Playing;
+  if (held ? (active == StreamState::Paused || active == StreamState::Stopped) : playing) togglePlayPause();
 }
 
 bool PlaybackController::seekToSeconds(double seconds) {
-  AudioPlayer& player = player_;
-  const HSTREAM stream = state_.currentStream;
+  const StreamHandle stream = state_.currentStream;
   if (stream == 0 || !(seconds >= 0)) return false;
-  const DWORD active = player.isActive(stream);
-  if (active != BASS_ACTIVE_PLAYING && active != BASS_ACTIVE_PAUSED) return false;
-  if (seconds > player.bytesToSeconds(stream, player.getLength(stream))) return false;
-  if (!player.setPosition(stream, player.secondsToBytes(stream, seconds))) return false;
-  if (active == BASS_ACTIVE_PAUSED) view_.setPositionText(playback::formatClock(positionSeconds()));
+  const StreamState active = engine_.isActive(stream);
+  if (active != StreamState::Playing && active != StreamState::Paused) return false;
+  if (const std::optional<double> length = engine_.getLength(stream); !length || seconds > *length) return false;
+  if (!engine_.setPosition(stream, seconds)) return false;
+  if (active == StreamState::Paused) view_.setPositionText(playback::formatClock(positionSeconds()));
   if (lectureModeOn_) view_.restartLectureFollower();
   return true;
 }

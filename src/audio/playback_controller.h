@@ -1,39 +1,42 @@
 // The player bar's operations: open a recording, play/pause, five-second
 // seeks, the speed control, the seek bar and the 100 ms tick that keeps the
 // labels, the seek bar and the play button in step with the stream. Works on
-// the playback record through the AudioPlayer; of lecture mode it sees only
-// the flag, which the tick clears when the recording ends. The toolbar
-// buttons and the hotkeys call the same operations. UI thread only.
+// the playback record through the audio engine; of lecture mode it sees only
+// the flag, which the tick clears when the recording ends. Buttons, hotkeys
+// and the user's own keys all reach these operations through the program
+// core. No window here: what it shows goes to its PlayerView. UI thread only.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "audio/audio_player.h"
+#include "audio/audio_engine.h"
+#include "audio/audio_source.h"
 #include "audio/playback_rules.h"
 #include "audio/playback_state.h"
 #include "audio/player_view.h"
 
 namespace zelvo::audio {
 
-enum class SourceKind { LocalFile = 0, NetworkAddress = 1 };
-
-// Shown when pitch-kept speed is chosen and the audio library cannot do it.
+// Shown when pitch-kept speed is chosen and the audio engine cannot do it.
 inline constexpr const char* kNoTimeStretchNotice = "变速不变调不可用，已改为普通变速";
+inline constexpr const char* kCaptionTitle = "Zelvo录音整理工具6.1  ";
 
 class PlaybackController {
  public:
   static constexpr int kTickMilliseconds = 100;
 
-  PlaybackController(AudioPlayer& player, PlaybackState& state, bool& lectureModeOn, PlayerView& view)
-      : player_(player), state_(state), lectureModeOn_(lectureModeOn), view_(view) {}
+  PlaybackController(AudioEngine& engine, PlaybackState& state, bool& lectureModeOn, PlayerView& view)
+      : engine_(engine), state_(state), lectureModeOn_(lectureModeOn), view_(view) {}
 
   void openAudioFile();
-  void openAudioStream(const std::string& source, SourceKind kind, const std::string& display);
+  // Frees the open stream, opens `source` and plays it; `display` names it
+  // in the history instead of its own text (a share link as typed).
+  void openAudioStream(const AudioSource& source, const std::string& display);
   // The rest of openAudioStream for a stream created elsewhere (a network
   // stream that a worker created and waited for; 0 when that failed): the
   // previous stream is freed, this one becomes the current one and plays.
-  void openCreatedStream(HSTREAM stream, const std::string& source, SourceKind kind, const std::string& display);
+  void openCreatedStream(StreamHandle stream, const AudioSource& source, const std::string& display);
   void togglePlayPause();
   void seekBackward();
   void seekForward();
@@ -52,22 +55,27 @@ class PlaybackController {
   // Opens a recording paused at `seconds`, ready to go on where it was
   // left (start-up, a recovered transcript); adds no history row. False
   // when it did not open.
-  bool openPaused(const std::string& source, SourceKind kind, double seconds);
+  bool openPaused(const AudioSource& source, double seconds);
   // Tells the view where the open recording is now (a pause, a close, the exit).
   void rememberCurrentPosition();
-  // Position of the open stream in seconds.
+  // Position of the open stream in seconds (0 when there is none).
   double positionSeconds();
+  StreamState streamState() { return engine_.isActive(state_.currentStream); }
 
  private:
+  void freeCurrentStream();
+  // What every stream that starts playing (or opens paused) takes on:
+  // the source it came from, its own rate, normal speed and its length.
+  void adoptStream(const AudioSource& source);
   void resumeWhereLeft();
   void seekBy(double seconds);
   void applySpeed();
-  // The tempo through the library's time stretch at normal frequency;
-  // false when the library has none.
+  // The tempo through the engine's time stretch at the stream's own rate;
+  // false when the engine has none.
   bool applyTempo();
   playback::SpeedRange speedRange() const;
 
-  AudioPlayer& player_;
+  AudioEngine& engine_;
   PlaybackState& state_;
   bool& lectureModeOn_;
   PlayerView& view_;

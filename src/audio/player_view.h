@@ -1,9 +1,10 @@
 // What the playback controller shows and asks: the main window's play and
 // speed buttons, the two clock labels, the seek bar, the timer, the caption,
-// the tips and the open dialog. The main window implements it; tests use a
-// recording fake.
+// the tips and the open dialog. The program core implements it and tells
+// the windows; tests use a recording fake.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,7 @@ class PlayerView {
   // position.
   virtual void restartLectureFollower() = 0;
   // The "选择要打开的音频文件" dialog; nothing when cancelled.
-  virtual std::optional<std::string> chooseAudioFile() = 0;
+  virtual std::optional<std::filesystem::path> chooseAudioFile() = 0;
   // A stream that started playing, for the play history (kind 0 = local
   // file, 1 = network address). Views without a history ignore it.
   virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }
@@ -40,6 +41,10 @@ class PlayerView {
   // picks it up; views that keep no positions ignore them.
   virtual void rememberPosition(const std::string& text, int kind, double seconds) { (void)text, (void)kind, (void)seconds; }
   virtual std::optional<double> resumePosition(const std::string& text, int kind) { (void)text, (void)kind; return std::nullopt; }
+  // A stream started playing or opened paused (its text as the history
+  // names it); the open stream played to its end.
+  virtual void streamOpened(const std::string& source) { (void)source; }
+  virtual void streamEnded() {}
 };
 
 }  // namespace zelvo::audio

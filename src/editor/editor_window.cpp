@@ -16,12 +16,6 @@ constexpr UINT kRestoreFocusMessage = WM_APP + 1;
 constexpr UINT_PTR kHoldTimerId = 0x484F;
 constexpr UINT kHoldPollMilliseconds = 30;
 
-// Identifiers of the whole run: every registration takes new ones.
-HotkeyIdSource& hotkeyIds() {
-  static HotkeyIdSource source;
-  return source;
-}
-
 Box boxOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 void placeWindow(HWND window, const Box& box, UINT flags) {
@@ -63,8 +57,6 @@ bool EditorWindow::registerClass() {
 
 bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands commands, LocalClock clock) {
   if (handle_ || !registerClass()) return false;
-  pane_ = &parts.pane;
-  hotkeys_ = &parts.hotkeys;
   document_ = &parts.document;
   settings_ = &parts.settings;
   commands_ = std::move(commands);
@@ -87,7 +79,7 @@ bool EditorWindow::createControls() {
     return false;
   FormatPanelEvents panelEvents;
   panelEvents.toolbarClicked = [this](int button) { onToolbarClicked(button); };
-  panelEvents.autoPopupClicked = [this](bool ticked) { pane_->formatPanelAutoPopup = ticked; };
+  panelEvents.autoPopupClicked = [this](bool ticked) { pane_.formatPanelAutoPopup = ticked; };
   panelEvents.colourSquareClicked = [this](std::uint32_t colour) { applyColourSquare(colour); };
   panelEvents.fontChosen = [this](const std::string& face) { applyFont(face); };
   panelEvents.sizeChosen = [this](const std::string& size) { applySize(size); };
@@ -103,7 +95,7 @@ void EditorWindow::onEditorWindowCreated() {
   SetWindowPos(handle_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   formatPanel_.createColourSquares();
   // A selection pops the format panel up until the user unticks the box.
-  pane_->formatPanelAutoPopup = true;
+  pane_.formatPanelAutoPopup = true;
   formatPanel_.setAutoPopup(true);
   richEdit_.setDefaultFormat({"宋体", 15, 0, 0, kAutomaticColour});
   formatPanel_.addFontFamilies();
@@ -113,8 +105,7 @@ void EditorWindow::onEditorWindowCreated() {
 }
 
 void EditorWindow::onEditorWindowActivated() {
-  hotkeys_->editorActive = true;
-  if (!hotkeys_->hotkeysRegistered) registerHotkeys();
+  hotkeys_.editorWindowActivated();
   // Coming back to the window (Alt+Tab, the taskbar) puts the caret back in
   // the transcript. Looked at once the activation is over: a SetFocus on one
   // of the panels' controls is what may have activated the window.
@@ -122,53 +113,26 @@ void EditorWindow::onEditorWindowActivated() {
 }
 
 void EditorWindow::onEditorWindowDeactivated(HWND activated) {
-  hotkeys_->editorActive = false;
-  // Hotkeys are system-wide on Windows: leaving them registered while
-  // another program is in front would take F4, Tab and the Ctrl keys from
-  // it. Going to the main window keeps them.
   const HWND owner = GetWindow(handle_, GW_OWNER);
-  if (activated && activated == owner) return;
-  releaseHotkeys();
+  hotkeys_.editorWindowDeactivated(activated && activated == owner);
 }
 
-void EditorWindow::registerHotkeys() {
-  if (!handle_ || !hotkeys_) return;
-  if (hotkeys_->hotkeysRegistered) releaseHotkeys();
-  // Each key as the user bound it (the table's by default); an unbound one
-  // is not registered and keeps identifier 0.
-  auto registerChord = [&](const KeyChord& chord) {
-    if (!chord.bound()) return 0;
-    const int id = hotkeyIds().take();
-    return RegisterHotKey(handle_, id, chord.modifiers, chord.virtualKey) != FALSE ? id : 0;
-  };
-  for (std::size_t i = 0; i < kHotkeyTable.size(); ++i) hotkeys_->hotkeyIds[i] = registerChord(hotkeys_->bindings.chord(i));
-  hotkeys_->holdToPlayId = registerChord(hotkeys_->bindings.chord(kHoldToPlaySlot));
-  hotkeys_->hotkeysRegistered = true;
-}
+void EditorWindow::registerHotkeys() { hotkeys_.registerHotkeys(); }
 
-void EditorWindow::releaseHotkeys() {
-  if (!hotkeys_) return;  // never loaded
-  for (int& id : hotkeys_->hotkeyIds) {
-    if (id != 0 && handle_) UnregisterHotKey(handle_, id);
-    // A notification for it that is still queued must find nothing.
-    id = 0;
-  }
-  if (hotkeys_->holdToPlayId != 0 && handle_) UnregisterHotKey(handle_, hotkeys_->holdToPlayId);
-  hotkeys_->holdToPlayId = 0;
-  hotkeys_->hotkeysRegistered = false;
-}
+void EditorWindow::releaseHotkeys() { hotkeys_.releaseHotkeys(); }
 
 void EditorWindow::dispatchHotkey(int id) {
-  if (id != 0 && id == hotkeys_->holdToPlayId) return startHoldToPlay();
+  const HotkeyState& hotkeys = hotkeys_.state();
+  if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
   const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
-  if (const auto action = resolveHotkey(hotkeys_->hotkeyIds, id, options, keyState_)) {
+  if (const auto action = resolveHotkey(hotkeys.hotkeyIds, id, options, keyState_)) {
     runHotkeyAction(*action);
     return;
   }
   // Tab stays registered while its option is off; the key the hotkey took
   // is typed into the transcript, as it would be without the hotkey.
   for (int i = 0; i < kHotkeyTotal; ++i)
-    if (hotkeys_->hotkeyIds[i] == id && kHotkeyTable[i].command == HotkeyCommand::TabPlayPause && !options.tabEnabled)
+    if (hotkeys.hotkeyIds[i] == id && kHotkeyTable[i].command == HotkeyCommand::TabPlayPause && !options.tabEnabled)
       richEdit_.replaceSelection("\t");
 }
 
@@ -202,18 +166,19 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
 
 void EditorWindow::startHoldToPlay() {
   // The key repeats while held: only its first notification counts.
-  if (hotkeys_->holdingToPlay) return;
-  hotkeys_->holdingToPlay = true;
+  if (hotkeys_.state().holdingToPlay) return;
+  hotkeys_.setHoldingToPlay(true);
   call(commands_.holdToPlay, true);
   SetTimer(handle_, kHoldTimerId, kHoldPollMilliseconds, nullptr);
 }
 
 void EditorWindow::checkHoldToPlay() {
-  const unsigned key = hotkeys_->bindings.chord(kHoldToPlaySlot).virtualKey;
-  if (hotkeys_->holdingToPlay && key != 0 && keyState_ && (keyState_(static_cast<int>(key)) & 0x8000)) return;
+  const HotkeyState& hotkeys = hotkeys_.state();
+  const unsigned key = hotkeys.bindings.chord(kHoldToPlaySlot).virtualKey;
+  if (hotkeys.holdingToPlay && key != 0 && keyState_ && (keyState_(static_cast<int>(key)) & 0x8000)) return;
   KillTimer(handle_, kHoldTimerId);
-  if (!hotkeys_->holdingToPlay) return;
-  hotkeys_->holdingToPlay = false;
+  if (!hotkeys.holdingToPlay) return;
+  hotkeys_.setHoldingToPlay(false);
   call(commands_.holdToPlay, false);
 }
 
@@ -227,7 +192,7 @@ void EditorWindow::placeFormatPanel(int x, int y) {
 }
 
 void EditorWindow::onSelectionChanged() {
-  if (pane_->formatPanelAutoPopup) {
+  if (pane_.formatPanelAutoPopup) {
     if (richEdit_.selectedCount() <= 0) {
       formatPanel_.hide();
     } else {
@@ -319,7 +284,7 @@ void EditorWindow::followMainWindow(const RECT& main) {
 }
 
 void EditorWindow::relayout(const RECT& main) {
-  if (!handle_ || pane_->editorCollapsed) return;
+  if (!handle_ || pane_.editorCollapsed) return;
   collapse_.cancel();
   const EditorPlacement place = relaidEditor(boxOf(main));
   // Moving a window to where it is still costs the system a round of
@@ -334,7 +299,7 @@ void EditorWindow::relayout(const RECT& main) {
 }
 
 void EditorWindow::collapseEditor() {
-  pane_->editorCollapsed = true;
+  pane_.editorCollapsed = true;
   if (!handle_ || collapse_.running()) return;
   collapse_ = toolkit::animateEvery(kCollapseFrameMilliseconds, [this] { return collapseOneFrame(); });
 }
@@ -352,7 +317,7 @@ bool EditorWindow::collapseOneFrame() {
 }
 
 void EditorWindow::expandEditor(const RECT& main) {
-  pane_->editorCollapsed = false;
+  pane_.editorCollapsed = false;
   relayout(main);
 }
 
@@ -423,13 +388,14 @@ LRESULT CALLBACK EditorWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
   if (message == WM_NCCREATE) {
     auto* window = static_cast<EditorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     window->handle_ = hwnd;
+    window->hotkeys_.attach(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
   auto* window = reinterpret_cast<EditorWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The registrations die with the window; nothing may use them later.
-    if (window->hotkeys_) window->releaseHotkeys();
+    window->hotkeys_.detach();
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     window->handle_ = nullptr;
     return DefWindowProcW(hwnd, message, wParam, lParam);

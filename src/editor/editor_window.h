@@ -19,6 +19,7 @@
 #include "editor/editor_settings.h"
 #include "editor/editor_state.h"
 #include "editor/format_panel.h"
+#include "editor/hotkey_registration.h"
 #include "editor/hotkey_table.h"
 #include "editor/insert_texts.h"
 #include "editor/rich_edit.h"
@@ -33,10 +34,9 @@ using LocalClock = std::function<LocalDateTime()>;
 LocalDateTime systemLocalTime();
 
 // The records of the program's state the editor window works on; they must
-// outlive the window. The settings are read as they are at each use.
+// outlive the window. The settings are read as they are at each use. The
+// pane's own record and the hotkeys are the window's.
 struct EditorParts {
-  EditorState& pane;
-  HotkeyState& hotkeys;
   DocumentState& document;  // the window marks it modified on each change
   const EditorSettings& settings;
 };
@@ -58,6 +58,9 @@ class EditorWindow {
   void setKeyStateReader(KeyStateReader reader) { keyState_ = std::move(reader); }
 
   HWND handle() const { return handle_; }
+  const EditorState& pane() const { return pane_; }
+  HotkeyRegistration& hotkeys() { return hotkeys_; }
+  const HotkeyRegistration& hotkeys() const { return hotkeys_; }
   RichEdit& richEdit() { return richEdit_; }
   FormatPanel& formatPanel() { return formatPanel_; }
   DatePicker& datePicker() { return datePicker_; }
@@ -135,9 +138,9 @@ class EditorWindow {
   bool collapseOneFrame();
 
   HWND handle_ = nullptr;
+  EditorState pane_;
+  HotkeyRegistration hotkeys_;
   // Null until create(): the window was never loaded.
-  EditorState* pane_ = nullptr;
-  HotkeyState* hotkeys_ = nullptr;
   DocumentState* document_ = nullptr;
   const EditorSettings* settings_ = nullptr;
   toolkit::AnimationTicket collapse_;

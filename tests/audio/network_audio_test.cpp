@@ -1,21 +1,22 @@
-// NetworkAudio over the real AudioPlayer and our bass.dll, against the tests'
-// own HTTP server on 127.0.0.1, with the UI thread's queue played by the test:
+// NetworkAudio over the fake engine, with share pages from the tests' own
+// HTTP server on 127.0.0.1 and the UI thread's queue played by the test:
 // superseded opens and dropped results leave no stream behind, a cancel ends
-// a waiting open, and a share page that never ends is cut off.
+// a waiting open, and a share page that never ends is cut off. No device and
+// no sound server are needed.
 #include "audio/network_audio.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
-#include "audiolib/fixtures.h"
-#include "platform/text_codec.h"
+#include "platform/files.h"
+#include "support/fake_engine.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
-#include "zelvo_audio_api.h"
 
 namespace zelvo::audio {
 namespace {
@@ -36,7 +37,7 @@ class CountingView final : public PlayerView {
   void showNextTip() override { ++tips; }
   void showLectureModeOff() override {}
   void restartLectureFollower() override {}
-  std::optional<std::string> chooseAudioFile() override { return std::nullopt; }
+  std::optional<std::filesystem::path> chooseAudioFile() override { return std::nullopt; }
   void addHistoryEntry(const std::string& text, int kind) override { history.push_back({text, kind}); }
 
   std::vector<std::string> captions;
@@ -80,35 +81,47 @@ class TaskQueue {
   std::deque<platform::UiTask> tasks_;
 };
 
+// Holds the opens of slow addresses until it is let go.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    open_.wait(lock, [&] { return released_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool released_ = false;
+};
+
 class NetworkAudioTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    SetDllDirectoryW((test::buildTreePath("dist\\plugins").wstring() + L"\\").c_str());
-    libraryStarted_ = AudioPlayer().init() != 0;
-  }
-  static void TearDownTestSuite() {
-    // The output thread ends before the process does (see the player tests).
-    if (libraryStarted_) AudioPlayer().free();
-    libraryStarted_ = false;
-  }
   void SetUp() override {
-    ASSERT_TRUE(libraryStarted_);
-    mp3 = test::fileBytes(test::fixtureDirectory() / "long.mp3");
-    ASSERT_FALSE(mp3.empty());
-    server.route("/long.mp3", {.contentType = "audio/mpeg", .body = mp3});
+    engine.addAddress(server.url("/long.mp3"), {.seconds = 600, .download = {{100000}, {100000}}});
+    engine.addAddress(server.url("/slow.mp3"), {.seconds = 600, .download = {{100000}, {100000}}});
     // Slow enough that an open is still waiting when the next one comes.
-    server.route("/slow.mp3", {.mode = test::HttpRoute::Mode::trickle, .contentType = "audio/mpeg", .body = mp3,
-                               .step = 2048, .pause = 150ms});
+    engine.onAddressOpen([this](const std::string& address) {
+      if (address.ends_with("/slow.mp3")) slowOpens.wait();
+    });
   }
   void TearDown() override {
+    slowOpens.release();
     network.reset();
     queue.drop();
-    if (state.currentStream) player.freeStream(state.currentStream);
+    if (state.currentStream) engine.freeStream(state.currentStream);
+    // The stream creations that were given up end and free what they made.
+    EXPECT_TRUE(test::waitUntil([&] { return NetworkAudio::lingeringCreations() == 0; }, 30s));
   }
 
   void makeNetwork(NetworkTimings timings = {}) {
     network = std::make_unique<NetworkAudio>(
-        player, controller, view, [this](bool shown) { busy.push_back(shown); },
+        engine, controller, view, [this](bool shown) { busy.push_back(shown); },
         [this](platform::UiTask task) { return queue.post(std::move(task)); }, timings);
   }
   // Plays the queue until `done` holds.
@@ -118,24 +131,14 @@ class NetworkAudioTest : public ::testing::Test {
       return done();
     }, timeout);
   }
-  // Streams the library still holds: handles are numbered from 0x10000 up.
-  int liveStreams() {
-    int live = 0;
-    for (HSTREAM h = 0x10000; h < 0x10000 + 4096; ++h) {
-      library::streamGetFilePosition(h, BASS_FILEPOS_END);
-      live += library::errorGetCode() != BASS_ERROR_HANDLE;
-    }
-    return live;
-  }
 
-  static inline bool libraryStarted_ = false;
-  std::string mp3;
   test::HttpTestServer server;
-  AudioPlayer player;
+  test::FakeEngine engine;
+  Gate slowOpens;
   PlaybackState state;
   bool lectureModeOn = false;
   CountingView view;
-  PlaybackController controller{player, state, lectureModeOn, view};
+  PlaybackController controller{engine, state, lectureModeOn, view};
   TaskQueue queue;
   std::vector<bool> busy;
   std::unique_ptr<NetworkAudio> network;
@@ -145,51 +148,53 @@ class NetworkAudioTest : public ::testing::Test {
 
 TEST_F(NetworkAudioTest, OnlyTheLastOfManyOpensPlaysAndTheOthersLeaveNoStream) {
   makeNetwork();
-  const int before = liveStreams();
   for (int i = 0; i < 10; ++i) network->playNetworkAddress(server.url("/slow.mp3"));
   network->playNetworkAddress(server.url("/long.mp3"));
   ASSERT_TRUE(runUntil([&] { return view.tips == 1; }));
   ASSERT_NE(state.currentStream, 0u);
-  // Started; it may stall for data a moment before it is heard.
-  EXPECT_TRUE(test::waitUntil(
-      [&] { return player.isActive(state.currentStream) == static_cast<DWORD>(BASS_ACTIVE_PLAYING); }));
+  EXPECT_EQ(engine.isActive(state.currentStream), StreamState::Playing);
   EXPECT_EQ(view.history, (std::vector<std::pair<std::string, int>>{{server.url("/long.mp3"), 1}}));
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   EXPECT_FALSE(network->busy());
   // The stream creations it stopped waiting for end on their own and free
   // what they made.
+  slowOpens.release();
   ASSERT_TRUE(runUntil([&] { return network->runningThreads() == 0; }, 40s));
-  EXPECT_EQ(liveStreams(), before + 1);
+  EXPECT_EQ(engine.streamsOpen(), 1);
   EXPECT_EQ(view.tips, 1);
 }
 
 TEST_F(NetworkAudioTest, AResultDroppedUnrunFreesItsStream) {
   makeNetwork();
-  const int before = liveStreams();
   network->playNetworkAddress(server.url("/long.mp3"));
   ASSERT_TRUE(test::waitUntil([&] { return queue.size() == 1; }));
-  EXPECT_EQ(liveStreams(), before + 1);
+  EXPECT_EQ(engine.streamsOpen(), 1);
   queue.drop();
-  EXPECT_EQ(liveStreams(), before);
+  EXPECT_EQ(engine.streamsOpen(), 0);
   EXPECT_EQ(view.tips, 0);
 }
 
 TEST_F(NetworkAudioTest, CancelEndsAWaitingOpenAndALocalPathReplaysAsAFile) {
   makeNetwork();
-  const int before = liveStreams();
   network->playNetworkAddress(server.url("/slow.mp3"));
   EXPECT_TRUE(network->busy());
   network->cancel();
   EXPECT_FALSE(network->busy());
+  slowOpens.release();
   ASSERT_TRUE(runUntil([&] { return network->runningThreads() == 0; }, 40s));
   EXPECT_EQ(view.tips, 0);
-  EXPECT_EQ(liveStreams(), before);
+  EXPECT_EQ(engine.streamsOpen(), 0);
 
-  // A kind-0 row goes the same way and opens as a local file.
+  // A kind-0 row goes the same way and opens as a local file, by its name
+  // as the history keeps it (UTF-8, here one GBK cannot hold).
+  const std::string row = "D:\\인터뷰\\Peña 😀.wav";
+  engine.addFile(files::fromUtf8(row));
   state.historySuppressed = true;
-  network->replayHistoryEntry(text::narrow((test::fixtureDirectory() / "tone.wav").wstring()), 0);
+  state.selectedHistoryText = row;
+  network->replayHistoryEntry(row, 0);
   ASSERT_TRUE(runUntil([&] { return view.tips == 1; }));
-  EXPECT_EQ(player.isActive(state.currentStream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+  EXPECT_EQ(engine.isActive(state.currentStream), StreamState::Playing);
+  EXPECT_EQ(engine.lastFileOpened(), files::fromUtf8(row));
   EXPECT_TRUE(view.history.empty());
   EXPECT_EQ(view.captions.back(), "Zelvo录音整理工具6.1  ");
 }

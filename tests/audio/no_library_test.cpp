@@ -9,16 +9,18 @@ namespace {
 
 TEST(AudioPlayerWithoutLibrary, EveryCallFails) {
   AudioPlayer player;
-  EXPECT_EQ(player.init(), 0);
-  EXPECT_EQ(loadDecoderPlugins("C:\\nowhere"), 0);
-  EXPECT_EQ(player.createStream("C:\\windows\\win.ini", "", ""), 0u);
-  EXPECT_EQ(player.createStream("", "RIFF", ""), 0u);
-  EXPECT_EQ(player.play(1), 0);
-  EXPECT_EQ(player.isActive(1), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
-  EXPECT_EQ(player.getLength(1), static_cast<QWORD>(-1));
-  EXPECT_EQ(library::streamGetFilePosition(1, BASS_FILEPOS_END), static_cast<QWORD>(-1));
-  float value = 0;
-  EXPECT_FALSE(library::channelGetAttribute(1, BASS_ATTRIB_FREQ, &value));
+  EXPECT_FALSE(player.init());
+  EXPECT_EQ(player.loadDecoderPlugins("C:\\nowhere"), 0);
+  EXPECT_EQ(player.createFileStream("C:\\windows\\win.ini"), 0u);
+  EXPECT_EQ(player.createStream({}, "RIFF", ""), 0u);
+  EXPECT_FALSE(player.play(1, true));
+  EXPECT_EQ(player.isActive(1), StreamState::Stopped);
+  EXPECT_EQ(player.getLength(1), std::nullopt);
+  EXPECT_FALSE(player.setPosition(1, 0));
+  const DownloadProgress download = player.download(1);
+  EXPECT_EQ(download.total, std::nullopt);
+  EXPECT_EQ(player.sampleRate(1), std::nullopt);
+  EXPECT_FALSE(player.setTempo(1, 1.5f));
   EXPECT_EQ(AudioPlayer::colourComponent(4016474, 1), 90);
 }
 

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "app/options_file.h"
+#include "core/options_file.h"
 #include "platform/text_codec.h"
 #include "player_session.h"
 #include "settings_page_control.h"

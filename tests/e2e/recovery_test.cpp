@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "app/recovery_copy.h"
+#include "core/recovery_copy.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "player_session.h"

@@ -4,7 +4,7 @@
 // transcript. A recorder stands in for the browser.
 #include <gtest/gtest.h>
 
-#include "app/options_file.h"
+#include "core/options_file.h"
 #include "app/settings_store.h"
 #include "online/web_addresses.h"
 #include "platform/files.h"

@@ -24,12 +24,11 @@ void startWindowSystem() {
 LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* fixture = reinterpret_cast<EditorFixture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_ACTIVATE && fixture && fixture->editor_ && fixture->editor_->handle()) {
-    EditorTestState& state = *fixture->state_;
-    if (LOWORD(wParam) != WA_INACTIVE) {
-      if (!state.hotkeysRegistered) fixture->editor_->registerHotkeys();
-    } else if (!state.closing && !state.editorActive) {
-      fixture->editor_->releaseHotkeys();
-    }
+    editor::HotkeyRegistration& hotkeys = fixture->editor_->hotkeys();
+    if (LOWORD(wParam) != WA_INACTIVE)
+      hotkeys.mainWindowActivated();
+    else
+      hotkeys.mainWindowDeactivated(fixture->state_->closing);
     return 0;
   }
   if (message == WM_MOVE && fixture && fixture->editor_ && fixture->editor_->handle()) {
@@ -58,7 +57,7 @@ EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(owner_.get(), SW_SHOWNOACTIVATE);
-  const editor::EditorParts parts{*state_, *state_, *state_, *state_};
+  const editor::EditorParts parts{*state_, *state_};
   editor_->create(owner_.get(), parts, std::move(commands),
                   clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
   pumpMessages();

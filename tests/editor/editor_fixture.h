@@ -18,7 +18,7 @@
 namespace zelvo::test {
 
 // The records the program hands the editor, in one place for the tests.
-struct EditorTestState : editor::EditorState, editor::HotkeyState, editor::DocumentState, editor::EditorSettings {
+struct EditorTestState : editor::DocumentState, editor::EditorSettings {
   bool closing = false;  // the stand-in's exit prompt was confirmed
 };
 
@@ -35,6 +35,9 @@ class EditorFixture {
 
   HWND owner() const { return owner_.get(); }
   EditorTestState& state() { return *state_; }
+  // The window's own records: its hotkeys and its pane.
+  const editor::HotkeyState& hotkeys() const { return editor_->hotkeys().state(); }
+  const editor::EditorState& pane() const { return editor_->pane(); }
   editor::EditorWindow& window() { return *editor_; }
   editor::RichEdit& text() { return editor_->richEdit(); }
   // Replaces the transcript with plain text and puts the caret at its end.

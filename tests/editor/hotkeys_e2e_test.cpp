@@ -98,10 +98,10 @@ TEST_F(TypedHotkeys, FormattingKeysChangeTheTextAtTheCaret) {
 }
 
 TEST_F(TypedHotkeys, KeysRegisteredAgainHaveNewIdentifiersAndStillWork) {
-  const auto before = fixture.state().hotkeyIds;
+  const auto before = fixture.hotkeys().hotkeyIds;
   fixture.window().releaseHotkeys();
   fixture.window().registerHotkeys();
-  const auto after = fixture.state().hotkeyIds;
+  const auto after = fixture.hotkeys().hotkeyIds;
   for (int n = 0; n < kHotkeyTotal; ++n) EXPECT_EQ(std::count(before.begin(), before.end(), after[n]), 0) << n;
   ASSERT_TRUE(typeAndWait("F4", 1));
   ASSERT_TRUE(typeAndWait("F6", 1));

@@ -60,7 +60,7 @@ class EditorWindowTest : public ::testing::Test {
     c.editorGotFocus = [this] { calls.push_back("editorGotFocus"); };
     return c;
   }
-  int id(int position) const { return fixture.state().hotkeyIds[static_cast<std::size_t>(position - 1)]; }
+  int id(int position) const { return fixture.hotkeys().hotkeyIds[static_cast<std::size_t>(position - 1)]; }
   void hotkey(int identifier) {
     SendMessageW(fixture.window().handle(), WM_HOTKEY, static_cast<WPARAM>(identifier), 0);
   }
@@ -91,12 +91,12 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheFormPutsThem) {
   expectRect(rectIn(w.formatPanel().toolbar(), w.formatPanel().handle()), 1, 1, 233, 24, "工具条1");
   EXPECT_EQ(SendMessageW(w.formatPanel().toolbar(), TB_BUTTONCOUNT, 0, 0), 10);
   EXPECT_TRUE(w.formatPanel().autoPopup());
-  EXPECT_TRUE(fixture.state().formatPanelAutoPopup);
+  EXPECT_TRUE(fixture.pane().formatPanelAutoPopup);
   EXPECT_EQ(SendMessageW(w.formatPanel().sizeList(), CB_GETCOUNT, 0, 0), 16);
 }
 
 TEST_F(EditorWindowTest, CreationRegistersThe31HotkeysWithRisingIdentifiers) {
-  EXPECT_TRUE(fixture.state().hotkeysRegistered);
+  EXPECT_TRUE(fixture.hotkeys().hotkeysRegistered);
   for (int n = 1; n <= kHotkeyTotal; ++n) {
     EXPECT_GE(id(n), kFirstHotkeyId) << n;
     if (n > 1) {
@@ -154,13 +154,13 @@ TEST_F(EditorWindowTest, ShiftRuleWithAStubbedKeyState) {
 }
 
 TEST_F(EditorWindowTest, ReleasedAndRegisteredAgainTheIdentifiersAreNewAndStillWork) {
-  const auto before = fixture.state().hotkeyIds;
+  const auto before = fixture.hotkeys().hotkeyIds;
   fixture.window().releaseHotkeys();
-  EXPECT_FALSE(fixture.state().hotkeysRegistered);
+  EXPECT_FALSE(fixture.hotkeys().hotkeysRegistered);
   hotkey(before[0]);
   EXPECT_TRUE(takeCalls().empty()) << "a notification for a released key runs nothing";
   fixture.window().registerHotkeys();
-  const auto after = fixture.state().hotkeyIds;
+  const auto after = fixture.hotkeys().hotkeyIds;
   std::set<int> old(before.begin(), before.end());
   for (int n = 0; n < kHotkeyTotal; ++n) {
     EXPECT_EQ(old.count(after[n]), 0u) << n;
@@ -174,7 +174,7 @@ TEST_F(EditorWindowTest, ReleasedAndRegisteredAgainTheIdentifiersAreNewAndStillW
 TEST_F(EditorWindowTest, AKeyTakenElsewhereGetsZeroAndTheOthersWork) {
   fixture.window().releaseHotkeys();
   test::EditorFixture other;  // holds every key now
-  ASSERT_TRUE(other.state().hotkeysRegistered);
+  ASSERT_TRUE(other.hotkeys().hotkeysRegistered);
   other.window().releaseHotkeys();
   ASSERT_TRUE(RegisterHotKey(other.owner(), 1, 0, 0x75));  // F6 belongs to someone else
   fixture.window().registerHotkeys();
@@ -190,7 +190,7 @@ TEST_F(EditorWindowTest, AKeyTakenElsewhereGetsZeroAndTheOthersWork) {
 }
 
 TEST_F(EditorWindowTest, ActivationRules) {
-  test::EditorTestState& state = fixture.state();
+  const editor::HotkeyState& state = fixture.hotkeys();
   HWND editor = fixture.window().handle();
   // Editor to main window: kept.
   SendMessageW(editor, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -242,7 +242,7 @@ TEST_F(EditorWindowTest, SelectingPopsThePanelUpOnlyWhileTheBoxIsTicked) {
   w.richEdit().select(2, 2);
   EXPECT_FALSE(w.formatPanel().visible());
   SendMessageW(w.formatPanel().autoPopupBox(), BM_CLICK, 0, 0);
-  EXPECT_FALSE(fixture.state().formatPanelAutoPopup);
+  EXPECT_FALSE(fixture.pane().formatPanelAutoPopup);
   w.richEdit().select(0, 4);
   EXPECT_FALSE(w.formatPanel().visible());
 }
@@ -299,7 +299,7 @@ TEST_F(EditorWindowTest, FollowsRelaysOutCollapsesAndExpands) {
   // The collapse returns at once and shrinks the window from the message
   // loop, down to nothing.
   w.collapseEditor();
-  EXPECT_TRUE(fixture.state().editorCollapsed);
+  EXPECT_TRUE(fixture.pane().editorCollapsed);
   EXPECT_TRUE(w.collapsing());
   EXPECT_GT(screenRect(w.handle()).right - screenRect(w.handle()).left, 0) << "the collapse blocked until its end";
   ASSERT_TRUE(test::pumpUntil([&] { return !w.collapsing(); }));
@@ -311,7 +311,7 @@ TEST_F(EditorWindowTest, FollowsRelaysOutCollapsesAndExpands) {
   EXPECT_EQ(editor.right - editor.left, 0) << "a resize does not bring it back";
 
   w.expandEditor({200, 100, 200 + 780, 100 + 500});
-  EXPECT_FALSE(fixture.state().editorCollapsed);
+  EXPECT_FALSE(fixture.pane().editorCollapsed);
   expectRect(screenRect(w.handle()), 210, 220, 760, 370, "editor expanded");
 
   // Expanded again before the collapse got far: the collapse stops there

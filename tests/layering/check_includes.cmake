@@ -1,12 +1,13 @@
-# Dependencies point one way: the application on the subsystems, the
-# subsystems on the toolkit and the platform helpers, the toolkit on the
-# platform helpers. Fails, naming the file and the line, when a source under
+# Dependencies point one way: the application on the program core, the
+# core on the subsystems, the subsystems on the toolkit and the platform
+# helpers, the toolkit on the platform helpers. Fails, naming the file and the line, when a source under
 # src/ includes a header of a folder above its own.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_includes.cmake
 cmake_policy(SET CMP0057 NEW)
 set(subsystems audio editor lecture settings online)
-set(above_platform toolkit ${subsystems} app)
-set(above_toolkit ${subsystems} app)
+set(above_platform toolkit ${subsystems} core app)
+set(above_toolkit ${subsystems} core app)
+set(above_subsystems core app)
 
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
@@ -17,6 +18,8 @@ foreach(source ${sources})
   elseif(folder STREQUAL "toolkit")
     set(forbidden ${above_toolkit})
   elseif(folder IN_LIST subsystems)
+    set(forbidden ${above_subsystems})
+  elseif(folder STREQUAL "core")
     set(forbidden app)
   else()
     continue()

@@ -1,6 +1,6 @@
 // Autosave over the real rich-edit control, with the disk failing under it,
 // and the recovery folder's one-copy-per-run rule with two runs at once.
-#include "app/autosave.h"
+#include "core/autosave.h"
 
 #include <gtest/gtest.h>
 #include <richedit.h>

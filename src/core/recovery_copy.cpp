@@ -1,4 +1,4 @@
-#include "app/recovery_copy.h"
+#include "core/recovery_copy.h"
 
 #include <algorithm>
 #include <charconv>

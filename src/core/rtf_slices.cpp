@@ -1,4 +1,4 @@
-#include "app/rtf_slices.h"
+#include "core/rtf_slices.h"
 
 #include <algorithm>
 #include <charconv>

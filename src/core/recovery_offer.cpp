@@ -1,4 +1,4 @@
-#include "app/recovery_offer.h"
+#include "core/recovery_offer.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // renumbered, bodies kept apart; any form the join cannot merge for certain
 // fails it. (That a joined document reads back as the whole is checked over
 // the real control in the autosave tests.)
-#include "app/rtf_slices.h"
+#include "core/rtf_slices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/recovery_copy.h"
+#include "core/recovery_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "app/autosave_schedule.h"
+#include "core/autosave_schedule.h"
 
 using namespace zelvo;
 

@@ -1,4 +1,4 @@
-#include "app/options_file.h"
+#include "core/options_file.h"
 
 #include <cctype>
 

@@ -1,11 +1,11 @@
-#include "app/autosave.h"
+#include "core/autosave.h"
 
 #include <ctime>
 #include <algorithm>
 #include <memory>
 #include <optional>
 
-#include "app/rtf_slices.h"
+#include "core/rtf_slices.h"
 #include "platform/files.h"
 #include "platform/ui_thread.h"
 

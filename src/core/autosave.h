@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/autosave_schedule.h"
-#include "app/recovery_copy.h"
-#include "app/recovery_folder.h"
+#include "core/autosave_schedule.h"
+#include "core/recovery_copy.h"
+#include "core/recovery_folder.h"
 #include "editor/editor_state.h"
 #include "editor/rich_edit.h"
 #include "platform/worker.h"

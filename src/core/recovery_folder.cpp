@@ -1,4 +1,4 @@
-#include "app/recovery_folder.h"
+#include "core/recovery_folder.h"
 
 #include <shlobj.h>
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/recovery_copy.h"
-#include "app/recovery_folder.h"
+#include "core/recovery_copy.h"
+#include "core/recovery_folder.h"
 
 namespace zelvo {
 

@@ -1,4 +1,4 @@
-#include "app/autosave_schedule.h"
+#include "core/autosave_schedule.h"
 
 namespace zelvo {
 

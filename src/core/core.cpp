@@ -1,0 +1,396 @@
+#include "core/core.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "core/recovery_offer.h"
+#include "online/link_launcher.h"
+#include "online/web_addresses.h"
+
+namespace zelvo::core {
+namespace {
+
+// The warning icon of the skinned message box, for lecture mode's notices.
+constexpr int kIconWarning = 48;
+constexpr int kButtonsOk = 0;
+
+std::string_view addressOf(command::Link link) {
+  const online::WebAddresses& web = online::webAddresses();
+  switch (link) {
+    case command::Link::Shop:
+    case command::Link::Service: return web.shopPage;
+    case command::Link::Support1: return web.supportChat1;
+    case command::Link::Support2: return web.supportChat2;
+    case command::Link::Offers: return web.offersPage;
+    case command::Link::Search: return web.searchPage;
+  }
+  return {};
+}
+
+}  // namespace
+
+Core::Core(CoreParts parts, const Options& options)
+    : engine_(parts.engine),
+      editor_(parts.editor),
+      windows_(parts.windows),
+      home_(std::move(parts.home)),
+      controller_(engine_, playback_, lectureState_.lectureModeOn, *this),
+      history_({.loaded = [this](const auto& rows) { tell([&](CoreObserver& o) { o.historyLoaded(rows); }); },
+                .added = [this](const auto& row) { tell([&](CoreObserver& o) { o.historyRowAdded(row); }); },
+                .deleted = [this](int row) { tell([&](CoreObserver& o) { o.historyRowDeleted(row); }); },
+                .cleared = [this] { tell([](CoreObserver& o) { o.historyCleared(); }); }}),
+      lectureMode_(lectureState_, editor_.richEdit(), lectureHost()),
+      documents_(document_, editor_.richEdit(), documentUi()),
+      network_(engine_, controller_, *this, [this](bool busy) { tell([&](CoreObserver& o) { o.addressOpening(busy); }); },
+               std::move(parts.post), parts.networkTimings) {
+  applyOptions(options);
+}
+
+Core::~Core() { tick_.cancel(); }
+
+void Core::subscribe(CoreObserver& observer) {
+  if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+}
+
+void Core::unsubscribe(CoreObserver& observer) { std::erase(observers_, &observer); }
+
+template <typename Event>
+void Core::tell(Event event) {
+  // An observer may unsubscribe while it is told.
+  const std::vector<CoreObserver*> observers = observers_;
+  for (CoreObserver* observer : observers)
+    if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) event(*observer);
+}
+
+// --- commands ------------------------------------------------------------
+
+struct Core::Runner {
+  Core& core;
+
+  bool operator()(const command::TogglePlayPause&) const { return act([&] { core.controller_.togglePlayPause(); }); }
+  bool operator()(const command::SeekBackward&) const { return act([&] { core.controller_.seekBackward(); }); }
+  bool operator()(const command::SeekForward&) const { return act([&] { core.controller_.seekForward(); }); }
+  bool operator()(const command::CycleSpeed&) const { return act([&] { core.controller_.cycleSpeed(); }); }
+  bool operator()(const command::StepSpeed& c) const { return act([&] { core.controller_.stepSpeed(c.up); }); }
+  bool operator()(const command::OpenAudioFile&) const {
+    core.controller_.openAudioFile();
+    return true;
+  }
+  bool operator()(const command::HoldSeekBar& c) const {
+    core.playback_.seekDragging = c.held;
+    // A release that seeks restarts the follower through the seek; one that
+    // ends a drag off the bar, without a seek, must restart it too.
+    if (!c.held) core.lectureMode_.restartLectureFollower();
+    return true;
+  }
+  bool operator()(const command::SeekToPercent& c) const {
+    core.controller_.onSeekBarChanged(std::clamp(c.percent, 0, 100));
+    return core.playback_.currentStream != 0;
+  }
+  bool operator()(const command::SeekToSeconds& c) const { return core.controller_.seekToSeconds(c.seconds); }
+  bool operator()(const command::HoldToPlay& c) const { return act([&] { core.controller_.holdToPlay(c.held); }); }
+
+  bool operator()(const command::PlayNetworkAddress& c) const {
+    core.playback_.historySuppressed = false;
+    core.network_.playNetworkAddress(c.text);
+    return true;
+  }
+  bool operator()(const command::ReplayHistoryEntry& c) const {
+    if (!core.history_.entry(c.row)) return false;
+    core.replayHistoryEntry(c.row);
+    return true;
+  }
+  bool operator()(const command::DeleteHistoryEntry& c) const {
+    if (!core.history_.entry(c.row)) return false;
+    core.history_.deleteHistoryEntry(c.row);
+    return true;
+  }
+  bool operator()(const command::ClearHistory&) const {
+    core.history_.clearHistory();
+    return true;
+  }
+
+  bool operator()(const command::ToggleLectureMode&) const {
+    core.lectureMode_.toggleLectureMode();
+    return true;
+  }
+
+  bool operator()(const command::NewDocument&) const { return document([&] { core.documents_.newDocument(); }); }
+  bool operator()(const command::OpenDocument&) const { return document([&] { core.documents_.openDocument(); }); }
+  bool operator()(const command::SaveDocument&) const {
+    bool saved = false;
+    document([&] { saved = core.documents_.saveDocument(); });
+    return saved;
+  }
+  bool operator()(const command::SaveDocumentAs&) const {
+    bool saved = false;
+    document([&] { saved = core.documents_.saveDocumentAs(); });
+    return saved;
+  }
+  bool operator()(const command::EditTranscript& c) const {
+    editor::EditorWindow& editor = core.editor_;
+    switch (c.edit) {  // the focus stays where it is
+      case command::Edit::Undo: editor.undo(); break;
+      case command::Edit::Redo: editor.redo(); break;
+      case command::Edit::Cut: editor.cut(); break;
+      case command::Edit::Copy: editor.copy(); break;
+      case command::Edit::Paste: editor.paste(); break;
+    }
+    return true;
+  }
+  // The pane takes its place from the main window: the view moves it.
+  bool operator()(const command::CollapseEditor&) const {
+    core.tell([](CoreObserver& o) { o.editorPaneShown(true); });
+    return true;
+  }
+  bool operator()(const command::ExpandEditor&) const {
+    core.tell([](CoreObserver& o) { o.editorPaneShown(false); });
+    return true;
+  }
+
+  bool operator()(const command::ShowSettingsWindow&) const {
+    core.windows_.showSettingsWindow();
+    return true;
+  }
+  bool operator()(const command::ShowPaletteWindow&) const {
+    core.windows_.showPaletteWindow();
+    return true;
+  }
+  bool operator()(const command::OpenLink& c) const { return online::openWithShell(addressOf(c.link)); }
+  bool operator()(const command::ApplyOptions& c) const {
+    core.applyOptions(c.options);
+    return true;
+  }
+
+  // A player command acts only on an open stream.
+  template <typename F>
+  bool act(F run) const {
+    if (core.playback_.currentStream == 0) return false;
+    run();
+    return true;
+  }
+  template <typename F>
+  bool document(F run) const {
+    run();
+    core.noteDocument();
+    return true;
+  }
+};
+
+bool Core::execute(const Command& command) { return std::visit(Runner{*this}, command); }
+
+void Core::replayHistoryEntry(int row) {
+  const std::optional<history::HistoryRow> entry = history_.entry(row);
+  if (!entry) return;
+  playback_.historySuppressed = true;
+  playback_.selectedHistoryText = entry->text;
+  network_.replayHistoryEntry(entry->text, entry->kind);
+}
+
+editor::EditorCommands Core::editorCommands() {
+  editor::EditorCommands commands;
+  commands.togglePlayPause = [this] { execute(command::TogglePlayPause{}); };
+  commands.seekBackward = [this] { execute(command::SeekBackward{}); };
+  commands.seekForward = [this] { execute(command::SeekForward{}); };
+  commands.stepSpeed = [this](int direction) { execute(command::StepSpeed{direction > 0}); };
+  commands.openAudioFile = [this] { execute(command::OpenAudioFile{}); };
+  commands.seekToSeconds = [this](double seconds) { return execute(command::SeekToSeconds{seconds}); };
+  commands.holdToPlay = [this](bool held) { execute(command::HoldToPlay{held}); };
+  commands.positionText = [this] { return positionText_; };
+  commands.newDocument = [this] { execute(command::NewDocument{}); };
+  commands.openDocument = [this] { execute(command::OpenDocument{}); };
+  commands.saveDocument = [this] { execute(command::SaveDocument{}); };
+  commands.saveDocumentAs = [this] { execute(command::SaveDocumentAs{}); };
+  commands.contentChanged = [this] { contentChanged(); };
+  return commands;
+}
+
+void Core::contentChanged() {
+  if (autosave_) autosave_->contentChanged();
+  noteDocument();
+}
+
+void Core::noteDocument() {
+  if (document_.documentPath == shownDocumentPath_ && document_.documentModified == shownDocumentModified_) return;
+  shownDocumentPath_ = document_.documentPath;
+  shownDocumentModified_ = document_.documentModified;
+  tell([&](CoreObserver& o) { o.documentShown(shownDocumentPath_, shownDocumentModified_); });
+}
+
+// --- options ---------------------------------------------------------------
+
+// Options saved in the settings window hold at once. The keys too:
+// registered hotkeys are registered again with the new keys (hold to play
+// among them); released ones take them at the next activation.
+void Core::applyOptions(const Options& options) {
+  options_ = options;
+  playback_.autoRewindSeconds = options.autoRewindSeconds;
+  playback_.keepPitch = options.keepPitch;
+  editor::KeyBindings bindings;
+  bindings.applyChanges(options.keyBindings);
+  editor_.hotkeys().rebind(std::move(bindings));
+  if (options.autosave && !recovery_.isOpen() && autosave_) recovery_.open(home_);
+  if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
+}
+
+// --- start-up and exit ---------------------------------------------------------
+
+void Core::loadPlayHistory(std::optional<std::vector<history::HistoryRow>> rows) {
+  history_.loadPlayHistory(home_ / L"播放历史.txt", std::move(rows));
+}
+
+void Core::loadPlayPositions() { positions_.load(home_ / L"播放位置.txt"); }
+
+AutosaveHost Core::autosaveHost() {
+  AutosaveHost host;
+  host.recordingPlace = [this] {
+    RecordingPlace place;
+    if (playback_.currentStream == 0) return place;
+    place.recording = playback_.currentSource;
+    place.kind = playback_.currentSourceKind;
+    place.seconds = controller_.positionSeconds();
+    return place;
+  };
+  host.notice = [this](const std::string& text) { showNotice(text); };
+  return host;
+}
+
+void Core::startAutosave() {
+  if (options_.autosave) recovery_.open(home_);
+  autosave_.emplace(recovery_, editor_.richEdit(), document_, autosaveHost());
+  autosave_->setEnabled(options_.autosave && recovery_.isOpen());
+}
+
+void Core::recoverAndResume() {
+  bool restored = false;
+  if (autosave_ && autosave_->enabled()) {
+    RecoveryOfferHost host;
+    host.ask = [this](const std::string& text, const std::string& title, int buttons, int icon) {
+      return windows_.showMessageBox(text, title, buttons, icon);
+    };
+    host.notice = [this](const std::string& text) { showNotice(text); };
+    host.restore = [this](const RecoveryCopy& copy) { restoreCopy(copy); };
+    restored = offerLeftCopies(recovery_, host);
+  }
+  if (!restored && options_.resumeAtStart) {
+    if (const auto last = positions_.last())
+      controller_.openPaused(audio::AudioSource::fromText(last->text, last->kind),
+                             static_cast<double>(last->milliseconds) / 1000);
+  }
+  recoveryChecked_ = true;
+}
+
+void Core::restoreCopy(const RecoveryCopy& copy) {
+  editor::RichEdit& edit = editor_.richEdit();
+  edit.setContentFormat(editor::ContentFormat::Rtf);
+  edit.setContent(copy.rtf);
+  document_.documentPath = copy.documentPath;
+  // Not saved anywhere yet: Ctrl+S writes it to its document, the exit asks.
+  document_.documentModified = true;
+  noteDocument();
+  if (!copy.recording.empty())
+    controller_.openPaused(audio::AudioSource::fromText(copy.recording, copy.recordingKind), copy.positionSeconds);
+  if (autosave_) autosave_->copyAdopted();
+}
+
+bool Core::prepareExit() {
+  controller_.rememberCurrentPosition();
+  // Every change has been written already; this catches a file that was
+  // removed or could not be written then. A failure is not reported.
+  (void)history_.savePlayHistory();
+  // An unsaved transcript: 取消, or 是 with a save that did not happen,
+  // keeps the program running.
+  if (documents_.confirmDiscardOrSave()) {
+    noteDocument();
+    return false;
+  }
+  // The user has decided about the transcript: no copy outlives the run.
+  if (autosave_) autosave_->discard();
+  recovery_.close();
+  return true;
+}
+
+void Core::onBackgroundRepainted() { lectureMode_.onBackgroundRepainted(); }
+
+// --- what the services ask and show ----------------------------------------
+
+lecture::LectureHost Core::lectureHost() {
+  lecture::LectureHost host;
+  host.streamOpen = [this] { return playback_.currentStream != 0; };
+  host.positionText = [this] { return positionText_; };
+  host.seekDragging = [this] { return playback_.seekDragging; };
+  host.showMessage = [this](const std::string& text) { tell([&](CoreObserver& o) { o.lectureMessageShown(text); }); };
+  host.showButtonActive = [this](bool active) { tell([&](CoreObserver& o) { o.lectureModeShown(active); }); };
+  host.notice = [this](const std::string& text, const std::string& title) {
+    windows_.showMessageBox(text, title, kButtonsOk, kIconWarning);
+  };
+  return host;
+}
+
+editor::DocumentUi Core::documentUi() {
+  editor::DocumentUi ui;
+  ui.messageBox = [this](const std::string& text, const std::string& title, int buttons, int icon) {
+    return windows_.showMessageBox(text, title, buttons, icon);
+  };
+  ui.notice = [this](const std::string& text) { showNotice(text); };
+  ui.chooseSavePath = [this] { return windows_.chooseSaveDocumentPath(); };
+  ui.chooseOpenPath = [this] { return windows_.chooseOpenDocumentPath(); };
+  return ui;
+}
+
+void Core::showPlayIcons() { tell([](CoreObserver& o) { o.playingShown(false); }); }
+void Core::showPauseIcons() { tell([](CoreObserver& o) { o.playingShown(true); }); }
+void Core::showSpeedIcons(int speedStep) { tell([&](CoreObserver& o) { o.speedShown(speedStep); }); }
+
+void Core::setPositionText(const std::string& text) {
+  if (text == positionText_) return;
+  positionText_ = text;
+  tell([&](CoreObserver& o) { o.positionShown(positionText_); });
+}
+
+void Core::setLengthText(const std::string& text) { tell([&](CoreObserver& o) { o.lengthShown(text); }); }
+void Core::setSeekValue(float percent) { tell([&](CoreObserver& o) { o.seekShown(percent); }); }
+void Core::setSeekSecondaryValue(float percent) { tell([&](CoreObserver& o) { o.bufferedShown(percent); }); }
+
+void Core::setTickInterval(int milliseconds) {
+  if (milliseconds <= 0) {
+    tick_.cancel();
+    return;
+  }
+  tick_ = toolkit::animateEvery(static_cast<unsigned>(milliseconds), [this] {
+    ++ticks_;
+    controller_.onPlaybackTick();
+    return true;
+  });
+}
+
+void Core::setCaption(const std::string& caption) { tell([&](CoreObserver& o) { o.captionShown(caption); }); }
+void Core::showNextTip() { tell([](CoreObserver& o) { o.tipDue(); }); }
+
+void Core::showLectureModeOff() {
+  lectureMode_.onLectureModeEnded();
+  tell([](CoreObserver& o) { o.lectureModeShown(false); });
+}
+
+void Core::restartLectureFollower() { lectureMode_.restartLectureFollower(); }
+
+std::optional<std::filesystem::path> Core::chooseAudioFile() {
+  std::optional<std::filesystem::path> file = windows_.chooseAudioFile();
+  // A local file chosen while an address still opens replaces that open.
+  if (file) network_.cancel();
+  return file;
+}
+
+void Core::addHistoryEntry(const std::string& text, int kind) { history_.addHistoryEntry(text, kind); }
+void Core::showNotice(const std::string& text) { tell([&](CoreObserver& o) { o.noticeShown(text); }); }
+
+void Core::rememberPosition(const std::string& text, int kind, double seconds) {
+  positions_.remember(text, kind, seconds);
+}
+
+std::optional<double> Core::resumePosition(const std::string& text, int kind) { return positions_.find(text, kind); }
+
+void Core::streamOpened(const std::string& source) { tell([&](CoreObserver& o) { o.streamOpened(source); }); }
+void Core::streamEnded() { tell([](CoreObserver& o) { o.streamEnded(); }); }
+
+}  // namespace zelvo::core

@@ -1,0 +1,58 @@
+// What the program core tells the windows: every change a window shows.
+// A window subscribes (Core::subscribe) and is told from then on, on the UI
+// thread, in the order the changes happen. Each event has a default that
+// ignores it, so a window implements only what it shows.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/play_history_file.h"
+
+namespace zelvo::core {
+
+class CoreObserver {
+ public:
+  virtual ~CoreObserver() = default;
+
+  // The player bar: the play button's pictures (pause pictures while a
+  // stream plays), the speed step, the two clocks, the seek bar's played
+  // and buffered parts (percent) and the caption.
+  virtual void playingShown(bool pausePictures) { (void)pausePictures; }
+  virtual void speedShown(int speedStep) { (void)speedStep; }
+  virtual void positionShown(const std::string& text) { (void)text; }
+  virtual void lengthShown(const std::string& text) { (void)text; }
+  virtual void seekShown(float percent) { (void)percent; }
+  virtual void bufferedShown(float percent) { (void)percent; }
+  virtual void captionShown(const std::string& caption) { (void)caption; }
+
+  // A stream started playing or opened paused (its text as the history
+  // names it), and the open stream ended or went.
+  virtual void streamOpened(const std::string& source) { (void)source; }
+  virtual void streamEnded() {}
+
+  // The message line: a tip is due (after every open), a short notice that
+  // fades, and lecture mode's line, which stays.
+  virtual void tipDue() {}
+  virtual void noticeShown(const std::string& text) { (void)text; }
+  virtual void lectureMessageShown(const std::string& text) { (void)text; }
+  virtual void lectureModeShown(bool on) { (void)on; }
+  // An address is being opened (the busy animation beside the address box).
+  virtual void addressOpening(bool busy) { (void)busy; }
+
+  // The play history's rows: all of them anew, one appended, one removed
+  // (1-based), all removed.
+  virtual void historyLoaded(const std::vector<history::HistoryRow>& rows) { (void)rows; }
+  virtual void historyRowAdded(const history::HistoryRow& row) { (void)row; }
+  virtual void historyRowDeleted(int row) { (void)row; }
+  virtual void historyCleared() {}
+
+  // The transcript's document: its file (empty before it was saved or
+  // opened) and whether it has unsaved changes.
+  virtual void documentShown(const std::string& path, bool modified) { (void)path, (void)modified; }
+  // The editor pane collapsed off the main window, or back.
+  virtual void editorPaneShown(bool collapsed) { (void)collapsed; }
+};
+
+}  // namespace zelvo::core

@@ -1,0 +1,29 @@
+// What the program core asks of the windows: the questions only a person
+// can answer (file dialogs, message boxes) and the windows a command opens.
+// The program's main window provides it; tests answer with a script.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zelvo::core {
+
+class CoreWindows {
+ public:
+  virtual ~CoreWindows() = default;
+
+  // "选择要打开的音频文件"; nothing when cancelled.
+  virtual std::optional<std::filesystem::path> chooseAudioFile() = 0;
+  // The document dialogs ("请输入欲打开文档的文件名:", "另存为"); nothing when cancelled.
+  virtual std::optional<std::string> chooseOpenDocumentPath() = 0;
+  virtual std::optional<std::string> chooseSaveDocumentPath() = 0;
+  // The skinned message box over the main window: (text, title, button
+  // set, icon) -> its result.
+  virtual int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) = 0;
+  // The windows the caption buttons open, modal over the main window.
+  virtual void showSettingsWindow() = 0;
+  virtual void showPaletteWindow() = 0;
+};
+
+}  // namespace zelvo::core

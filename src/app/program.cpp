@@ -161,7 +161,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
 
   // The editor window over the lower area; its created handler registers
   // the hotkeys. Its playback and document commands go to the core.
-  editor_.create(hwnd, {core_->documentState(), state}, core_->editorCommands());
+  editor_.create(hwnd, {state}, core_->editorCommands());
   startupSteps_.mark("editor");
 
   SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());

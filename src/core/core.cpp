@@ -110,9 +110,10 @@ struct Core::Runner {
     return true;
   }
 
+  // Without a recording it only says why it cannot start.
   bool operator()(const command::ToggleLectureMode&) const {
     core.lectureMode_.toggleLectureMode();
-    return true;
+    return core.playback_.currentStream != 0;
   }
 
   bool operator()(const command::NewDocument&) const { return document([&] { core.documents_.newDocument(); }); }
@@ -205,7 +206,10 @@ editor::EditorCommands Core::editorCommands() {
   return commands;
 }
 
+// Every change of the transcript (typed, pasted, loaded, formatted) leaves
+// it unsaved until a save.
 void Core::contentChanged() {
+  document_.documentModified = true;
   if (autosave_) autosave_->contentChanged();
   noteDocument();
 }

@@ -92,8 +92,6 @@ class Core final : private audio::PlayerView {
   const audio::PlaybackState& playback() const { return playback_; }
   const lecture::LectureState& lecture() const { return lectureState_; }
   const editor::DocumentState& document() const { return document_; }
-  // The record the editor window marks modified on each change.
-  editor::DocumentState& documentState() { return document_; }
   const audio::PlayHistory& history() const { return history_; }
   const audio::PlayPositions& positions() const { return positions_; }
   const audio::NetworkAudio& networkAudio() const { return network_; }

@@ -57,7 +57,6 @@ bool EditorWindow::registerClass() {
 
 bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands commands, LocalClock clock) {
   if (handle_ || !registerClass()) return false;
-  document_ = &parts.document;
   settings_ = &parts.settings;
   commands_ = std::move(commands);
   clock_ = clock ? std::move(clock) : LocalClock(systemLocalTime);
@@ -371,10 +370,7 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
-        if (HIWORD(wParam) == EN_CHANGE) {
-          document_->documentModified = true;
-          call(commands_.contentChanged);
-        }
+        if (HIWORD(wParam) == EN_CHANGE) call(commands_.contentChanged);
         if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
       }
       return 0;

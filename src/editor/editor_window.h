@@ -33,11 +33,11 @@ inline constexpr int kRichEditLeft = 6, kRichEditTop = 7, kRichEditWidth = 644, 
 using LocalClock = std::function<LocalDateTime()>;
 LocalDateTime systemLocalTime();
 
-// The records of the program's state the editor window works on; they must
-// outlive the window. The settings are read as they are at each use. The
-// pane's own record and the hotkeys are the window's.
+// The settings the editor window works by; they must outlive the window and
+// are read as they are at each use. The pane's record and the hotkeys are
+// the window's own; a change of the transcript goes out through the
+// contentChanged command, and whoever owns the document marks it modified.
 struct EditorParts {
-  DocumentState& document;  // the window marks it modified on each change
   const EditorSettings& settings;
 };
 
@@ -141,7 +141,6 @@ class EditorWindow {
   EditorState pane_;
   HotkeyRegistration hotkeys_;
   // Null until create(): the window was never loaded.
-  DocumentState* document_ = nullptr;
   const EditorSettings* settings_ = nullptr;
   toolkit::AnimationTicket collapse_;
   EditorCommands commands_;

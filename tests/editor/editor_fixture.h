@@ -29,6 +29,8 @@ class EditorFixture {
   // two seconds for the X server when it goes away; the tests that only send
   // messages use an unmanaged one.
   enum class Owner { Unmanaged, Managed };
+  // Each change of the transcript marks state() modified, as the program
+  // does, before `commands.contentChanged` runs.
   explicit EditorFixture(editor::EditorCommands commands = {}, editor::LocalClock clock = {},
                          Owner kind = Owner::Unmanaged);
   ~EditorFixture();

@@ -1,0 +1,342 @@
+// The program core over the fake engine and the real editor window: every
+// route of a command reaches the same place, the windows hear of every
+// change, names that GBK cannot hold survive a restart, lecture mode
+// follows the position, the resume positions, network opens that supersede
+// each other, and an engine that fails every call. No sound server.
+#include "core/core.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/play_history_file.h"
+#include "editor/hotkey_table.h"
+#include "editor_fixture.h"
+#include "platform/files.h"
+#include "platform/ui_thread.h"
+#include "support/fake_engine.h"
+#include "support/message_pump.h"
+#include "temp_dir.h"
+
+namespace zelvo::core {
+namespace {
+
+using namespace std::chrono_literals;
+using audio::StreamState;
+
+class UiQueue {
+ public:
+  UiQueue() { platform::startUiTaskQueue(); }
+  ~UiQueue() { platform::stopUiTaskQueue(); }
+};
+
+// Answers the core's questions from a script and counts the windows opened.
+class ScriptedWindows final : public CoreWindows {
+ public:
+  std::optional<std::filesystem::path> chooseAudioFile() override { return audioChoice; }
+  std::optional<std::string> chooseOpenDocumentPath() override { return openChoice; }
+  std::optional<std::string> chooseSaveDocumentPath() override { return saveChoice; }
+  int showMessageBox(const std::string& text, const std::string&, int, int) override {
+    boxes.push_back(text);
+    return answer;
+  }
+  void showSettingsWindow() override { ++settingsWindows; }
+  void showPaletteWindow() override { ++paletteWindows; }
+
+  std::optional<std::filesystem::path> audioChoice;
+  std::optional<std::string> openChoice, saveChoice;
+  int answer = 6;  // 否
+  std::vector<std::string> boxes;
+  int settingsWindows = 0, paletteWindows = 0;
+};
+
+class RecordingObserver final : public CoreObserver {
+ public:
+  void playingShown(bool pausePictures) override { playing.push_back(pausePictures); }
+  void speedShown(int step) override { speeds.push_back(step); }
+  void positionShown(const std::string& text) override { positions.push_back(text); }
+  void lengthShown(const std::string& text) override { lengths.push_back(text); }
+  void captionShown(const std::string& caption) override { captions.push_back(caption); }
+  void streamOpened(const std::string& source) override { opened.push_back(source); }
+  void streamEnded() override { ++ended; }
+  void tipDue() override { ++tips; }
+  void noticeShown(const std::string& text) override { notices.push_back(text); }
+  void lectureMessageShown(const std::string& text) override { lectureMessages.push_back(text); }
+  void lectureModeShown(bool on) override { lectureModes.push_back(on); }
+  void addressOpening(bool busy) override { addressBusy.push_back(busy); }
+  void historyLoaded(const std::vector<history::HistoryRow>& rows) override { historyRows = rows; }
+  void historyRowAdded(const history::HistoryRow& row) override { historyRows.push_back(row); }
+  void historyRowDeleted(int row) override { historyRows.erase(historyRows.begin() + (row - 1)); }
+  void historyCleared() override { historyRows.clear(); }
+  void documentShown(const std::string& path, bool modified) override { documents.push_back({path, modified}); }
+  void editorPaneShown(bool collapsed) override { panes.push_back(collapsed); }
+
+  std::vector<bool> playing;
+  std::vector<int> speeds;
+  std::vector<std::string> positions, lengths, captions, opened, notices, lectureMessages;
+  int ended = 0, tips = 0;
+  std::vector<bool> lectureModes, addressBusy, panes;
+  std::vector<history::HistoryRow> historyRows;
+  std::vector<std::pair<std::string, bool>> documents;
+};
+
+std::filesystem::path recording(const std::string& utf8Name) { return files::fromUtf8("D:\\录音\\" + utf8Name); }
+
+class CoreTest : public ::testing::Test {
+ protected:
+  CoreTest() { engine.addFile(kLong, {.seconds = 60, .rate = 22050}); }
+  ~CoreTest() override { stop(); }
+
+  // A run of the program: a core over the same folder, the history's rows
+  // read as start-up reads them.
+  void start(const Options& options = {}) {
+    stop();
+    core = std::make_unique<Core>(
+        CoreParts{.engine = engine, .editor = fixture.window(), .windows = windows, .home = home.path(),
+                  .post = platform::postToUiThread},
+        options);
+    core->subscribe(observer);
+    fixture.window().setCommands(core->editorCommands());
+    core->loadPlayHistory(history::readPlayHistory(historyFile()));
+    core->loadPlayPositions();
+    core->startAutosave();
+  }
+  void stop() {
+    if (!core) return;
+    core->unsubscribe(observer);
+    core.reset();
+  }
+  std::filesystem::path historyFile() const { return home.path() / L"播放历史.txt"; }
+  StreamState state() { return engine.isActive(core->playback().currentStream); }
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    return test::pumpUntil(done, timeout);
+  }
+
+  const std::filesystem::path kLong = recording("long.wav");
+  UiQueue queue;
+  test::TempDir home;
+  test::EditorFixture fixture;
+  test::FakeEngine engine;
+  ScriptedWindows windows;
+  RecordingObserver observer;
+  std::unique_ptr<Core> core;
+};
+
+std::size_t hotkeySlot(editor::HotkeyCommand command) {
+  for (std::size_t i = 0; i < editor::kHotkeyTable.size(); ++i)
+    if (editor::kHotkeyTable[i].command == command) return i;
+  return 0;
+}
+
+TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
+  start();
+  windows.audioChoice = kLong;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_EQ(state(), StreamState::Playing);
+  EXPECT_EQ(observer.opened, std::vector<std::string>{files::toUtf8(kLong)});
+  EXPECT_EQ(observer.playing, std::vector<bool>{true});
+  EXPECT_EQ(observer.lengths, std::vector<std::string>{"01:00"});
+
+  // The play button, F4 through the editor's hotkey, and the editor's own
+  // hook: each toggles once.
+  core->execute(command::TogglePlayPause{});
+  EXPECT_EQ(state(), StreamState::Paused);
+  const int f4 = fixture.hotkeys().hotkeyIds[hotkeySlot(editor::HotkeyCommand::TogglePlayPause)];
+  ASSERT_NE(f4, 0);
+  fixture.window().dispatchHotkey(f4);
+  EXPECT_EQ(state(), StreamState::Playing);
+  fixture.window().commands().togglePlayPause();
+  EXPECT_EQ(state(), StreamState::Paused);
+  EXPECT_EQ(observer.playing, (std::vector<bool>{true, false, true, false}));
+
+  // The speed keys and the speed button, the seek bar, a clicked marker.
+  core->execute(command::StepSpeed{true});
+  core->execute(command::CycleSpeed{});
+  EXPECT_EQ(observer.speeds, (std::vector<int>{10, 11, 10}));
+  EXPECT_TRUE(core->execute(command::SeekToPercent{50}));
+  EXPECT_EQ(observer.positions.back(), "00:30");
+  EXPECT_TRUE(fixture.window().commands().seekToSeconds(12));
+  EXPECT_EQ(observer.positions.back(), "00:12");
+  EXPECT_FALSE(core->execute(command::SeekToSeconds{600}));
+
+  // Window commands arrive here too, and go to the windows.
+  core->execute(command::ShowSettingsWindow{});
+  core->execute(command::ShowPaletteWindow{});
+  core->execute(command::CollapseEditor{});
+  core->execute(command::ExpandEditor{});
+  EXPECT_EQ(windows.settingsWindows, 1);
+  EXPECT_EQ(windows.paletteWindows, 1);
+  EXPECT_EQ(observer.panes, (std::vector<bool>{true, false}));
+}
+
+// Recordings named with characters GBK cannot hold are kept in the history
+// file (then written as UTF-8) and open again from it after a restart, by
+// the very name the dialog gave.
+TEST_F(CoreTest, NamesGbkCannotHoldSurviveARestartAndReplayFromTheHistory) {
+  const std::filesystem::path names[] = {
+      recording("인터뷰 2026.mp3"), recording("Ärztin Gespräch.wav"), recording("Peña.flac"),
+      recording("录音😀.m4a"),       recording("会议 – 2026.mp3"),
+      recording(std::string(200, 'x') + "采访.mp3"),
+  };
+  start();
+  for (const auto& name : names) {
+    engine.addFile(name);
+    windows.audioChoice = name;
+    ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+    ASSERT_EQ(state(), StreamState::Playing) << files::toUtf8(name);
+  }
+  ASSERT_EQ(observer.historyRows.size(), std::size(names));
+  ASSERT_TRUE(core->prepareExit());
+
+  start();  // the next run
+  ASSERT_EQ(observer.historyRows.size(), std::size(names));
+  for (int row = 1; row <= static_cast<int>(std::size(names)); ++row) {
+    const std::filesystem::path& name = names[row - 1];
+    SCOPED_TRACE(files::toUtf8(name));
+    EXPECT_EQ(observer.historyRows[row - 1].text, files::toUtf8(name));
+    const int tips = observer.tips;
+    ASSERT_TRUE(core->execute(command::ReplayHistoryEntry{row}));
+    ASSERT_TRUE(pumpUntil([&] { return observer.tips == tips + 1; }));
+    EXPECT_EQ(engine.lastFileOpened(), name);
+    EXPECT_EQ(state(), StreamState::Playing);
+  }
+  EXPECT_EQ(observer.historyRows.size(), std::size(names));  // replays add no row
+  EXPECT_FALSE(core->execute(command::ReplayHistoryEntry{99}));
+}
+
+TEST_F(CoreTest, TheTickFollowsThePositionAndLectureModeFollowsTheTick) {
+  start();
+  fixture.setText("开场\r\n【00:05】第一段\r\n【00:20】第二段\r\n");
+  // Without a recording lecture mode says so and stays off.
+  core->execute(command::ToggleLectureMode{});
+  EXPECT_FALSE(core->lecture().lectureModeOn);
+  ASSERT_EQ(windows.boxes.size(), 1u);
+
+  windows.audioChoice = kLong;
+  core->execute(command::OpenAudioFile{});
+  core->execute(command::ToggleLectureMode{});
+  EXPECT_EQ(observer.lectureModes, (std::vector<bool>{false, true}));
+  ASSERT_TRUE(core->lecture().lectureModeOn);
+  // The tick runs on the program's own clock and shows where the engine is.
+  const int ticks = core->ticks();
+  engine.advance(6);
+  ASSERT_TRUE(pumpUntil([&] { return core->positionText() == "00:06"; }));
+  EXPECT_GT(core->ticks(), ticks);
+  // The follower passed 【00:05】 and names the marker it waits for.
+  ASSERT_TRUE(pumpUntil([&] {
+    return !observer.lectureMessages.empty() && observer.lectureMessages.back().find("00:20") != std::string::npos;
+  }));
+  // The end of the recording switches lecture mode off.
+  engine.advance(60);
+  ASSERT_TRUE(pumpUntil([&] { return observer.ended == 1; }));
+  EXPECT_FALSE(core->lecture().lectureModeOn);
+  EXPECT_EQ(observer.lectureModes.back(), false);
+  EXPECT_EQ(core->positionText(), "");
+}
+
+TEST_F(CoreTest, WhereARecordingWasLeftIsWhereTheNextStartResumes) {
+  Options options;
+  options.resumeAtStart = true;
+  options.autoRewindSeconds = 2;
+  start(options);
+  windows.audioChoice = kLong;
+  core->execute(command::OpenAudioFile{});
+  core->execute(command::SeekToSeconds{20});
+  core->execute(command::TogglePlayPause{});
+  ASSERT_TRUE(core->prepareExit());
+
+  start(options);
+  core->recoverAndResume();
+  EXPECT_TRUE(core->recoveryChecked());
+  ASSERT_EQ(state(), StreamState::Paused);
+  EXPECT_EQ(core->positionText(), "00:20");
+  EXPECT_TRUE(observer.historyRows.size() == 1);  // the resume adds no row
+  // Resuming rewinds by the option.
+  core->execute(command::TogglePlayPause{});
+  EXPECT_EQ(engine.getPosition(core->playback().currentStream), 18.0);
+}
+
+TEST_F(CoreTest, ANewerAddressSupersedesTheOpensBeforeIt) {
+  start();
+  const std::string slow = "http://127.0.0.1:1/slow.mp3", fast = "http://127.0.0.1:1/fast.mp3";
+  engine.addAddress(slow, {.seconds = 30, .download = {{1000}, {1000}}});
+  engine.addAddress(fast, {.seconds = 30, .download = {{1000}, {1000}}});
+  std::mutex mutex;
+  std::condition_variable released;
+  bool letGo = false;
+  engine.onAddressOpen([&](const std::string& address) {
+    if (address != slow) return;
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return letGo; });
+  });
+  for (int i = 0; i < 3; ++i) core->execute(command::PlayNetworkAddress{slow});
+  core->execute(command::PlayNetworkAddress{fast});
+  ASSERT_TRUE(pumpUntil([&] { return observer.tips == 1; }));
+  EXPECT_EQ(observer.opened, std::vector<std::string>{fast});
+  EXPECT_EQ(observer.addressBusy, (std::vector<bool>{true, false}));
+  {
+    std::lock_guard lock(mutex);
+    letGo = true;
+  }
+  released.notify_all();
+  ASSERT_TRUE(pumpUntil([&] { return core->networkAudio().runningThreads() == 0; }));
+  EXPECT_EQ(engine.streamsOpen(), 1);
+  EXPECT_EQ(observer.tips, 1);
+}
+
+TEST_F(CoreTest, AnEngineThatFailsEveryCallLeavesNothingPlayingAndNothingBroken) {
+  engine.failEveryCall(true);
+  start();
+  windows.audioChoice = kLong;
+  EXPECT_TRUE(core->execute(command::OpenAudioFile{}));
+  EXPECT_EQ(observer.tips, 1);
+  EXPECT_TRUE(observer.opened.empty());
+  EXPECT_TRUE(observer.historyRows.empty());
+  const Command commands[] = {command::TogglePlayPause{}, command::SeekBackward{}, command::SeekForward{},
+                              command::CycleSpeed{},      command::StepSpeed{},    command::SeekToPercent{40},
+                              command::SeekToSeconds{3},  command::HoldToPlay{},   command::ToggleLectureMode{},
+                              command::DeleteHistoryEntry{1}, command::ReplayHistoryEntry{1}};
+  for (const Command& c : commands) EXPECT_FALSE(core->execute(c)) << c.index();
+  EXPECT_TRUE(observer.playing.empty());
+  EXPECT_EQ(core->playback().currentStream, 0u);
+}
+
+TEST_F(CoreTest, TheDocumentsNameAndModifiedFlagAreShown) {
+  start();
+  fixture.setText("受访者：你好");
+  ASSERT_FALSE(observer.documents.empty());
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true}));
+  const std::string path = files::toUtf8(home.path() / L"访谈 Peña.rtf");
+  windows.saveChoice = path;
+  EXPECT_TRUE(core->execute(command::SaveDocumentAs{}));
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{path, false}));
+  // And read back under the same name.
+  fixture.setText("");
+  windows.answer = 6;  // 否: discard the change
+  windows.openChoice = path;
+  core->execute(command::OpenDocument{});
+  EXPECT_EQ(fixture.text().text(), "受访者：你好");
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{path, false}));
+}
+
+TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {
+  start();
+  fixture.window().registerHotkeys();
+  const std::size_t playSlot = hotkeySlot(editor::HotkeyCommand::TogglePlayPause);
+  const int before = fixture.hotkeys().hotkeyIds[playSlot];
+  Options options;
+  options.autoRewindSeconds = 3;
+  options.keyBindings = {{"play_pause", "F13"}};
+  core->execute(command::ApplyOptions{options});
+  EXPECT_EQ(core->playback().autoRewindSeconds, 3);
+  // Registered again with the new key: new identifiers.
+  EXPECT_NE(fixture.hotkeys().hotkeyIds[playSlot], before);
+  EXPECT_EQ(fixture.hotkeys().bindings.chord(playSlot).virtualKey, 0x7Cu);  // VK_F13
+}
+
+}  // namespace
+}  // namespace zelvo::core

@@ -27,6 +27,8 @@ struct HotkeyState {
   // The keys the table's commands and hold-to-play are registered with.
   KeyBindings bindings;
   int holdToPlayId = 0;       // 0 while hold-to-play is not registered
+  // The extra bindings' identifiers, in the order of kExtraBindings.
+  std::array<int, kExtraBindingCount> extraIds{};
   bool holdingToPlay = false;  // its key is down: playback runs until it is let go
 };
 

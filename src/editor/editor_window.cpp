@@ -123,6 +123,8 @@ void EditorWindow::releaseHotkeys() { hotkeys_.releaseHotkeys(); }
 void EditorWindow::dispatchHotkey(int id) {
   const HotkeyState& hotkeys = hotkeys_.state();
   if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
+  for (std::size_t i = 0; id != 0 && i < kExtraBindingCount; ++i)
+    if (hotkeys.extraIds[i] == id) return runHotkeyAction({kExtraBindings[i].command, kExtraBindings[i].argument});
   const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
   if (const auto action = resolveHotkey(hotkeys.hotkeyIds, id, options, keyState_)) {
     runHotkeyAction(*action);

@@ -34,6 +34,7 @@ void HotkeyRegistration::registerHotkeys() {
   };
   for (std::size_t i = 0; i < kHotkeyTable.size(); ++i) state_.hotkeyIds[i] = registerChord(state_.bindings.chord(i));
   state_.holdToPlayId = registerChord(state_.bindings.chord(kHoldToPlaySlot));
+  for (std::size_t i = 0; i < kExtraBindingCount; ++i) state_.extraIds[i] = registerChord(state_.bindings.chord(kFirstExtraSlot + i));
   state_.hotkeysRegistered = true;
 }
 
@@ -44,6 +45,10 @@ void HotkeyRegistration::releaseHotkeys() {
   }
   if (state_.holdToPlayId != 0 && target_) UnregisterHotKey(target_, state_.holdToPlayId);
   state_.holdToPlayId = 0;
+  for (int& id : state_.extraIds) {
+    if (id != 0 && target_) UnregisterHotKey(target_, id);
+    id = 0;
+  }
   state_.hotkeysRegistered = false;
 }
 

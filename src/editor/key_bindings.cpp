@@ -14,7 +14,7 @@ struct SlotText {
 };
 
 // In the order of the hotkey table, then hold to play.
-constexpr std::array<SlotText, kBindingTotal> kSlots{{
+constexpr std::array<SlotText, kFirstExtraSlot> kSlots{{
     {"play_pause", "播放/暂停"},
     {"seek_back", "后退5秒"},
     {"seek_forward", "前进5秒"},
@@ -154,19 +154,29 @@ std::optional<KeyChord> parseChord(std::string_view text) {
   }
 }
 
+const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{};
+
 KeyBindings::KeyBindings() { resetToDefaults(); }
 
 KeyChord KeyBindings::defaultChord(std::size_t slot) {
-  if (slot >= kHotkeyTotal) return {};
-  return {kHotkeyTable[slot].virtualKey, kHotkeyTable[slot].modifiers};
+  if (slot < kHotkeyTotal) return {kHotkeyTable[slot].virtualKey, kHotkeyTable[slot].modifiers};
+  if (slot >= kFirstExtraSlot && slot < kBindingTotal) return kExtraBindings[slot - kFirstExtraSlot].defaultChord;
+  return {};
 }
 
-std::string_view KeyBindings::nameOf(std::size_t slot) { return slot < kBindingTotal ? kSlots[slot].name : ""; }
-std::string_view KeyBindings::labelOf(std::size_t slot) { return slot < kBindingTotal ? kSlots[slot].label : ""; }
+std::string_view KeyBindings::nameOf(std::size_t slot) {
+  if (slot < kFirstExtraSlot) return kSlots[slot].name;
+  return slot < kBindingTotal ? kExtraBindings[slot - kFirstExtraSlot].name : "";
+}
+
+std::string_view KeyBindings::labelOf(std::size_t slot) {
+  if (slot < kFirstExtraSlot) return kSlots[slot].label;
+  return slot < kBindingTotal ? kExtraBindings[slot - kFirstExtraSlot].label : "";
+}
 
 std::optional<std::size_t> KeyBindings::slotNamed(std::string_view name) {
   for (std::size_t i = 0; i < kBindingTotal; ++i)
-    if (name == kSlots[i].name) return i;
+    if (name == nameOf(i)) return i;
   return std::nullopt;
 }
 
@@ -175,7 +185,7 @@ static bool isFixed(std::size_t slot) { return slot < kHotkeyTotal && kHotkeyTab
 std::vector<BindingInfo> KeyBindings::list() const {
   std::vector<BindingInfo> out;
   for (std::size_t i = 0; i < kBindingTotal; ++i)
-    out.push_back({kSlots[i].name, kSlots[i].label, chords_[i], isFixed(i)});
+    out.push_back({std::string(nameOf(i)), std::string(labelOf(i)), chords_[i], isFixed(i)});
   return out;
 }
 
@@ -188,12 +198,12 @@ std::optional<std::size_t> KeyBindings::slotOf(const KeyChord& chord) const {
 
 BindResult KeyBindings::bind(std::size_t slot, const KeyChord& chord) {
   if (slot >= kBindingTotal) return {false, "没有这一项"};
-  if (isFixed(slot)) return {false, std::string("「") + kSlots[slot].label + "」的按键不能更改"};
+  if (isFixed(slot)) return {false, "「" + std::string(labelOf(slot)) + "」的按键不能更改"};
   if (!chord.bound() || chord.virtualKey == 0 || chord.virtualKey > 0xFE || isModifierOrMouse(chord.virtualKey))
     return {false, "请按一个键（可加Ctrl、Alt、Shift）"};
   const std::optional<std::size_t> owner = slotOf(chord);
   if (owner && *owner != slot)
-    return {false, formatChord(chord) + " 已用于「" + kSlots[*owner].label + "」，请先更改那一项"};
+    return {false, formatChord(chord) + " 已用于「" + std::string(labelOf(*owner)) + "」，请先更改那一项"};
   chords_[slot] = chord;
   return {true, {}};
 }
@@ -210,7 +220,7 @@ void KeyBindings::resetToDefaults() {
 std::vector<std::pair<std::string, std::string>> KeyBindings::changes() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (std::size_t i = 0; i < kBindingTotal; ++i)
-    if (chords_[i] != defaultChord(i)) out.emplace_back(kSlots[i].name, formatChord(chords_[i]));
+    if (chords_[i] != defaultChord(i)) out.emplace_back(std::string(nameOf(i)), formatChord(chords_[i]));
   return out;
 }
 

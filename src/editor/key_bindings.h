@@ -6,6 +6,7 @@
 // No <windows.h>: virtual keys and modifiers are the platform's numbers.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,9 +32,25 @@ std::string formatChord(const KeyChord& chord);
 // unknown name, a key number outside 1..254, a modifier key as the key).
 std::optional<KeyChord> parseChord(std::string_view text);
 
-// The slot after the table's 31: hold to play.
+// Keys of the program's own commands beyond the table's 31 and hold to
+// play: each has a stable name for the options file, a label for the keys
+// page, a default chord (unbound when empty) and the command it runs. A new
+// command with a key is one row of kExtraBindings (key_bindings.cpp) and a
+// case where the editor window runs its command.
+struct ExtraBinding {
+  const char* name;
+  const char* label;
+  KeyChord defaultChord;
+  HotkeyCommand command;
+  int argument = 0;
+};
+inline constexpr std::size_t kExtraBindingCount = 0;
+extern const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings;
+
+// The slot after the table's 31: hold to play; then the extra bindings.
 inline constexpr std::size_t kHoldToPlaySlot = kHotkeyTotal;
-inline constexpr std::size_t kBindingTotal = kHotkeyTotal + 1;
+inline constexpr std::size_t kFirstExtraSlot = kHotkeyTotal + 1;
+inline constexpr std::size_t kBindingTotal = kFirstExtraSlot + kExtraBindingCount;
 
 struct BindingInfo {
   std::string name;   // stable, for the options file: "play_pause", "hold_to_play"

@@ -1,10 +1,6 @@
 #include "app/main_window_controls.h"
 
-#include <commdlg.h>
-#include <shlobj.h>
-
 #include <algorithm>
-#include <cwchar>
 
 #include "app/appearance.h"
 #include "app/options_page.h"
@@ -100,12 +96,6 @@ int clockSeconds(const std::string& text) {
   } catch (...) {
     return -1;
   }
-}
-
-std::wstring desktopFolder() {
-  wchar_t path[MAX_PATH] = L"";
-  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path))) return path;
-  return L"";
 }
 
 // The address box's first text: what to type there, with an example.
@@ -259,21 +249,14 @@ void MainWindowControls::onHistoryDoubleClick(int row) {
 // --- what the core asks ----------------------------------------------------------
 
 std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
-  const std::wstring folder = desktopFolder();
-  OPENFILENAMEW ofn{};
-  std::wstring file(32768, L'\0');
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = hwnd_;
-  ofn.lpstrFilter = L"所有文件(*.*)\0*.*\0\0";
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = L"选择要打开的音频文件";
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!platform::getOpenFileName(&ofn)) return std::nullopt;
+  platform::FileChoice choice;
+  choice.title = L"选择要打开的音频文件";
+  choice.filters = {{L"所有文件(*.*)", L"*.*"}};
+  choice.initialFolder = platform::desktopFolder();
   // The name as the system gave it, UTF-16 all the way to the audio library.
-  file.resize(std::wcslen(file.c_str()));
-  return std::filesystem::path(file);
+  const std::optional<platform::ChosenFile> chosen = platform::chooseFile(hwnd_, choice);
+  if (!chosen) return std::nullopt;
+  return chosen->path;
 }
 
 std::optional<std::string> MainWindowControls::chooseOpenDocumentPath() {

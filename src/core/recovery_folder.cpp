@@ -1,11 +1,11 @@
 #include "core/recovery_folder.h"
 
-#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
 #include <system_error>
 
+#include "platform/file_dialog.h"
 #include "platform/files.h"
 
 namespace zelvo {
@@ -34,10 +34,10 @@ std::wstring runName() {
   return name;
 }
 
-std::filesystem::path localAppDataFolder() {
-  wchar_t path[MAX_PATH] = L"";
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path)) || !path[0]) return {};
-  return std::filesystem::path(path) / L"Zelvo" / L"recovery";
+std::filesystem::path localRecoveryFolder() {
+  const std::filesystem::path local = platform::localAppDataFolder();
+  if (local.empty()) return {};
+  return local / L"Zelvo" / L"recovery";
 }
 
 bool isCopyName(const std::filesystem::path& file) {
@@ -56,7 +56,7 @@ bool lastWriteOf(const std::filesystem::path& file, FILETIME& time) {
 
 std::vector<std::filesystem::path> recoveryFolders(const std::filesystem::path& executableDirectory) {
   std::vector<std::filesystem::path> folders{executableDirectory / L"recovery"};
-  if (std::filesystem::path local = localAppDataFolder(); !local.empty()) folders.push_back(local);
+  if (std::filesystem::path local = localRecoveryFolder(); !local.empty()) folders.push_back(local);
   return folders;
 }
 

@@ -1,7 +1,5 @@
 #include "editor/documents.h"
 
-#include <commdlg.h>
-
 #include "editor/document_rules.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
@@ -25,39 +23,28 @@ bool canOpenForWriting(const std::string& path) {
   return static_cast<bool>(file);
 }
 
-// "name|pattern|name|pattern" in the dialog's form: NUL-separated, two NULs
-// at the end.
-std::wstring dialogFilter(std::wstring_view pairs) {
-  std::wstring filter(pairs);
-  for (wchar_t& c : filter)
-    if (c == L'|') c = L'\0';
-  filter.append(2, L'\0');
-  return filter;
+// The dialog's answer as the document's path. A name the program's text
+// cannot hold (a lone UTF-16 surrogate, which no name should have) would be
+// written as another file: it is refused like a cancel.
+std::optional<std::string> documentPath(const std::optional<platform::ChosenFile>& chosen) {
+  if (!chosen) return std::nullopt;
+  std::string path = files::toUtf8(chosen->path);
+  if (files::fromUtf8(path) != chosen->path) return std::nullopt;
+  return path;
 }
 
 std::optional<std::string> runFileDialog(HWND owner, bool save) {
-  wchar_t file[32768] = L"";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  std::wstring title, filter;
+  platform::FileChoice choice;
+  choice.save = save;
   if (save) {
-    title = L"另存为";
-    filter = dialogFilter(L"RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt");
-    ofn.lpstrDefExt = L"RTF";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    choice.title = L"另存为";
+    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"}, {L"文本文件(*.txt)", L"*.txt"}};
+    choice.defaultExtension = L"RTF";
   } else {
-    title = L"请输入欲打开文档的文件名:";
-    filter = dialogFilter(L"RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    choice.title = L"请输入欲打开文档的文件名:";
+    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"}, {L"文本文件(*.txt)", L"*.txt"}, {L"所有文件(*.*)", L"*.*"}};
   }
-  ofn.lpstrTitle = title.c_str();
-  ofn.lpstrFilter = filter.c_str();
-  const BOOL chosen = save ? platform::getSaveFileName(&ofn) : platform::getOpenFileName(&ofn);
-  if (!chosen || file[0] == L'\0') return std::nullopt;
-  return text::narrow(file);
+  return documentPath(platform::chooseFile(owner, choice));
 }
 
 }  // namespace

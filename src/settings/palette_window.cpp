@@ -1,7 +1,5 @@
 #include "settings/palette_window.h"
 
-#include <commdlg.h>
-#include <shlobj.h>
 #include <windowsx.h>
 
 #include <cstdint>
@@ -22,26 +20,14 @@ constexpr int kHueX = 17, kHueY = 34;
 constexpr int kSwatchX = 17, kSwatchY = 143;
 constexpr wchar_t kPaletteProperty[] = L"Zelvo.Palette";
 
-std::wstring desktopFolder() {
-  wchar_t path[MAX_PATH] = L"";
-  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path))) return path;
-  return L"";
-}
-
 std::optional<std::filesystem::path> chooseWithDialog(HWND owner) {
-  wchar_t file[32768] = L"";
-  const std::wstring folder = desktopFolder();
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = L"图片文件(*.jpg;*.png;*.bmp;*.gif)\0*.jpg;*.png;*.bmp;*.gif\0\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = static_cast<DWORD>(std::size(file));
-  ofn.lpstrTitle = L"选择一张图片做为皮肤背景";
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!platform::getOpenFileName(&ofn) || file[0] == 0) return std::nullopt;
-  return std::filesystem::path(file);
+  platform::FileChoice choice;
+  choice.title = L"选择一张图片做为皮肤背景";
+  choice.filters = {{L"图片文件(*.jpg;*.png;*.bmp;*.gif)", L"*.jpg;*.png;*.bmp;*.gif"}};
+  choice.initialFolder = platform::desktopFolder();
+  const std::optional<platform::ChosenFile> chosen = platform::chooseFile(owner, choice);
+  if (!chosen) return std::nullopt;
+  return chosen->path;
 }
 
 // One pixel copied off the screen: GetPixel on the screen's DC is not read

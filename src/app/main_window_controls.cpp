@@ -251,7 +251,16 @@ void MainWindowControls::onHistoryDoubleClick(int row) {
 std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   platform::FileChoice choice;
   choice.title = L"选择要打开的音频文件";
-  choice.filters = {{L"所有文件(*.*)", L"*.*"}};
+  // Everything first, as always; then what the audio library plays, as the
+  // recordings and the videos (of which the sound is played) people send.
+  choice.filters = {
+      {L"所有文件(*.*)", L"*.*"},
+      {L"录音文件(*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;"
+       L"*.ac3;*.mp2;*.aif;*.aiff;*.mka)",
+       L"*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;*.ac3;*.mp2;*.aif;"
+       L"*.aiff;*.mka"},
+      {L"视频文件(*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv)",
+       L"*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv"}};
   choice.initialFolder = platform::desktopFolder();
   // The name as the system gave it, UTF-16 all the way to the audio library.
   const std::optional<platform::ChosenFile> chosen = platform::chooseFile(hwnd_, choice);

@@ -140,6 +140,42 @@ TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
   BASS_StreamFree(stream);
 }
 
+// Recordings and the sound of videos play on the device: a seek lands,
+// and from there the position only moves on, to the end of the stream.
+TEST_F(Playback, RecordingsAndVideosPlayOnFromWhereTheySeekToTheirEnd) {
+  struct Case {
+    const char* file;
+    double from;  // seconds: two or more are played
+  };
+  for (const Case& c : {Case{"speech.amr", 0.5}, Case{"speech.awb", 0.5}, Case{"speech-amr.3gp", 0.5},
+                        Case{"tone.opus", 0.25}, Case{"tone-opus.ogg", 0.25}, Case{"speech.webm", 0.5},
+                        Case{"tone.mka", 0.25}, Case{"video.mp4", 2.5}, Case{"video.m4v", 2.5},
+                        Case{"video.mov", 2.5}, Case{"video.3gp", 0.5}, Case{"video.mkv", 2.5},
+                        Case{"video.webm", 2.5}, Case{"video.avi", 2.5}, Case{"video.wmv", 2.5},
+                        Case{"video.flv", 2.5}, Case{"two-sounds.mp4", 2.5}}) {
+    SCOPED_TRACE(c.file);
+    const HSTREAM stream = open(c.file);
+    ASSERT_NE(stream, 0u);
+    const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+    startPlaying(stream);
+    const QWORD from = BASS_ChannelSeconds2Bytes(stream, c.from);
+    ASSERT_TRUE(seekWhilePlaying(stream, from));
+    QWORD last = from;
+    bool monotonic = true;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const QWORD now = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+          monotonic = monotonic && now >= last;
+          last = now;
+          return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED;
+        },
+        15000ms));
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), length);
+    BASS_StreamFree(stream);
+  }
+}
+
 TEST_F(Playback, ThousandsOfPlayAndPauseCallsLeaveItPlaying) {
   const HSTREAM stream = open("long.wav");
   startPlaying(stream);

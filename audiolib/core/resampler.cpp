@@ -36,6 +36,7 @@ bool Resampler::configure(int sourceRate, int outputRate) {
 bool Resampler::open() {
   swr_free(&context_);
   draining_ = false;
+  fed_ = false;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;  // the FFmpeg of Debian 12 takes it non-const
   if (swr_alloc_set_opts2(&context_, &stereo, AV_SAMPLE_FMT_FLT, outputRate_, &stereo, AV_SAMPLE_FMT_S16,
                           sourceRate_, 0, nullptr) < 0 ||
@@ -54,9 +55,13 @@ void Resampler::feed(const std::int16_t* stereo, std::size_t frames) {
   auto* out = reinterpret_cast<std::uint8_t*>(out_.data());
   // No room for output: it keeps the input for the takes that follow.
   swr_convert(context_, &out, 0, &in, static_cast<int>(frames));
+  fed_ = true;
 }
 
-void Resampler::drain() { draining_ = true; }
+void Resampler::drain() {
+  draining_ = true;
+  fed_ = true;
+}
 
 std::size_t Resampler::takeInto(std::int32_t* accumulator, std::size_t frames, float gain) {
   if (!context_) return 0;
@@ -80,10 +85,11 @@ std::size_t Resampler::takeInto(std::int32_t* accumulator, std::size_t frames, f
   return taken;
 }
 
-// Opened afresh: the library has no reset, and a restart is a user's
-// command, not the steady state.
+// Opened afresh: the library has no reset. Only when something went in, so
+// that a restart costs nothing for a channel that plays at the output's
+// rate; a restart is a user's command, not the steady state.
 void Resampler::clear() {
-  if (context_) open();
+  if (context_ && fed_) open();
 }
 
 }  // namespace zelvo::audiolib

@@ -50,6 +50,7 @@ class Resampler {
   int sourceRate_ = 0, outputRate_ = 0;
   double sourcePerOutput_ = 1;
   bool draining_ = false;
+  bool fed_ = false;  // since it was last opened
 };
 
 }  // namespace zelvo::audiolib

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "download.h"
@@ -12,6 +13,9 @@ constexpr std::size_t kFeedChunk = 2048;  // frames decoded per lock
 // for the feeder to work in chunks. The feeder is woken once a second of it
 // is free, so that two seconds stay decoded ahead.
 constexpr int kRingSeconds = 3;
+// The output mixes 10 ms blocks at up to 8 times the output's rate.
+constexpr int kBlockMilliseconds = 10;
+constexpr int kMaxRateRatio = 8;
 }  // namespace
 
 Channel::Channel() = default;
@@ -75,6 +79,18 @@ bool Channel::wantsFeeding() const {
   return !decodedToEnd && ringCapacity - (ringEnd - ringStart) >= ringCapacity / kRingSeconds;
 }
 
+// On the calling thread, so that the output thread never allocates for a
+// channel: room for a block's source frames at the highest speed.
+void Channel::prepareMixing(int outputRate) {
+  const std::size_t block = static_cast<std::size_t>(outputRate) * kBlockMilliseconds / 1000;
+  const std::size_t frames = block * kMaxRateRatio + 4;
+  mixScratch.assign(frames * 2, 0);
+  if (stretch) stretch->reserve(frames);
+  resampler.reserve(frames);
+  // Opened now for the file's own rate on this output, the usual case.
+  resampler.configure(rate, outputRate);
+}
+
 bool Channel::seekTo(std::int64_t frame) {
   bool ok;
   {
@@ -83,6 +99,7 @@ bool Channel::seekTo(std::int64_t frame) {
     lengthFrames = decoder->lengthFrames();
     std::lock_guard lock(ringMutex);
     ++serial;
+    ++positionSerial;
     ringStart = ringEnd;
     epochIndex = ringEnd;
     epochFrame = decoder->positionFrames();
@@ -91,6 +108,11 @@ bool Channel::seekTo(std::int64_t frame) {
   }
   feederWake.notify_all();
   return ok;
+}
+
+void Channel::holdPosition() {
+  std::lock_guard lock(ringMutex);
+  ++positionSerial;
 }
 
 std::int64_t Channel::currentPosition() {

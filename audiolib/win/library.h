@@ -23,6 +23,7 @@
 
 #include "byte_source.h"
 #include "decoder.h"
+#include "resampler.h"
 #include "time_stretch.h"
 #include "zelvo_audio_api.h"
 
@@ -73,6 +74,9 @@ struct Channel {
   std::uint64_t epochIndex = 0;
   std::int64_t epochFrame = 0;
   std::uint64_t serial = 0;  // bumped by every seek: stale decoded data is dropped
+  // Bumped by every seek, pause and stop: the caller has fixed the position,
+  // and what the output mixed or heard before is no longer counted.
+  std::uint64_t positionSerial = 0;
   bool decodedToEnd = false;
   // What has been heard, as a stream frame (what the position reports).
   std::atomic<std::int64_t> heardFrame{0};
@@ -86,6 +90,8 @@ struct Channel {
   // Made with the channel; none when SoundTouch could not be set up, and
   // then only tempo 1 is taken.
   std::unique_ptr<TimeStretch> stretch;
+  // Plays a frequency other than the output's rate at tempo 1.
+  Resampler resampler;
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;
@@ -100,19 +106,25 @@ struct Channel {
     std::uint64_t from;
     std::uint64_t to;
   };
+  // How the channel was last mixed: straight, through the resampler or
+  // through the stretch, and at what frequency and tempo.
+  struct MixMode {
+    int path = 0;
+    float frequency = 0;
+    float tempo = 0;
+    bool operator==(const MixMode&) const = default;
+  };
   std::uint64_t mixSerial = ~0ull;
-  std::uint64_t mixAt = 0;  // ring index of the next frame to mix
-  double mixFraction = 0;
-  std::int16_t mixPrevious[2] = {0, 0};
-  std::int16_t mixCurrent[2] = {0, 0};
+  std::uint64_t mixAt = 0;  // ring index the mixed output so far stands for
+  MixMode mixMode;
   std::vector<std::int16_t> mixScratch;
   std::array<Mixed, 64> mixed{};
-  // Stretched mixing: the ring index of the next frame fed to the stretch,
-  // the (fractional) ring index the output so far stands for, and whether
-  // the end of the stream has been pushed through.
-  std::uint64_t stretchFedAt = 0;
-  double stretchHeard = 0;
-  bool stretchDrained = false;
+  // Converted mixing (resampler or stretch): the ring index of the next frame
+  // fed to it, the (fractional) ring index its output so far stands for, and
+  // whether the end of the stream has been pushed through.
+  std::uint64_t convertFedAt = 0;
+  double convertHeard = 0;
+  bool convertDrained = false;
   std::size_t mixedFirst = 0;
   std::size_t mixedCount = 0;
 
@@ -123,8 +135,13 @@ struct Channel {
 
   void startFeeder();
   void shutdown();
+  // Sizes what the output thread uses; before the channel is played.
+  void prepareMixing(int outputRate);
   // Seeks the decoder and drops what was decoded ahead. Takes both locks.
   bool seekTo(std::int64_t frame);
+  // The position reads what was last heard from now until the channel is
+  // played again, which goes on from there (a pause or a stop).
+  void holdPosition();
   std::int64_t currentPosition();
   // True when the decoder has ended and everything decoded was heard.
   bool finished();

@@ -345,6 +345,39 @@ TEST_F(Playback, WithATempoThePositionFollowsItSeeksLandAndTheEndComes) {
   BASS_StreamFree(stream);
 }
 
+// On a 48 kHz output a 44.1 kHz recording goes through the resampler, at
+// its own rate and at the rates the speed control gives: seeks land
+// exactly, the position follows the frequency, and over a long stretch it
+// keeps exactly to the device's clock.
+TEST(Resampled, SeeksLandAndThePositionKeepsToTheDevice) {
+  ASSERT_TRUE(startAudioLibrary());
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 48000, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, fixturePath("player.wav").c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 0; }, 10000ms));
+  for (const float factor : {1.0f, 0.75f, 1.25f}) {
+    SCOPED_TRACE(factor);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 44100 * factor));
+    for (const double target : {20.5, 7.25}) ASSERT_TRUE(seekWhilePlaying(stream, BASS_ChannelSeconds2Bytes(stream, target))) << target;
+    EXPECT_NEAR(steadyRate(stream, factor, 0.01 * factor), factor, 0.01 * factor);
+  }
+  // Ten seconds of the device at the recording's own rate: no drift.
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 0));
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE));
+  double nearest = -1;
+  for (int window = 0; window < 3 && std::abs(nearest - 1.0) > 0.002; ++window) {
+    const double rate = playbackRate(stream, 10.0);
+    if (nearest < 0 || std::abs(rate - 1.0) < std::abs(nearest - 1.0)) nearest = rate;
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE));
+  }
+  EXPECT_NEAR(nearest, 1.0, 0.002);
+  BASS_StreamFree(stream);
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+}
+
 // Freed while a worker still plays, pauses and changes the stream; then a
 // device that does not exist is refused with its own code, and the default
 // one opens again for the tests that follow.

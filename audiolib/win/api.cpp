@@ -424,9 +424,9 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mod
     // Past the end is refused and the stream stays where it was.
     const std::int64_t length = channel->lengthFrames.load();
     if (length >= 0 && frame > length) return fail(BASS_ERROR_POSITION, FALSE);
-    const bool ok = channel->seekTo(frame);
+    channel->seekTo(frame);
     if (channel->state.load() == BASS_ACTIVE_PLAYING) restartOutput();
-    return ok ? fail(BASS_OK, TRUE) : fail(BASS_ERROR_POSITION, FALSE);
+    return fail(BASS_OK, TRUE);
   });
 }
 

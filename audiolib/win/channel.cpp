@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "download.h"
 #include "library.h"
@@ -34,7 +35,7 @@ void Channel::shutdown() {
     std::lock_guard lock(ringMutex);
     stopFeeder = true;
   }
-  feederWake.notify_all();
+  wakeFeeder();
   if (feeder.joinable()) feeder.join();
   if (downloader) downloader->join();
 }
@@ -42,12 +43,17 @@ void Channel::shutdown() {
 void Channel::feed() {
   std::vector<std::int16_t> chunk(kFeedChunk * channels);
   while (true) {
+    std::int64_t seekTarget = -1;
     {
-      std::unique_lock lock(ringMutex);
-      feederWake.wait(lock, [&] {
-        return stopFeeder || (!decodedToEnd && ringCapacity - (ringEnd - ringStart) >= kFeedChunk);
-      });
+      std::lock_guard lock(ringMutex);
+      while (!stopFeeder && pendingSeek < 0 && (decodedToEnd || ringCapacity - (ringEnd - ringStart) < kFeedChunk))
+        ringMutex.sleep(feederWake, INFINITE);
       if (stopFeeder) return;
+      seekTarget = std::exchange(pendingSeek, -1);
+    }
+    if (seekTarget >= 0) {
+      seekDecoder(seekTarget);
+      continue;
     }
     std::int64_t got = 0;
     std::uint64_t decodedSerial = 0;
@@ -75,6 +81,21 @@ void Channel::feed() {
   }
 }
 
+void Channel::seekDecoder(std::int64_t frame) {
+  std::lock_guard decoding(decoderMutex);
+  decoder->seek(frame);
+  lengthFrames = decoder->lengthFrames();
+  sourcePosition = decoder->source().position();
+  const std::int64_t landed = decoder->positionFrames();
+  std::lock_guard lock(ringMutex);
+  // Where a damaged file let it land, if not where asked (and no newer seek
+  // came): the position says so.
+  if (landed != frame && pendingSeek < 0 && ringStart == epochIndex && ringEnd == epochIndex) {
+    epochFrame = landed;
+    heardFrame = landed;
+  }
+}
+
 bool Channel::wantsFeeding() const {
   return !decodedToEnd && ringCapacity - (ringEnd - ringStart) >= ringCapacity / kRingSeconds;
 }
@@ -91,23 +112,23 @@ void Channel::prepareMixing(int outputRate) {
   resampler.configure(rate, outputRate);
 }
 
-bool Channel::seekTo(std::int64_t frame) {
-  bool ok;
+// The decoder is the feeder's: the calling thread (often the window's) only
+// drops what was decoded ahead and notes the new place, which the position
+// reads at once, and the feeder seeks the decoder before it decodes again.
+// So a seek never waits for a chunk being decoded, or for a download.
+void Channel::seekTo(std::int64_t frame) {
   {
-    std::lock_guard decoding(decoderMutex);
-    ok = decoder->seek(frame);
-    lengthFrames = decoder->lengthFrames();
     std::lock_guard lock(ringMutex);
     ++serial;
     ++positionSerial;
     ringStart = ringEnd;
     epochIndex = ringEnd;
-    epochFrame = decoder->positionFrames();
-    heardFrame = epochFrame;
+    epochFrame = frame;
+    heardFrame = frame;
     decodedToEnd = false;
+    pendingSeek = frame;
   }
-  feederWake.notify_all();
-  return ok;
+  wakeFeeder();
 }
 
 void Channel::holdPosition() {

@@ -1,12 +1,20 @@
 // Inside bass.dll: the channel record, the registry of handles, the output
 // thread and the plug-in list. Locks, from outer to inner:
 //   registry lock (handle table; held only for look-ups and list copies)
-//   Channel::decoderMutex (the decoder; held while decoding or seeking)
-//   Channel::ringMutex (the decoded samples; held only for index updates and
-//   copies of a block, never while decoding or waiting)
-// The output thread takes ring locks (and the output's command lock) for
-// copies only, allocates nothing, and never drops the last reference to a
-// channel: channels it lets go of are handed back to the calling threads.
+//   Channel::decoderMutex (the decoder; held by its feeder while decoding or
+//   seeking, and by callers only for channels that are only decoded)
+//   Channel::ringMutex (the decoded samples, the position and the pending
+//   seek; held only for index updates and copies of a block, never while
+//   decoding or waiting)
+//   the output's command lock (its command lists; held for copies only)
+// A play, pause, stop, seek or attribute call takes only the ring and
+// command locks, briefly, and never waits for the output thread or the
+// feeder: it sets the channel's new state, which the library answers from
+// at once, and wakes them. The output thread takes ring locks and its
+// command lock for copies only, allocates nothing in the steady state (a
+// speed change or a restart may open the resampler afresh), and never drops
+// the last reference to a channel: channels it lets go of are handed back to
+// the calling threads.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +32,7 @@
 #include "byte_source.h"
 #include "decoder.h"
 #include "resampler.h"
+#include "slim_lock.h"
 #include "time_stretch.h"
 #include "zelvo_audio_api.h"
 
@@ -66,7 +75,9 @@ struct Channel {
   // heard, so what the device discards on a pause, seek or speed change can
   // be mixed again. The frame at ring index epochIndex is stream frame
   // epochFrame (both set by a seek).
-  std::mutex ringMutex;
+  // Slim: the window's thread takes it for a seek or a pause, and must not
+  // wait on Wine's server for it (see slim_lock.h).
+  SlimLock ringMutex;
   std::vector<std::int16_t> ring;
   std::uint64_t ringCapacity = 0;  // frames
   std::uint64_t ringStart = 0;
@@ -95,8 +106,9 @@ struct Channel {
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;
-  std::condition_variable feederWake;
+  CONDITION_VARIABLE feederWake = CONDITION_VARIABLE_INIT;  // with ringMutex
   bool stopFeeder = false;
+  std::int64_t pendingSeek = -1;  // under ringMutex: where the feeder is to seek the decoder
 
   // Output-thread state (touched by that thread only, sized before it sees
   // the channel).
@@ -134,11 +146,14 @@ struct Channel {
   std::size_t historyAt = 0;
 
   void startFeeder();
+  // Any thread: the feeder looks again at the ring and the pending seek.
+  void wakeFeeder() { WakeAllConditionVariable(&feederWake); }
   void shutdown();
   // Sizes what the output thread uses; before the channel is played.
   void prepareMixing(int outputRate);
-  // Seeks the decoder and drops what was decoded ahead. Takes both locks.
-  bool seekTo(std::int64_t frame);
+  // Drops what was decoded ahead and has the feeder seek the decoder; the
+  // position reads `frame` from now on. Takes the ring lock only.
+  void seekTo(std::int64_t frame);
   // The position reads what was last heard from now until the channel is
   // played again, which goes on from there (a pause or a stop).
   void holdPosition();
@@ -152,6 +167,7 @@ struct Channel {
 
  private:
   void feed();
+  void seekDecoder(std::int64_t frame);
 };
 
 using ChannelPtr = std::shared_ptr<Channel>;

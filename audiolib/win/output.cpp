@@ -47,6 +47,7 @@
 
 #include "handles.h"
 #include "library.h"
+#include "slim_lock.h"
 
 namespace zelvo::audiolib {
 
@@ -371,7 +372,7 @@ class Output {
   void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
-  // Command lists, under commandMutex_ (held for copies only). Channels
+  // Command lists, under commandLock_ (held for copies only). Channels
   // leave by handle: a freed channel's address may be taken by a new one
   // before the output thread gets to the list.
   std::vector<ChannelPtr> adding;
@@ -379,6 +380,11 @@ class Output {
 
  private:
   void run(int device, int requestedRate);
+  // Any thread: the output thread works out what to do now.
+  void wake();
+  // The output thread: sleeps until woken or `milliseconds` have passed;
+  // false once it is to stop.
+  bool sleepUntilWoken(DWORD milliseconds);
   // Moves the command lists in; true when a restart was asked for.
   bool takeCommands();
   void restartDevice();
@@ -405,15 +411,18 @@ class Output {
   void rewind(Channel& channel);
   void failOver();
 
-  std::mutex commandMutex_;
-  std::condition_variable startedSignal_;  // the thread has opened the device, or failed to
+  // Guards the command lists and the flags below. The output thread sleeps
+  // on commandWake_ and callers wake it: neither side asks Wine's server.
+  SlimLock commandLock_;
+  CONDITION_VARIABLE commandWake_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE startedSignal_ = CONDITION_VARIABLE_INIT;  // the thread has opened the device, or failed to
+  bool wakeWanted_ = false;
+  bool stopWanted_ = false;
   std::vector<ChannelPtr> released_;  // let go of by the output thread; freed by the requesting thread
   bool restartWanted_ = false;
   bool running_ = false;
   bool started_ = false;
   int startError_ = BASS_OK;
-  UniqueHandle commandEvent_ = makeEvent(false);
-  UniqueHandle stopEvent_ = makeEvent(true);
   std::thread thread_;
 
   // The output thread's own state.
@@ -441,31 +450,57 @@ class Output {
 };
 
 bool Output::start(int device, int rate, int* error) {
-  if (!commandEvent_ || !stopEvent_) {
-    *error = BASS_ERROR_MEM;
-    return false;
-  }
   adding.reserve(kMaxPlaying);
   removing.reserve(kMaxPlaying);
   released_.reserve(4 * kMaxPlaying);
   thread_ = std::thread([this, device, rate] { run(device, rate); });
-  std::unique_lock lock(commandMutex_);
-  startedSignal_.wait(lock, [&] { return started_; });
-  if (startError_ != BASS_OK) {
-    lock.unlock();
+  int startError = BASS_OK;
+  {
+    std::lock_guard lock(commandLock_);
+    while (!started_) commandLock_.sleep(startedSignal_, INFINITE);
+    startError = startError_;
+  }
+  if (startError != BASS_OK) {
     thread_.join();
-    *error = startError_;
+    *error = startError;
     return false;
   }
   return true;
 }
 
 void Output::stop() {
-  SetEvent(stopEvent_.get());
+  {
+    std::lock_guard lock(commandLock_);
+    stopWanted_ = true;
+  }
+  WakeAllConditionVariable(&commandWake_);
   if (thread_.joinable()) thread_.join();
-  std::lock_guard lock(commandMutex_);
+  std::lock_guard lock(commandLock_);
   running_ = false;
-  startedSignal_.notify_all();
+}
+
+void Output::wake() {
+  {
+    std::lock_guard lock(commandLock_);
+    wakeWanted_ = true;
+  }
+  WakeConditionVariable(&commandWake_);
+}
+
+bool Output::sleepUntilWoken(DWORD milliseconds) {
+  std::lock_guard lock(commandLock_);
+  const ULONGLONG began = GetTickCount64();
+  while (!wakeWanted_ && !stopWanted_) {
+    DWORD left = INFINITE;
+    if (milliseconds != INFINITE) {
+      const ULONGLONG passed = GetTickCount64() - began;
+      if (passed >= milliseconds) break;
+      left = static_cast<DWORD>(milliseconds - passed);
+    }
+    if (!commandLock_.sleep(commandWake_, left)) break;  // timed out
+  }
+  wakeWanted_ = false;
+  return !stopWanted_;
 }
 
 // The caller never waits for the output thread: a busy machine may keep that
@@ -478,15 +513,16 @@ template <typename Change>
 void Output::request(Change change) {
   std::vector<ChannelPtr> dropped;  // destroyed after the lock is let go
   {
-    std::lock_guard lock(commandMutex_);
+    std::lock_guard lock(commandLock_);
     if (!running_) return;
     change();
     restartWanted_ = true;
+    wakeWanted_ = true;
     dropped.reserve(released_.size());
     for (ChannelPtr& channel : released_) dropped.push_back(std::move(channel));
     released_.clear();
   }
-  SetEvent(commandEvent_.get());
+  WakeConditionVariable(&commandWake_);
 }
 
 void Output::run(int device, int requestedRate) {
@@ -504,12 +540,12 @@ void Output::run(int device, int requestedRate) {
     spare_ = std::make_unique<ClockSink>(rate_);
   }
   {
-    std::lock_guard lock(commandMutex_);
+    std::lock_guard lock(commandLock_);
     started_ = true;
     running_ = sink_ != nullptr;
     startError_ = sink_ ? BASS_OK : error;
   }
-  startedSignal_.notify_all();
+  WakeAllConditionVariable(&startedSignal_);
   if (!sink_) return;
 
   // Nothing plays yet: once the device keeps time it waits, halted, for
@@ -519,13 +555,11 @@ void Output::run(int device, int requestedRate) {
   if (sink_->held()) beginSettling();
   deviceHeld_ = sink_->held();
   while (true) {
-    HANDLE events[2] = {stopEvent_.get(), commandEvent_.get()};
     const DWORD wait = settling_ ? kSettleCheckMilliseconds
                        : idle_   ? untilRelease()
                        : starved_ ? kStarvedServiceMilliseconds
                                   : kServiceMilliseconds;
-    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, wait);
-    if (woke == WAIT_OBJECT_0) break;
+    if (!sleepUntilWoken(wait)) break;
     if (settling_) {
       // Plays wait (their positions hold) until the device keeps time.
       takeCommands();
@@ -550,7 +584,7 @@ void Output::run(int device, int requestedRate) {
 }
 
 bool Output::takeCommands() {
-  std::lock_guard lock(commandMutex_);
+  std::lock_guard lock(commandLock_);
   for (ChannelPtr& channel : adding) {
     const bool known = std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
                                    [&](const ChannelPtr& c) { return c == channel; });
@@ -667,7 +701,7 @@ DWORD Output::untilRelease() const {
 
 void Output::holdIdleDevice(DWORD milliseconds) {
   holdIdle_ = milliseconds == ZELVO_IDLE_HOLD_DEFAULT ? kHoldIdleMilliseconds : milliseconds;
-  SetEvent(commandEvent_.get());  // the output thread works out its wait again
+  wake();  // the output thread works out its wait again
 }
 
 bool Output::anyStarved() const {
@@ -793,7 +827,7 @@ void Output::hear(Channel& channel, std::int64_t played) {
     ended = channel.decodedToEnd && channel.ringStart == channel.ringEnd && channel.mixedCount == 0;
     feed = found && channel.wantsFeeding();
   }
-  if (feed) channel.feederWake.notify_one();
+  if (feed) channel.wakeFeeder();
   if (ended) {
     int expected = BASS_ACTIVE_PLAYING;
     channel.state.compare_exchange_strong(expected, BASS_ACTIVE_STOPPED);

@@ -923,9 +923,9 @@ void Output::mixStraight(Channel& channel, std::size_t frames) {
 // records say was heard.
 template <typename Converter>
 void Output::mixConverted(Channel& channel, Converter& converter, std::size_t frames) {
-  if (channel.mixSerial != channel.positionSerial) {
+  {
     std::lock_guard lock(channel.ringMutex);
-    restartMixing(channel);
+    if (channel.mixSerial != channel.positionSerial) restartMixing(channel);
   }
   const std::uint64_t from = channel.mixAt;
   const float gain = channel.volume.load() * master.load();

@@ -12,7 +12,7 @@
 //                           device kept open (K) or released and opened again (R)
 //   end T
 // With "startup D" after the file, it instead starts the library, plays the
-// tone D milliseconds later and prints for five seconds
+// tone D milliseconds later and prints for twelve seconds
 //   init T                  BASS_Init called
 //   play T                  BASS_ChannelPlay called
 //   position T P            the position P (seconds) read at T
@@ -84,7 +84,7 @@ int startup(const char* file, int delayMs) {
   say("play", nowMicroseconds());
   BASS_ChannelPlay(stream, FALSE);
   const long long start = nowMicroseconds();
-  while (nowMicroseconds() - start < 6000000) {
+  while (nowMicroseconds() - start < 12000000) {
     std::printf("position %lld %.6f\n", nowMicroseconds(), positionSeconds(stream));
     Sleep(10);
   }

@@ -1,8 +1,12 @@
 # A play started the moment bass.dll starts, beside one started two seconds
 # later, recorded from the sound server's monitor (see bench/output/run).
 # For each: play call -> first sound, the position read 2 s and 3 s after
-# the play call (what a probe of the wall clock sees), and the position read
-# as the monitor has played 3.00 s from the first sound (what was heard).
+# the play call (what a probe of the wall clock sees), and the position as
+# the monitor has played 3.00 s from the first sound (what was heard). The
+# position moves in the output's rounds (40 ms), so of the readings within
+# 100 ms of that moment the one nearest what the monitor had played then is
+# taken: a stale reading is the polling's, a position ahead of or behind
+# what is heard is in all of them.
 import os, subprocess, sys, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,10 +39,14 @@ def run(command, delay_ms):
     if first is None:
         return None
     heard_from = rec.time(first)
+    def heard_position(seconds):
+        """The position nearest what had been heard, around `seconds` heard."""
+        t = heard_from + seconds * 1e6
+        near = [(abs(p - (r - heard_from) / 1e6), p - (r - heard_from) / 1e6) for r, p in readings if abs(r - t) <= 1e5]
+        return seconds + min(near)[1] if near else float("nan")
     return {"first sound": (heard_from - play) / 1000,
             "at 2 s": position_at(play + 2e6), "at 3 s": position_at(play + 3e6),
-            "heard 3 s": position_at(heard_from + 3e6),
-            "advance": position_at(heard_from + 3e6) - position_at(heard_from)}
+            "heard 3 s": heard_position(3.0), "advance": heard_position(3.0) - heard_position(0.0)}
 
 
 def main():

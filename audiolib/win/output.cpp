@@ -507,7 +507,7 @@ bool Output::sleepUntilWoken(DWORD milliseconds) {
 // thread from running for longer than a key press may take. What the call
 // changed is already in the channel (its state, position and attributes,
 // under the channel's own locks), so the library answers from the new state
-// at once; the output thread hears of it through the event, drops what is
+// at once; the output thread is woken (no call into Wine's server), drops what is
 // queued and refills from that state as soon as it runs.
 template <typename Change>
 void Output::request(Change change) {

@@ -168,29 +168,12 @@ void PaletteWindow::createPanels() {
 
 void PaletteWindow::showModal(HWND owner) {
   if (!create(owner)) return;
-  if (owner && IsWindowEnabled(owner)) {
-    EnableWindow(owner, FALSE);
-    ownerDisabled_ = true;
-  }
-  MSG msg{};
-  while (!destroyed_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is ending: the palette goes, and the quit goes on to
-      // the loop that waits for it.
-      if (!destroyed_) DestroyWindow(window_);
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got == -1) {
-      if (!destroyed_) DestroyWindow(window_);
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  if (ownerDisabled_ && owner && IsWindow(owner)) EnableWindow(owner, TRUE);
-  ownerDisabled_ = false;
+  // The whole program waits for it, the editor pane included.
+  modal_.emplace(window_);
+  // The program ending takes the palette down; the quit goes on to the
+  // loop that waits for it.
+  if (!platform::runModalLoop([this] { return destroyed_; }) && !destroyed_) DestroyWindow(window_);
+  modal_.reset();
 }
 
 LRESULT CALLBACK PaletteWindow::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -295,8 +278,7 @@ void PaletteWindow::onClick(int controlId) {
 void PaletteWindow::onClosing() {
   // The owner comes back before the palette goes, so that it, and not some
   // other program, becomes the active window.
-  if (ownerDisabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
-  ownerDisabled_ = false;
+  if (modal_) modal_->release();
 }
 
 void PaletteWindow::onDestroyed() {

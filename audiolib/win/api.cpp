@@ -141,6 +141,27 @@ bool requireInit() {
   return g_initialised;
 }
 
+// The clean-up or the boost. The filters are set up once here, on the
+// caller's thread, so that a chain that cannot be is refused where it can be
+// answered (the output thread would only play unfiltered); the output thread
+// then makes the same chain.
+BOOL setVoiceFilter(Channel& channel, DWORD attrib, float value) {
+  VoiceFilter::Settings settings{channel.cleanup.load(), channel.boostDb.load()};
+  if (attrib == ZELVO_ATTRIB_CLEANUP) {
+    if (value != 0.0f && value != 1.0f) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    settings.cleanup = value == 1.0f;
+  } else {
+    if (!(value >= 0.0f && value <= VoiceFilter::kMaxBoostDb)) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    settings.boostDb = value;
+  }
+  if (settings.filters() && !VoiceFilter::available(settings, channel.rate, channel.channels))
+    return fail(BASS_ERROR_NOTAVAIL, FALSE);
+  const bool cleanupChanged = channel.cleanup.exchange(settings.cleanup) != settings.cleanup;
+  const bool boostChanged = channel.boostDb.exchange(settings.boostDb) != settings.boostDb;
+  if ((cleanupChanged || boostChanged) && channel.state.load() == BASS_ACTIVE_PLAYING) restartOutput();
+  return fail(BASS_OK, TRUE);
+}
+
 std::int64_t toFrames(const Channel& channel, QWORD bytes) {
   return static_cast<std::int64_t>(bytes / static_cast<QWORD>(channel.bytesPerFrame()));
 }
@@ -526,6 +547,9 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float
         if (channel->tempo.exchange(value) != value && channel->state.load() == BASS_ACTIVE_PLAYING) restartOutput();
         return fail(BASS_OK, TRUE);
       }
+      case ZELVO_ATTRIB_CLEANUP:
+      case ZELVO_ATTRIB_BOOST:
+        return setVoiceFilter(*channel, attrib, value);
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });
@@ -540,6 +564,8 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float
       case BASS_ATTRIB_VOL: *value = channel->volume; return fail(BASS_OK, TRUE);
       case BASS_ATTRIB_FREQ: *value = channel->frequency; return fail(BASS_OK, TRUE);
       case ZELVO_ATTRIB_TEMPO: *value = channel->tempo; return fail(BASS_OK, TRUE);
+      case ZELVO_ATTRIB_CLEANUP: *value = channel->cleanup ? 1.0f : 0.0f; return fail(BASS_OK, TRUE);
+      case ZELVO_ATTRIB_BOOST: *value = channel->boostDb; return fail(BASS_OK, TRUE);
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });

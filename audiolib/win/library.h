@@ -34,6 +34,7 @@
 #include "resampler.h"
 #include "slim_lock.h"
 #include "time_stretch.h"
+#include "voice_filter.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo::audiolib {
@@ -103,6 +104,12 @@ struct Channel {
   std::unique_ptr<TimeStretch> stretch;
   // Plays a frequency other than the output's rate at tempo 1.
   Resampler resampler;
+  // The voice clean-up and the boost as set; the output thread plays the
+  // ring through voiceFilter with them, before the resampler or stretch.
+  std::atomic<bool> cleanup{false};
+  std::atomic<float> boostDb{0.0f};
+  VoiceFilter voiceFilter;
+  std::vector<std::int16_t> filterFeed;  // ring frames on their way into it, as stereo
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;

@@ -161,7 +161,11 @@ void MainWindowControls::createControls(HWND hwnd) {
   right.alignment = 5;
   lengthLabel_.create(hwnd, "", 610, 100, 40, 16, right);
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
-  for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
+  // Under the lecture button and the length, over the address box.
+  voiceFilterLabel_.create(hwnd, "", 500, 122, 150, 16, right);
+  for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_, &voiceFilterLabel_})
+    label->automaticContrast(1);
+  if (core_) voiceFilterShown(core_->voiceFilter().cleanup, core_->voiceFilter().boostDb);
   createHistoryList(hwnd);
   addressBox_.create(hwnd, kAddressHint, 50, 150, 550, 20,
                      {.textColour = toolkit::argb(230, 192, 192, 192),
@@ -424,6 +428,14 @@ void MainWindowControls::speedShown(int speedStep) {
   buttons_[kSpeedButton].setImages(p.normal, p.hover, p.pressed);
 }
 
+void MainWindowControls::voiceFilterShown(bool cleanup, int boostDb) {
+  voiceCleanupShown_ = cleanup;
+  boostShown_ = boostDb;
+  std::string text = cleanup ? "人声清晰化" : "";
+  if (boostDb > 0) text += (text.empty() ? "音量 +" : "  +") + std::to_string(boostDb) + " dB";
+  if (voiceFilterLabel_.text() != text) voiceFilterLabel_.text(text);
+}
+
 void MainWindowControls::positionShown(const std::string& text) {
   if (positionLabel_.text() != text) positionLabel_.text(text);
 }
@@ -500,6 +512,8 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectTickCount: return core ? core->ticks() : 0;
     case kInspectLectureModeOn: return core && core->lecture().lectureModeOn ? 1 : 0;
     case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
+    case kInspectVoiceCleanupShown: return voiceCleanupShown_ ? 1 : 0;
+    case kInspectBoostShown: return boostShown_;
     case kInspectLectureFollowerRunning: return core && core->lectureMode().followerRunning() ? 1 : 0;
     case kInspectLectureRestartPending: return core && core->lectureMode().restartPending() ? 1 : 0;
     case kInspectHistoryRowCount: return historyList_.rowCount();

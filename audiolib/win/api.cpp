@@ -156,9 +156,11 @@ BOOL setVoiceFilter(Channel& channel, DWORD attrib, float value) {
   }
   if (settings.filters() && !VoiceFilter::available(settings, channel.rate, channel.channels))
     return fail(BASS_ERROR_NOTAVAIL, FALSE);
-  const bool cleanupChanged = channel.cleanup.exchange(settings.cleanup) != settings.cleanup;
-  const bool boostChanged = channel.boostDb.exchange(settings.boostDb) != settings.boostDb;
-  if ((cleanupChanged || boostChanged) && channel.state.load() == BASS_ACTIVE_PLAYING) restartOutput();
+  // No restart of the output: it would drop what is queued, heard as a
+  // gap (bench/cleanup). The next frames mixed take the change, faded in,
+  // behind what is queued: heard within the queue's 200 ms.
+  channel.cleanup = settings.cleanup;
+  channel.boostDb = settings.boostDb;
   return fail(BASS_OK, TRUE);
 }
 

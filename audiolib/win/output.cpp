@@ -29,9 +29,10 @@
 // Before either, ring frames go through the channel's voice filter (the
 // clean-up and the boost; untouched when both are off), which gives each
 // frame back at its own ring index: the records need nothing of it. A
-// change of its settings restarts the device like a speed change, so it is
-// heard at once; the filter goes back to what was heard from its own
-// history and fades the change in from there.
+// change of its settings does not restart the device (the dropped queue
+// would be heard as a gap): it fades in from the next frame mixed, behind
+// what is queued. A restart for anything else goes back to what was heard,
+// and the filter plays on from its own history.
 //
 // Halting the device is not enough to make a pause free: Wine's PulseAudio
 // driver keeps a timer thread and its main loop waking every period from a

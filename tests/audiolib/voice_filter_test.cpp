@@ -236,6 +236,26 @@ TEST(VoiceFilter, NoisySpeechComesOutLouderWithQuieterPauses) {
   EXPECT_NEAR(speech, -20, 5);
 }
 
+// The boost raises quiet sound by its decibels; loud sound it would push
+// past full scale is held under it by the limiter: nothing clips.
+TEST(VoiceFilter, TheBoostRaisesQuietSoundAndNothingClips) {
+  constexpr int kRate = 44100;
+  Stereo input(2 * kRate * 2);
+  for (std::size_t i = 0; i < input.size() / 2; ++i) {
+    const double amplitude = i < kRate ? 330 : 24000;  // -40 dBFS, then -2.7 dBFS
+    input[2 * i] = input[2 * i + 1] = static_cast<std::int16_t>(amplitude * std::sin(2 * M_PI * 300 * i / kRate));
+  }
+  VoiceFilter filter;
+  filter.configure(kRate, 2);
+  filter.setSettings({false, VoiceFilter::kMaxBoostDb});
+  const Stereo out = run(filter, input);
+  ASSERT_EQ(out.size(), input.size());
+  EXPECT_NEAR(rmsDb(out, kRate / 4, kRate * 3 / 4) - rmsDb(input, kRate / 4, kRate * 3 / 4), 12, 0.5);
+  const auto loudest = *std::max_element(out.begin(), out.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
+  EXPECT_LE(std::abs(loudest), 32767 * 0.9);  // the limiter's -1 dBFS
+  EXPECT_GT(rmsDb(out, kRate * 5 / 4, kRate * 7 / 4), rmsDb(input, kRate * 5 / 4, kRate * 7 / 4));
+}
+
 TEST(VoiceFilter, AChainThatCannotBeSetUpPlaysUnfiltered) {
   EXPECT_TRUE(VoiceFilter::available(kBoth, 44100, 2));
   int made = 0;

@@ -141,10 +141,16 @@ bool requireInit() {
   return g_initialised;
 }
 
-// The clean-up or the boost. The filters are set up once here, on the
-// caller's thread, so that a chain that cannot be is refused where it can be
-// answered (the output thread would only play unfiltered); the output thread
-// then makes the same chain.
+// Whether the filters of `settings` can be set up for the channel: made
+// once on the calling thread (a few ms), and remembered.
+bool filtersWork(std::atomic<int>& known, const VoiceFilter::Settings& settings, const Channel& channel) {
+  if (known.load() < 0) known = VoiceFilter::available(settings, channel.rate, channel.channels) ? 1 : 0;
+  return known.load() == 1;
+}
+
+// The clean-up or the boost. A chain that cannot be set up is refused here,
+// where it can be answered (the output thread would only play unfiltered);
+// the output thread then makes the same chain.
 BOOL setVoiceFilter(Channel& channel, DWORD attrib, float value) {
   VoiceFilter::Settings settings{channel.cleanup.load(), channel.boostDb.load()};
   if (attrib == ZELVO_ATTRIB_CLEANUP) {
@@ -154,7 +160,8 @@ BOOL setVoiceFilter(Channel& channel, DWORD attrib, float value) {
     if (!(value >= 0.0f && value <= VoiceFilter::kMaxBoostDb)) return fail(BASS_ERROR_ILLPARAM, FALSE);
     settings.boostDb = value;
   }
-  if (settings.filters() && !VoiceFilter::available(settings, channel.rate, channel.channels))
+  if ((settings.cleanup && !filtersWork(channel.cleanupWorks, {true, 0}, channel)) ||
+      (settings.boostDb > 0 && !filtersWork(channel.boostWorks, {false, VoiceFilter::kMaxBoostDb}, channel)))
     return fail(BASS_ERROR_NOTAVAIL, FALSE);
   // No restart of the output: it would drop what is queued, heard as a
   // gap (bench/cleanup). The next frames mixed take the change, faded in,

@@ -108,6 +108,10 @@ struct Channel {
   // ring through voiceFilter with them, before the resampler or stretch.
   std::atomic<bool> cleanup{false};
   std::atomic<float> boostDb{0.0f};
+  // Whether their filters can be set up for this stream: -1 not known
+  // yet, 0 no, 1 yes (found out once, by the first call that turns one on).
+  std::atomic<int> cleanupWorks{-1};
+  std::atomic<int> boostWorks{-1};
   VoiceFilter voiceFilter;
   std::vector<std::int16_t> filterFeed;  // ring frames on their way into it, as stereo
 

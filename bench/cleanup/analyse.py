@@ -120,11 +120,12 @@ def measure(work, wine, exe, mode, seconds, interval=100, tempo=1.0, source="noi
     start = first_loud(s, rec.index(play_at - 2000), len(s))
     windows = [(int(w[2]) - int(w[1]), float(w[3]), int(w[4])) for w in events if w[0] == "window"]
     switches = [(int(w[1]) + offset, int(w[2]), float(w[3])) for w in events if w[0] == "switch"]
+    calls = [int(w[4]) / 1000 for w in events if w[0] == "switch" and len(w) > 4]
     played = sum(p for _, p, _ in windows)
     cpu = sum(c for _, _, c in windows) / 1000
     end = start + int(played * RATE / tempo) if start is not None else 0
     return {"rec": rec, "start": start, "end": end, "played": played, "cpu": cpu / played if played else float("nan"),
-            "switches": switches, "gaps": gaps(s, start, end) if start is not None else []}
+            "switches": switches, "calls": calls, "gaps": gaps(s, start, end) if start is not None else []}
 
 
 def without_gaps(samples, start, end):
@@ -212,6 +213,10 @@ def run(work, wine, exe):
     print(f"  steady playback above, off and on: {len(steady) / (off['played'] + on['played']):.1f} a second,"
           f" longest {max(steady, default=0):.1f} ms (bench/output counts gaps over 3 ms the same way)")
     print(f"  the position went back {back} times")
+    taking = switching["calls"]
+    if taking:
+        print(f"  time in the call (ms; switching on sets the filters up once on the calling thread):"
+              f" median {statistics.median(taking):.2f}, longest {max(taking):.2f}")
     h = heard_after(heard)
     if h:
         print(f"  a switch heard after (ms, steady noise, at the monitor: the sound server's own latency in it):"

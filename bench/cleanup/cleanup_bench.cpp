@@ -7,8 +7,8 @@
 //   play T                BASS_ChannelPlay called
 //   window S E P C        wall span S..E, position advance P (seconds),
 //                         C microseconds of this process's CPU time meanwhile
-//   switch T S P          the clean-up set to S (0 or 1) at T; the position
-//                         (seconds) read right after
+//   switch T S P D        the clean-up set to S (0 or 1) at T, the call taking
+//                         D microseconds; the position (seconds) read right after
 //   end T
 // usage: bench_cleanup FILE off|on|switch SECONDS [interval ms] [tempo] [from seconds]
 #include <windows.h>
@@ -68,7 +68,8 @@ void switchEvery(HSTREAM stream, int seconds, int intervalMs) {
     const long long at = nowMicroseconds();
     if (!BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_CLEANUP, static_cast<float>(on)))
       std::printf("error the clean-up was refused (%d)\n", BASS_ErrorGetCode());
-    std::printf("switch %lld %d %.6f\n", at, on, positionSeconds(stream));
+    const long long took = nowMicroseconds() - at;
+    std::printf("switch %lld %d %.6f %lld\n", at, on, positionSeconds(stream), took);
     std::fflush(stdout);
     Sleep(static_cast<DWORD>(intervalMs));
   }

@@ -19,7 +19,7 @@
 #include "settings/settings_window.h"
 #include "toolkit/controls/caption_button.h"
 #include "toolkit/core/host_window.h"
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo {

@@ -13,6 +13,7 @@
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::settings {
 

@@ -22,7 +22,8 @@
 #include "toolkit/controls/text_button.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_object.h"
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo::toolkit;
 

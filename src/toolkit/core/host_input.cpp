@@ -15,8 +15,6 @@
 // bare background) starts moving the window unless drag flags bit 0 is set.
 #include <windowsx.h>
 
-#include "toolkit/controls/caption_button.h"
-#include "toolkit/controls/picture_box.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/window_animation_rules.h"
 
@@ -365,14 +363,7 @@ void HostWindow::routeMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       if (message == WM_MOUSEMOVE && h != hoveredPosition_) {
         callFor(callbacks_.mouseEnter, h);
         c = controlRecord(windowNumber_, h);
-        if (c && c->object && !c->object->tooltip().empty()) {
-          Control* target = c->object;
-          if (c->kind == kKindCaptionButton) {
-            for (const auto& button : captionButtons_)
-              if (button->controlId() == c->id) target = button.get();
-          }
-          target->showTooltip(target->tooltip());
-        }
+        if (c && c->object && !c->object->tooltip().empty()) c->object->showTooltip(c->object->tooltip());
       }
     }
   }

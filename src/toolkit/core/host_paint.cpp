@@ -14,10 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/controls/control_paint.h"
-#include "toolkit/controls/picture_box.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/text_drawing.h"
 
 namespace zelvo::toolkit {
 

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-#include "toolkit/controls/caption_button.h"
-#include "toolkit/controls/picture_box.h"
+#include "toolkit/core/caption_parts.h"
 
 namespace zelvo::toolkit {
 
@@ -96,14 +95,10 @@ void HostWindow::initSurfaces(HWND hwnd, int stretch, int fade, int alpha) {
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 
   const int m = margin();
-  for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m)) {
-    auto button = std::make_unique<CaptionButton>();
-    button->create(hwnd, place.x, place.y, place.width, place.height, place.flag);
-    captionButtons_.push_back(std::move(button));
-  }
-  if (style_ & kStyleIcon) {
-    iconControl_ = std::make_unique<PictureBox>();
-    iconControl_->create(hwnd, m + 6, m + 6, 16, 16, {}, false, false);
+  if (const CaptionParts* parts = captionParts()) {
+    for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m))
+      if (auto button = parts->makeButton(hwnd, place)) captionButtons_.push_back(std::move(button));
+    if (style_ & kStyleIcon) iconControl_ = parts->makeIcon(hwnd, m + 6, m + 6);
   }
   systemMenu_ = GetSystemMenu(hwnd, FALSE);
   setBackground();
@@ -260,7 +255,7 @@ int HostWindow::configureCaptionButton(int flag, int what, const std::variant<in
   auto it = std::find_if(captionButtons_.begin(), captionButtons_.end(),
                          [flag](const auto& button) { return button->buttonKind() == flag; });
   if (it == captionButtons_.end()) return 0;
-  CaptionButton& button = **it;
+  CaptionControl& button = **it;
   if (what == 1 && std::holds_alternative<int>(value)) {
     button.disabled(std::get<int>(value) != 0 ? 1 : 0);
   } else if (what == 2 && std::holds_alternative<std::string>(value)) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "toolkit/core/animation_clock.h"
+#include "toolkit/core/caption_control.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/edge_cache.h"
@@ -37,8 +38,6 @@
 
 namespace zelvo::toolkit {
 
-class CaptionButton;
-class PictureBox;
 class HostWindow;
 
 // Program callbacks. Those taking (hwnd, control id, control handle, kind)
@@ -169,8 +168,8 @@ class HostWindow {
   int fadeProgress() const { return fadeProgress_; }
   HWND tooltipWindow() const { return tooltipWindow_; }
   const ImageObject& skin() const { return skin_; }
-  const std::vector<std::unique_ptr<CaptionButton>>& captionButtons() const { return captionButtons_; }
-  PictureBox* iconControl() const { return iconControl_.get(); }
+  const std::vector<std::unique_ptr<CaptionControl>>& captionButtons() const { return captionButtons_; }
+  Control* iconControl() const { return iconControl_.get(); }
   WindowRecord* windowRecord() const;
   // Margin m for the current maximised state.
   int margin() const;
@@ -298,8 +297,8 @@ class HostWindow {
   SkinComposer skinComposer_;
   int clientWidth_ = 0, clientHeight_ = 0;
   HMENU systemMenu_ = nullptr;
-  std::vector<std::unique_ptr<CaptionButton>> captionButtons_;
-  std::unique_ptr<PictureBox> iconControl_;
+  std::vector<std::unique_ptr<CaptionControl>> captionButtons_;
+  std::unique_ptr<Control> iconControl_;
   // The window icon as a picture, and the icon handle it was made from.
   ImageObject iconPicture_;
   HICON iconPictureOf_ = nullptr;

@@ -50,7 +50,7 @@ std::string_view captionSpritePng() {
   return {reinterpret_cast<const char*>(zelvo_caption_sprite_png), zelvo_caption_sprite_png_size};
 }
 
-void startToolkit(int gdiplusVersion) {
+void startToolkitCore(int gdiplusVersion) {
   ToolkitGlobals& g = globals();
   if (g.started) return;
   g.started = true;

@@ -1,7 +1,7 @@
 // Toolkit start-up and the small routines the whole toolkit shares: GDI+,
 // the system version, the default font, the caption sprite, the window class
 // "Zelvo_UIHost", fonts, text conversion, string measuring and window icons.
-// startToolkit runs once on the UI thread before the first window; the
+// startToolkitCore runs once on the UI thread before the first window; the
 // globals are read-only afterwards.
 #pragma once
 
@@ -31,9 +31,10 @@ struct ToolkitGlobals {
 
 ToolkitGlobals& globals();
 
-// GDI+ start-up, system version, default font, timer interval, caption
-// sprite and the window class, in this order. A second call does nothing.
-void startToolkit(int gdiplusVersion = 1);
+// The core's share of the toolkit's start-up (toolkit/startup.h runs it):
+// GDI+, system version, default font, timer interval, caption sprite and the
+// window class, in this order. A second call does nothing.
+void startToolkitCore(int gdiplusVersion = 1);
 
 // Registers a window class; the icon defaults to the program's icon
 // resource 129 (the system application icon when there is none), the style

@@ -5,7 +5,7 @@
 // stack frame), so a box opened while another is open cannot touch the
 // first one's objects; only the owner's disabled state is shared, and it is
 // counted per owner.
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
 
 #include <algorithm>
 #include <array>

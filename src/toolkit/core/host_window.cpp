@@ -1,5 +1,6 @@
-// HostWindow: attaching and detaching, caption buttons, properties and the
-// callback setters. Painting is in host_paint.cpp, input in host_input.cpp.
+// HostWindow: attaching and detaching, caption buttons, properties, the
+// window procedure, control timers and the callback setters. Painting is in
+// host_paint.cpp; input routing in input_router.cpp.
 #include "toolkit/core/host_window.h"
 
 #include <windows.h>
@@ -8,12 +9,13 @@
 #include <algorithm>
 
 #include "toolkit/core/caption_parts.h"
+#include "toolkit/core/window_animation_rules.h"
 
 namespace zelvo::toolkit {
 
 namespace {
 constexpr wchar_t kHostProperty[] = L"addr_wnd";
-}
+}  // namespace
 
 HostWindow::HostWindow() = default;
 
@@ -121,15 +123,8 @@ void HostWindow::onDestroy(HWND hwnd) {
   fullRepaint_ = 1;
   endWindowFade(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-  keyboardFocus_ = 0;
   RemovePropW(hwnd, kHostProperty);
-  accessKeys_.clear();
-
-  hoveredPosition_ = focusedPosition_ = 0;
-  if (pressedFlag_) {
-    pressedFlag_ = pressedPosition_ = 0;
-    releaseCapture();
-  }
+  router_.reset();
 
   if (WindowRecord* record = windowRecord()) {
     while (!record->controls.empty()) {
@@ -177,14 +172,7 @@ void HostWindow::onDestroy(HWND hwnd) {
 }
 
 void HostWindow::controlRemoved(int position, int controlId) {
-  if (pressedFlag_) {
-    pressedFlag_ = 0;
-    pressedPosition_ = 0;
-    releaseCapture();
-  }
-  focusedPosition_ = positionAfterRemoval(focusedPosition_, position);
-  hoveredPosition_ = positionAfterRemoval(hoveredPosition_, position);
-  pressedPosition_ = positionAfterRemoval(pressedPosition_, position);
+  router_.controlRemoved(position);
   if (tooltipWindow_ && hwnd_) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
@@ -194,19 +182,6 @@ void HostWindow::controlRemoved(int position, int controlId) {
   }
   if (ControlRecord* record = controlRecord(windowNumber_, position); record && record->object)
     record->object->forgetTooltip();
-}
-
-void HostWindow::controlMoved(int from, int to) {
-  auto follow = [from, to](int p) {
-    if (p == 0) return 0;
-    if (p == from) return to;
-    if (from < to && p > from && p <= to) return p - 1;
-    if (to < from && p >= to && p < from) return p + 1;
-    return p;
-  };
-  focusedPosition_ = follow(focusedPosition_);
-  hoveredPosition_ = follow(hoveredPosition_);
-  pressedPosition_ = follow(pressedPosition_);
 }
 
 void HostWindow::layoutCaptionButtons(int m) {
@@ -299,6 +274,275 @@ int HostWindow::fadeSetting(std::optional<int> value) {
   if (value) record->fadeSetting = *value;
   return record->fadeSetting;
 }
+
+// ---------------------------------------------------------------------------
+// The window procedure
+
+LRESULT CALLBACK HostWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* host = static_cast<HostWindow*>(GetPropW(hwnd, kHostProperty));
+  if (!host || !host->previousProc_) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return host->handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (callbacks_.messageHook) {
+    const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
+    if (r != -1) return r;
+  }
+  // WM_DESTROY has already put the previous procedure back.
+  WNDPROC previous = previousProc_ ? previousProc_ : reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+  if (previous == &HostWindow::windowProc) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (callbacks_.messageHook) {
+    const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
+    if (r != -1) return r;
+  }
+  return 0;
+}
+
+void HostWindow::refreshWindowRect(HWND hwnd) {
+  if (WindowRecord* record = windowRecord()) GetWindowRect(hwnd, &record->windowRect);
+}
+
+LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY: {
+      leaveTracking_ = 0;
+      WNDPROC previous = previousProc_;
+      onDestroy(hwnd);
+      // The window's own procedure still hears of its end.
+      if (callbacks_.messageHook) {
+        const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
+        if (r != -1) return r;
+      }
+      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    }
+    case WM_MOVE:
+    case WM_EXITSIZEMOVE:
+      refreshWindowRect(hwnd);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+      refreshWindowRect(hwnd);
+      onSize(hwnd, LOWORD(lParam), HIWORD(lParam));
+      return zeroAfterHook(hwnd, message, wParam, lParam);
+    case WM_ACTIVATE:
+      router_.activated(wParam != 0);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_KILLFOCUS:
+      router_.keyboardFocusLost(GetActiveWindow() == hwnd);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_SETTEXT:
+      if (lParam) drawTitle(fromWide(reinterpret_cast<const wchar_t*>(lParam)), true, true);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      if (callbacks_.messageHook) {
+        const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
+        if (r != -1) return r;
+      }
+      onPaint(hwnd);
+      return 0;
+    case WM_CLOSE:
+      if (closeAnimation_ != kCloseNone || windowAnimation_) return closeWithAnimation(hwnd, wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_GETMINMAXINFO:
+      refreshWindowRect(hwnd);
+      onMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      return zeroAfterHook(hwnd, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      // A window being minimised is parked off screen instead of at the
+      // system's spot; a maximise carries the same flags but must not move.
+      if (pos && (pos->flags & 0x8000) && !(pos->flags & SWP_NOMOVE) && (pos->flags & SWP_SHOWWINDOW) && IsIconic(hwnd)) {
+        pos->x = GetSystemMetrics(SM_CXSCREEN) - pos->cx;
+        pos->y = GetSystemMetrics(SM_CYSCREEN);
+        return zeroAfterHook(hwnd, message, wParam, lParam);
+      }
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    }
+    case WM_SHOWWINDOW:
+      if (wParam) presentLayerOnShow();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: {
+      // Shown through SetWindowPos, which sends no WM_SHOWWINDOW.
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) presentLayerOnShow();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    }
+    case WM_NCCALCSIZE:
+      if (wParam == 1) return 1;  // no non-client area
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_NCACTIVATE:
+      if (wParam == 0) return 1;
+      if (IsIconic(hwnd)) return defaultProcessing(hwnd, message, wParam, lParam);
+      return 0;
+    case WM_KEYDOWN:
+      router_.keyDown(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_KEYUP:
+      router_.keyUp(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_CHAR:
+      router_.character(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+      router_.sysKeyDown(wParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_COMMAND:
+      SendMessageW(hwnd, WM_SYSCOMMAND, wParam, 0);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_TIMER:
+      onTimer(hwnd, wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+      if (!(leaveTracking_ & 1)) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        leaveTracking_ = TrackMouseEvent(&track) ? 1 : 0;
+      }
+      router_.mouseMove(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      router_.leftDown(wParam, lParam);
+      if (!attached()) return 0;
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_LBUTTONUP:
+      router_.leftUp(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+      SendMessageW(hwnd, WM_LBUTTONDOWN, input::kResentDoubleClick, lParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      router_.rightDown(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_RBUTTONUP:
+      router_.rightUp(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_MOUSEWHEEL:
+      router_.wheel(message, wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_MOUSELEAVE:
+      leaveTracking_ = 0;
+      router_.mouseLeave();
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse (a menu, a box, another program):
+      // the press ends without a click, and the control hears of it.
+      if (!input_.releasingCapture() && reinterpret_cast<HWND>(lParam) != hwnd) router_.captureLost(wParam, lParam);
+      return defaultProcessing(hwnd, message, wParam, lParam);
+    case kMsgSetAccessKey:
+      return setAccessKey(static_cast<int>(wParam), static_cast<int>(lParam));
+    case kMsgSkinImage:
+      return reinterpret_cast<LRESULT>(skin_.imageHandle());
+    case kMsgBackgroundColour:
+      return static_cast<LRESULT>(backgroundColour_);
+    default:
+      return defaultProcessing(hwnd, message, wParam, lParam);
+  }
+}
+
+void HostWindow::onMinMaxInfo(MINMAXINFO* info) {
+  if (!info) return;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int workWidth = work.right - work.left + 1, workHeight = work.bottom - work.top + 1;
+  info->ptMaxSize = {workWidth, workHeight - 1};
+  info->ptMaxPosition = {work.left, work.top};
+  info->ptMinTrackSize = {28 * captionButtonCount(style_) + ((style_ & kStyleClose) ? 11 : 0) + 40, 40};
+}
+
+// ---------------------------------------------------------------------------
+// Input: the router's operations
+
+void HostWindow::routeMouse(HWND, UINT message, WPARAM wParam, LPARAM lParam, int* hit) {
+  const int h = router_.route(message, wParam, lParam);
+  if (hit) *hit = h;
+}
+
+void HostWindow::onKeyDown(HWND, WPARAM key, LPARAM lParam) { router_.keyDown(key, lParam); }
+void HostWindow::onKeyUp(HWND, WPARAM key, LPARAM lParam) { router_.keyUp(key, lParam); }
+void HostWindow::onChar(HWND, WPARAM code, LPARAM lParam) { router_.character(code, lParam); }
+void HostWindow::onSysKeyDown(HWND, WPARAM key, LPARAM) { router_.sysKeyDown(key); }
+int HostWindow::setAccessKey(int controlId, int character) { return router_.setAccessKey(controlId, character); }
+void HostWindow::onMouseWheel(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  router_.wheel(message, wParam, lParam);
+}
+int HostWindow::trackResizeEdge(HWND, UINT message, LPARAM lParam) {
+  return router_.trackResizeEdge(message, lParam) ? 1 : 0;
+}
+int HostWindow::setFocusTo(int controlId) { return router_.setFocusTo(controlId); }
+
+// ---------------------------------------------------------------------------
+// Timers
+
+void HostWindow::onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam) {
+  if (timerId == kFadeInTimer) {
+    onFadeTick(hwnd);
+    return;
+  }
+  // The toolkit's own control timers run on the animation clock; what
+  // arrives here is a window timer the program set under a control's timer
+  // number. One for another window's number or a control that is gone
+  // would fire for nothing forever (or, after renumbering, at a stranger).
+  const int number = static_cast<short>(LOWORD(timerId));
+  const int position = HIWORD(timerId);
+  if (number != windowNumber_ || !controlRecord(number, position)) {
+    KillTimer(hwnd, timerId);
+    return;
+  }
+  if (fullRepaint_) return;
+  deliverMessage(number, position, hwnd, WM_TIMER, timerId, lParam, 1);
+}
+
+void HostWindow::startControlTimer(int controlId, unsigned milliseconds) {
+  if (!attached() || positionOfId(windowNumber_, controlId) == 0) return;
+  AnimationTicket ticket = animateEvery(milliseconds, [this, controlId] { return onControlTick(controlId); });
+  for (auto& [id, running] : controlTimers_) {
+    if (id == controlId) {
+      running = std::move(ticket);  // ends the old one, also from inside its own tick
+      return;
+    }
+  }
+  controlTimers_.emplace_back(controlId, std::move(ticket));
+}
+
+void HostWindow::stopControlTimer(int controlId) {
+  for (auto it = controlTimers_.begin(); it != controlTimers_.end(); ++it) {
+    if (it->first == controlId) {
+      // Moved out first: ending it may run nothing, but the list must be
+      // whole again before anything else looks at it.
+      AnimationTicket ending = std::move(it->second);
+      controlTimers_.erase(it);
+      return;
+    }
+  }
+}
+
+bool HostWindow::controlTimerRunning(int controlId) const {
+  for (const auto& [id, ticket] : controlTimers_)
+    if (id == controlId) return ticket.running();
+  return false;
+}
+
+bool HostWindow::onControlTick(int controlId) {
+  const int position = positionOfId(windowNumber_, controlId);
+  const ControlRecord* c = controlRecord(windowNumber_, position);
+  // A control that is gone or hidden has nothing to animate; showing it
+  // again repaints it, which starts what it needs.
+  if (!c || !c->object || !(c->visible & 1)) {
+    stopControlTimer(controlId);
+    return false;
+  }
+  // The whole-window fade holds every control still; an inactive control
+  // hears nothing until it is active again.
+  if (fullRepaint_ || !c->object->active()) return true;
+  deliverMessage(windowNumber_, position, hwnd_, WM_TIMER, controlTimerId(windowNumber_, position), 0, 1);
+  return true;  // the control stops its timer itself
+}
+
+// ---------------------------------------------------------------------------
+// Callback setters
 
 void HostWindow::setMessageHook(MessageHook hook) { callbacks_.messageHook = std::move(hook); }
 void HostWindow::setBackgroundPaintHandler(BackgroundCallback h) { callbacks_.backgroundPaint = std::move(h); }

@@ -8,7 +8,9 @@
 //   host_window.cpp  attach / detach, caption buttons, properties, callbacks
 //   host_paint.cpp   surfaces, full render, partial repaint, composeRect,
 //                    fade-in, WM_PAINT, WM_SIZE, title
-//   host_input.cpp   window procedure, mouse, keyboard, wheel, timers, focus
+//   host_window.cpp  also the window procedure and control timers
+//   input_router.cpp mouse, keyboard, wheel and focus, portable, reaching
+//                    the window through HostInput (host_input.cpp)
 //
 // Everything runs on the thread that owns the window.
 #pragma once
@@ -31,7 +33,10 @@
 #include "toolkit/core/edge_cache.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/host_callbacks.h"
+#include "toolkit/core/host_input.h"
 #include "toolkit/core/image_object.h"
+#include "toolkit/core/input_router.h"
 #include "toolkit/core/skin_composer.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
@@ -40,13 +45,6 @@ namespace zelvo::toolkit {
 
 class HostWindow;
 
-// Program callbacks. Those taking (hwnd, control id, control handle, kind)
-// are told about controls; hooks return -1 when they leave the event alone.
-using ControlCallback = std::function<void(HWND, int, Control*, int)>;
-using MessageHook = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-using BackgroundCallback = std::function<void(HWND, GpGraphics*, HDC, int, int)>;
-using SizeCallback = std::function<void(HWND, int, int)>;
-using KeyHook = std::function<int(HWND, int, WPARAM, LPARAM)>;
 // Asked on WM_CLOSE before a close animation plays: false keeps the window
 // exactly as it was.
 using CloseQuery = std::function<bool(HWND)>;
@@ -154,12 +152,12 @@ class HostWindow {
   int windowNumber() const { return windowNumber_; }
   HWND hwnd() const { return hwnd_; }
   bool attached() const { return previousProc_ != nullptr; }
-  int focusedPosition() const { return focusedPosition_; }
-  int hoveredPosition() const { return hoveredPosition_; }
-  int pressedPosition() const { return pressedPosition_; }
-  bool pressed() const { return pressedFlag_ != 0; }
+  int focusedPosition() const { return router_.focusedPosition(); }
+  int hoveredPosition() const { return router_.hoveredPosition(); }
+  int pressedPosition() const { return router_.pressedPosition(); }
+  bool pressed() const { return router_.pressed(); }
   bool fullRepaint() const { return fullRepaint_ != 0; }
-  bool keyboardFocus() const { return keyboardFocus_ != 0; }
+  bool keyboardFocus() const { return router_.keyboardFocus(); }
   ColorRef backgroundColour() const { return backgroundColour_; }
   int style() const { return style_; }
   int corner() const { return corner_; }
@@ -179,7 +177,7 @@ class HostWindow {
   // Host state after the control at `position` left the list.
   void controlRemoved(int position, int controlId);
   // Host positions after setZOrder moved the control at `from` to `to`.
-  void controlMoved(int from, int to);
+  void controlMoved(int from, int to) { router_.controlMoved(from, to); }
 
   // --- control timers ------------------------------------------------------------
   // A control's timer runs on the animation clock, keyed by the control's
@@ -208,28 +206,12 @@ class HostWindow {
   void presentLayer(const PixelRect& dirty);
 
  private:
-  struct Callbacks {
-    MessageHook messageHook;
-    BackgroundCallback backgroundPaint, backgroundRepainted;
-    SizeCallback sizeChanged;
-    ControlCallback mouseLeave, mouseEnter, mouseDown, mouseUp, click, doubleClick, rightDown, rightUp;
-    KeyHook keyDown, keyUp, character;
-    ControlCallback focusGained, focusLost;
-  };
+  friend class HostInput;
 
-  // host_input.cpp
+  // host_window.cpp: the window procedure and its defaults
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  int hitTest(LPARAM lParam) const;
-  void showSystemMenu(HWND hwnd, LPARAM lParam);
-  void takeKeyboardFocus(HWND hwnd);
-  // The host's own release, which is no loss of capture to report.
-  void releaseCapture();
-  void callFor(const ControlCallback& callback, int position);
-  void deliver(int position, UINT message, WPARAM wParam, LPARAM lParam, int direct = 1, bool force = false);
-  bool positionVisible(int position) const;
-  bool positionDisabled(int position) const;
   void onMinMaxInfo(MINMAXINFO* info);
   void refreshWindowRect(HWND hwnd);
 
@@ -280,15 +262,10 @@ class HostWindow {
 
   WNDPROC previousProc_ = nullptr;
   int windowNumber_ = 0;
-  int focusedPosition_ = 0;
-  int hoveredPosition_ = 0;
-  int pressedPosition_ = 0;
   int fullRepaint_ = 0;
   bool layerWaitsForShow_ = false;  // the layer changed while the window was hidden
   ColorRef backgroundColour_ = 0;
-  int pressedFlag_ = 0;
   int corner_ = 5;
-  int keyboardFocus_ = 0;
   HWND tooltipWindow_ = nullptr;
   int fadeProgress_ = 0;
   int style_ = 0;
@@ -302,16 +279,14 @@ class HostWindow {
   // The window icon as a picture, and the icon handle it was made from.
   ImageObject iconPicture_;
   HICON iconPictureOf_ = nullptr;
-  std::vector<std::pair<int, int>> accessKeys_;  // (character, control id)
   RECT nineGridCentre_{};
   int closeAnimation_ = 0;
   int fixedSize_ = 0;
   int dragFlags_ = 0;
   int blendEdges_ = 1;
-  Callbacks callbacks_;
+  HostCallbacks callbacks_;
   int leaveTracking_ = 0;
   HWND hwnd_ = nullptr;
-  bool releasingCapture_ = false;
 
   AnimationTicket windowFade_;
   CloseQuery closeQuery_;
@@ -350,6 +325,10 @@ class HostWindow {
   TitlePicture titlePicture_;
   // The frame and shadow a control at the window's edge composes.
   EdgeCache edges_;
+
+  // The input router, which works through input_ (declared first).
+  HostInput input_{*this};
+  InputRouter router_{input_};
 };
 
 }  // namespace zelvo::toolkit

@@ -1,4 +1,5 @@
-// The host's show and close animations. Each step is composed on a
+// The host's show and close animations and the whole-window fade-in after
+// a new background. Each animation step is composed on a
 // temporary 32-bit surface and handed to the system as a layered picture,
 // one step per tick of the animation clock, so the window's thread keeps
 // running its messages meanwhile. The full-repaint flag holds mouse
@@ -63,6 +64,46 @@ void HostWindow::endWindowAnimation() {
   ending->ticket.cancel();
   ending->frame.release();
   if (!windowFade_.running()) fullRepaint_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The whole-window fade-in
+
+void HostWindow::startWindowFade() {
+  // A fade already running goes on from where it is, at the new picture.
+  if (windowFade_.running()) return;
+  windowFade_ = animateEvery(static_cast<unsigned>(globals().defaultTimerInterval), [this] {
+    onFadeTick(hwnd_);
+    return true;  // onFadeTick ends the fade
+  });
+}
+
+// Also reached by a WM_TIMER 444660 sent to the host, which steps the fade
+// just as the clock does.
+void HostWindow::onFadeTick(HWND hwnd) {
+  WindowRecord* record = windowRecord();
+  if (!record) {
+    endWindowFade(hwnd);
+    return;
+  }
+  HDC target = record->windowDc;
+  if (record->layered()) {
+    target = record->layer.dc();
+    updateLayered(hwnd, target, clientWidth_, clientHeight_);
+  }
+  if (fadeProgress_ > 254) {
+    fullRepaint_ = 0;
+    endWindowFade(hwnd);
+    fadeProgress_ = 0;
+    return;
+  }
+  fadeProgress_ += 51;
+  blendWhole(target, record->canvas.dc(), clientWidth_, clientHeight_, std::min(fadeProgress_, 255));
+}
+
+void HostWindow::endWindowFade(HWND hwnd) {
+  windowFade_.cancel();
+  KillTimer(hwnd, kFadeInTimer);  // a window timer the program may have set under that number
 }
 
 // ---------------------------------------------------------------------------
@@ -134,7 +175,7 @@ void HostWindow::finishShow() {
   if (!record || !hwnd_) return;
   if (plain) setLayeredStyle(hwnd_, false);
   // The exact picture, now that the window draws as usual again.
-  present();
+  compositor_.present();
   if (plain) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE);
 }
 

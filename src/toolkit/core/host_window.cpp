@@ -27,6 +27,13 @@ WindowRecord* HostWindow::windowRecord() const { return toolkit::windowRecord(wi
 
 int HostWindow::margin() const { return frameMargin(hwnd_ && IsZoomed(hwnd_)); }
 
+// The skin picture's pixel at 85 % of its width and height, the colour a
+// host takes from its skin when it is given none.
+ColorRef HostWindow::skinColour() {
+  return argbToColorref(skin_.pixel(static_cast<int>(skin_.width() * 0.85), static_cast<int>(skin_.height() * 0.85)))
+      .colour;
+}
+
 HWND HostWindow::attach(HWND hwnd, const AttachOptions& options) {
   if (!hwnd || !IsWindow(hwnd) || attached()) return nullptr;
   if (options.skinBytes) skin_.loadFromBytes(*options.skinBytes);
@@ -38,13 +45,7 @@ HWND HostWindow::attach(HWND hwnd, const AttachOptions& options) {
   const int dragFlags = options.dragFlags.value_or(0);
   const int fixedSize = options.fixedSize.value_or(0);
 
-  ColorRef colour = 0;
-  if (options.colour) {
-    colour = *options.colour;
-  } else {
-    colour = argbToColorref(skin_.pixel(static_cast<int>(skin_.width() * 0.85), static_cast<int>(skin_.height() * 0.85)))
-                 .colour;
-  }
+  const ColorRef colour = options.colour ? *options.colour : skinColour();
 
   LONG_PTR windowStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
   const bool styleGiven = options.style.has_value();
@@ -138,7 +139,7 @@ void HostWindow::onDestroy(HWND hwnd) {
   // Every control has left, and with it its timer; a destroy handler that
   // started one anyway finds it gone too.
   controlTimers_.clear();
-  appliedRegion_ = {};
+  compositor_.clear();
 
   WindowTable& table = windowTable();
   if (WindowRecord* record = windowRecord(); record && record->hwnd == hwnd) {
@@ -157,10 +158,6 @@ void HostWindow::onDestroy(HWND hwnd) {
   if (tooltipWindow_) DestroyWindow(tooltipWindow_);
   tooltipWindow_ = nullptr;
   skin_.clear();
-  skinComposer_.clear();
-  iconPicture_.clear();
-  iconPictureOf_ = nullptr;
-  edges_.clear();
   captionButtons_.clear();
   iconControl_.reset();
 
@@ -342,7 +339,7 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
         if (r != -1) return r;
       }
-      onPaint(hwnd);
+      compositor_.paintFromCanvas(hwnd);
       return 0;
     case WM_CLOSE:
       if (closeAnimation_ != kCloseNone || windowAnimation_) return closeWithAnimation(hwnd, wParam, lParam);
@@ -363,12 +360,12 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       return defaultProcessing(hwnd, message, wParam, lParam);
     }
     case WM_SHOWWINDOW:
-      if (wParam) presentLayerOnShow();
+      if (wParam) compositor_.presentLayerOnShow();
       return defaultProcessing(hwnd, message, wParam, lParam);
     case WM_WINDOWPOSCHANGED: {
       // Shown through SetWindowPos, which sends no WM_SHOWWINDOW.
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos && (pos->flags & SWP_SHOWWINDOW)) presentLayerOnShow();
+      if (pos && (pos->flags & SWP_SHOWWINDOW)) compositor_.presentLayerOnShow();
       return defaultProcessing(hwnd, message, wParam, lParam);
     }
     case WM_NCCALCSIZE:
@@ -450,6 +447,37 @@ void HostWindow::onMinMaxInfo(MINMAXINFO* info) {
   info->ptMaxSize = {workWidth, workHeight - 1};
   info->ptMaxPosition = {work.left, work.top};
   info->ptMinTrackSize = {28 * captionButtonCount(style_) + ((style_ & kStyleClose) ? 11 : 0) + 40, 40};
+}
+
+// ---------------------------------------------------------------------------
+// Painting: the compositor's operations
+
+void HostWindow::setBackground(std::optional<std::string> skinBytes, std::optional<ColorRef> colour, bool fadeIn) {
+  WindowRecord* record = windowRecord();
+  if (!record || !record->windowDc) return;
+  fullRepaint_ = 1;
+  if (skinBytes) skin_.loadFromBytes(*skinBytes);
+  if (colour && *colour != static_cast<ColorRef>(-1)) backgroundColour_ = *colour;
+  else if (skin_.imageHandle()) backgroundColour_ = skinColour();
+  compositor_.render(fadeIn);
+}
+
+void HostWindow::onSize(HWND hwnd, int width, int height) {
+  if (width == 0 && height == 0) return;  // minimised: the surfaces stay as they are
+  if (!windowRecord()) return;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  compositor_.resizeSurfaces(width, height);
+  if (callbacks_.sizeChanged) callbacks_.sizeChanged(hwnd, width, height);
+  setBackground(std::nullopt, backgroundColour_, false);
+}
+
+void HostWindow::drawTitle(const std::string& text, bool restoreBackground, bool present) {
+  compositor_.drawTitle(text, restoreBackground, present);
+}
+
+void HostWindow::repaintControls(std::optional<int> controlId, int direct) {
+  compositor_.repaintControls(controlId, direct);
 }
 
 // ---------------------------------------------------------------------------

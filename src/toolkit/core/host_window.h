@@ -5,12 +5,12 @@
 // icon and title, and a control list (control.h).
 //
 // Sections of the implementation:
-//   host_window.cpp  attach / detach, caption buttons, properties, callbacks
-//   host_paint.cpp   surfaces, full render, partial repaint, composeRect,
-//                    fade-in, WM_PAINT, WM_SIZE, title
-//   host_window.cpp  also the window procedure and control timers
-//   input_router.cpp mouse, keyboard, wheel and focus, portable, reaching
-//                    the window through HostInput (host_input.cpp)
+//   host_window.cpp      attach / detach, caption buttons, properties,
+//                        callbacks, the window procedure, control timers
+//   input_router.cpp     mouse, keyboard, wheel and focus, portable, reaching
+//                        the window through HostInput (host_input.cpp)
+//   host_compositor.cpp  background, edges, title, repaints, presenting
+//   host_animation.cpp   show and close animations, the whole-window fade
 //
 // Everything runs on the thread that owns the window.
 #pragma once
@@ -30,14 +30,13 @@
 #include "toolkit/core/caption_control.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
-#include "toolkit/core/edge_cache.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/host_callbacks.h"
+#include "toolkit/core/host_compositor.h"
 #include "toolkit/core/host_input.h"
 #include "toolkit/core/image_object.h"
 #include "toolkit/core/input_router.h"
-#include "toolkit/core/skin_composer.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
 
@@ -194,19 +193,26 @@ class HostWindow {
   // True while the whole-window fade-in runs on the clock.
   bool windowFadeRunning() const { return windowFade_.running(); }
 
-  // Host painting routines shared with the controls (host_paint.cpp).
-  static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true);
-  static void composeRect(int windowNumber, const RectF& rect, bool drawFrame);
+  // Host painting routines shared with the controls (HostCompositor).
+  static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true) {
+    HostCompositor::redrawRect(windowNumber, rect, present, restoreBackground);
+  }
+  static void composeRect(int windowNumber, const RectF& rect, bool drawFrame) {
+    HostCompositor::composeRect(windowNumber, rect, drawFrame);
+  }
   // Hands the layer to the system; with `dirty`, only that part of it
   // changed, and only that part is copied to the screen.
-  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr);
+  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr) {
+    HostCompositor::updateLayered(hwnd, sourceDc, width, height, dirty);
+  }
   // Hands the changed part of the layer to the system, or, while the window
   // is hidden, only notes that the layer changed: it is handed over whole
   // when the window is shown, instead of once per control drawn meanwhile.
-  void presentLayer(const PixelRect& dirty);
+  void presentLayer(const PixelRect& dirty) { compositor_.presentLayer(dirty); }
 
  private:
   friend class HostInput;
+  friend class HostCompositor;
 
   // host_window.cpp: the window procedure and its defaults
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -214,6 +220,7 @@ class HostWindow {
   LRESULT zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void onMinMaxInfo(MINMAXINFO* info);
   void refreshWindowRect(HWND hwnd);
+  ColorRef skinColour();
 
   // host_animation.cpp
   struct WindowAnimation {
@@ -236,49 +243,25 @@ class HostWindow {
   void handToWindow(const AnimationFrame& frame);
   void endWindowAnimation();
 
-  // host_paint.cpp
-  void renderBackground(int width, int height, int margin, ColorRef colour);
-  void drawSkinClipped(const RectF& frame, float arc, GpImageAttributes* attributes, int bandWidth, int bandHeight);
-  void drawNineGrid(GpGraphics* graphics, const RectF& dest);
-  // Draws the icon onto the background unless it is already there, and
-  // places the icon control.
-  void drawIcon(int margin, bool draw);
-  void present();
+  // The whole-window fade-in of a freshly rendered picture (host_animation.cpp).
+  void startWindowFade();
   void onFadeTick(HWND hwnd);
   void endWindowFade(HWND hwnd);
   bool onControlTick(int controlId);
-  void applyWindowRegion(int width, int height, int margin);
-  void onPaint(HWND hwnd);
-  bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
-  GpImage* titlePicture(const std::string& text, Argb colour, const RectF& title);
-  static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
-  // The layer noted as changed while the window was hidden, handed over as
-  // the window is shown (not while a show animation hands over its frames).
-  void presentLayerOnShow();
-  // The frame and, on a layered window with a margin, the shadow around it.
-  void drawEdges(GpGraphics* graphics) const;
-  EdgeCache::Key edgeKey() const;
-  static void drawShadow(GpGraphics* graphics, const RectF& frame, int corner);
 
   WNDPROC previousProc_ = nullptr;
   int windowNumber_ = 0;
   int fullRepaint_ = 0;
-  bool layerWaitsForShow_ = false;  // the layer changed while the window was hidden
   ColorRef backgroundColour_ = 0;
   int corner_ = 5;
   HWND tooltipWindow_ = nullptr;
   int fadeProgress_ = 0;
   int style_ = 0;
   ImageObject skin_;
-  // The skin's pixels, kept for drawing it in its own size.
-  SkinComposer skinComposer_;
   int clientWidth_ = 0, clientHeight_ = 0;
   HMENU systemMenu_ = nullptr;
   std::vector<std::unique_ptr<CaptionControl>> captionButtons_;
   std::unique_ptr<Control> iconControl_;
-  // The window icon as a picture, and the icon handle it was made from.
-  ImageObject iconPicture_;
-  HICON iconPictureOf_ = nullptr;
   RECT nineGridCentre_{};
   int closeAnimation_ = 0;
   int fixedSize_ = 0;
@@ -292,43 +275,11 @@ class HostWindow {
   CloseQuery closeQuery_;
   std::unique_ptr<WindowAnimation> windowAnimation_;
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
-  // The window region only changes with the size, the margin and the
-  // corner, so the same region is not handed to the system on every render.
-  struct RegionKey {
-    int width = -1, height = -1, margin = -1, corner = -1;
-    friend bool operator==(const RegionKey&, const RegionKey&) = default;
-  };
-  RegionKey appliedRegion_;
-  // Everything the background surface's picture is drawn from: a full
-  // render with the same key finds the picture already there. Not kept
-  // while the program draws on the background itself.
-  struct BackgroundKey {
-    std::uint64_t surface = 0, skin = 0;
-    int width = 0, height = 0, margin = 0, corner = 0, alpha = 0, stretch = 0, blendEdges = 0, style = 0;
-    bool layered = false;
-    ColorRef colour = 0;
-    std::array<LONG, 4> nineGrid{};
-    HICON icon = nullptr;
-    friend bool operator==(const BackgroundKey&, const BackgroundKey&) = default;
-  };
-  BackgroundKey backgroundKey(int margin) const;
-  std::optional<BackgroundKey> renderedBackground_;
-  // The title as last drawn, glow and all, on a transparent picture.
-  static constexpr int kTitleGlowReach = 3;
-  struct TitlePicture {
-    std::string text;
-    Argb colour = 0;
-    int width = 0, height = 0;
-    GpFont* font = nullptr;
-    ImagePtr picture;
-  };
-  TitlePicture titlePicture_;
-  // The frame and shadow a control at the window's edge composes.
-  EdgeCache edges_;
 
   // The input router, which works through input_ (declared first).
   HostInput input_{*this};
   InputRouter router_{input_};
+  HostCompositor compositor_{*this};
 };
 
 }  // namespace zelvo::toolkit

@@ -91,7 +91,7 @@ void HostCompositor::render(bool fadeIn) {
   if (!host_.windowRecord()) return;
   drawEdgesOnCanvas(m);
   if (fadeIn) {
-    host_.startWindowFade();
+    host_.animator_.startFade();
     return;
   }
   // A show or close animation owns the window's picture until it ends; it

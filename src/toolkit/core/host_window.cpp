@@ -119,10 +119,10 @@ void HostWindow::detach() {
 
 void HostWindow::onDestroy(HWND hwnd) {
   if (!previousProc_) return;
-  endWindowAnimation();
+  animator_.end();
   // Nothing may paint while the controls leave and the surfaces go.
   fullRepaint_ = 1;
-  endWindowFade(hwnd);
+  animator_.endFade();
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   RemovePropW(hwnd, kHostProperty);
   router_.reset();
@@ -165,7 +165,6 @@ void HostWindow::onDestroy(HWND hwnd) {
   windowNumber_ = 0;
   hwnd_ = nullptr;
   fullRepaint_ = 0;
-  fadeProgress_ = 0;
 }
 
 void HostWindow::controlRemoved(int position, int controlId) {
@@ -342,7 +341,7 @@ LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       compositor_.paintFromCanvas(hwnd);
       return 0;
     case WM_CLOSE:
-      if (closeAnimation_ != kCloseNone || windowAnimation_) return closeWithAnimation(hwnd, wParam, lParam);
+      if (closeAnimation_ != kCloseNone || animator_.running()) return animator_.close(hwnd, wParam, lParam);
       return defaultProcessing(hwnd, message, wParam, lParam);
     case WM_GETMINMAXINFO:
       refreshWindowRect(hwnd);
@@ -480,6 +479,8 @@ void HostWindow::repaintControls(std::optional<int> controlId, int direct) {
   compositor_.repaintControls(controlId, direct);
 }
 
+void HostWindow::animateShow(int mode) { animator_.animateShow(mode); }
+
 // ---------------------------------------------------------------------------
 // Input: the router's operations
 
@@ -506,7 +507,7 @@ int HostWindow::setFocusTo(int controlId) { return router_.setFocusTo(controlId)
 
 void HostWindow::onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam) {
   if (timerId == kFadeInTimer) {
-    onFadeTick(hwnd);
+    animator_.fadeTick();
     return;
   }
   // The toolkit's own control timers run on the animation clock; what

@@ -10,7 +10,7 @@
 //   input_router.cpp     mouse, keyboard, wheel and focus, portable, reaching
 //                        the window through HostInput (host_input.cpp)
 //   host_compositor.cpp  background, edges, title, repaints, presenting
-//   host_animation.cpp   show and close animations, the whole-window fade
+//   window_animator.cpp  show and close animations, the whole-window fade
 //
 // Everything runs on the thread that owns the window.
 #pragma once
@@ -38,29 +38,12 @@
 #include "toolkit/core/image_object.h"
 #include "toolkit/core/input_router.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/core/window_animator.h"
 #include "toolkit/core/window_table.h"
 
 namespace zelvo::toolkit {
 
 class HostWindow;
-
-// Asked on WM_CLOSE before a close animation plays: false keeps the window
-// exactly as it was.
-using CloseQuery = std::function<bool(HWND)>;
-
-// One step of a show or close animation as handed to the system: kind 0 is
-// the show, otherwise the close kind; step 1.. (one past the last is the
-// closing frame); the step's constant alpha; for wipes the lines kept.
-struct AnimationFrame {
-  int kind;
-  int step;
-  int alpha;
-  int lines;
-};
-// Sees every animation frame right after it went to the window, with the
-// surface it came from (tests record the sequence; pictures carry alpha
-// that a screenshot loses).
-using AnimationFrameObserver = std::function<void(const HostWindow&, const AnimationFrame&, const Surface&)>;
 
 // Options of attach; an absent value takes its default.
 struct AttachOptions {
@@ -140,12 +123,14 @@ class HostWindow {
   void setFocusLostHandler(ControlCallback handler);
   WNDPROC bindWindow(HWND hwnd);                                          // 33.
   // Asked before a close animation plays (none: the close goes ahead).
-  void setCloseQuery(CloseQuery query);
+  void setCloseQuery(CloseQuery query) { animator_.setCloseQuery(std::move(query)); }
   // True while a show or close animation runs on the clock.
-  bool windowAnimationRunning() const { return windowAnimation_ != nullptr; }
+  bool windowAnimationRunning() const { return animator_.running(); }
   int closeAnimation() const { return closeAnimation_; }
   // Process-wide; an empty function removes the observer.
-  static void setAnimationFrameObserver(AnimationFrameObserver observer);
+  static void setAnimationFrameObserver(AnimationFrameObserver observer) {
+    WindowAnimator::setFrameObserver(std::move(observer));
+  }
 
   // --- state read by the controls' painting helpers and by tests ---------------
   int windowNumber() const { return windowNumber_; }
@@ -162,7 +147,7 @@ class HostWindow {
   int corner() const { return corner_; }
   int clientWidth() const { return clientWidth_; }
   int clientHeight() const { return clientHeight_; }
-  int fadeProgress() const { return fadeProgress_; }
+  int fadeProgress() const { return animator_.fadeProgress(); }
   HWND tooltipWindow() const { return tooltipWindow_; }
   const ImageObject& skin() const { return skin_; }
   const std::vector<std::unique_ptr<CaptionControl>>& captionButtons() const { return captionButtons_; }
@@ -191,7 +176,7 @@ class HostWindow {
   bool controlTimerRunning(int controlId) const;
   int controlTimerCount() const { return static_cast<int>(controlTimers_.size()); }
   // True while the whole-window fade-in runs on the clock.
-  bool windowFadeRunning() const { return windowFade_.running(); }
+  bool windowFadeRunning() const { return animator_.fadeRunning(); }
 
   // Host painting routines shared with the controls (HostCompositor).
   static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true) {
@@ -213,6 +198,7 @@ class HostWindow {
  private:
   friend class HostInput;
   friend class HostCompositor;
+  friend class WindowAnimator;
 
   // host_window.cpp: the window procedure and its defaults
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -222,31 +208,6 @@ class HostWindow {
   void refreshWindowRect(HWND hwnd);
   ColorRef skinColour();
 
-  // host_animation.cpp
-  struct WindowAnimation {
-    int kind = 0;  // 0 the show, otherwise the close kind
-    int step = 0;
-    int width = 0, height = 0;
-    int alpha = 255;     // the window's alpha at the start, or the show's target
-    bool plain = false;  // the window had no layer of its own before
-    WPARAM wParam = 0;   // of the WM_CLOSE that goes on afterwards
-    LPARAM lParam = 0;
-    Surface frame;       // the temporary surface each step is composed on
-    AnimationTicket ticket;
-  };
-  LRESULT closeWithAnimation(HWND hwnd, WPARAM wParam, LPARAM lParam);
-  bool stepShow();
-  void finishShow();
-  bool stepClose();
-  void finishClose();
-  void drawCloseStep(int step);
-  void handToWindow(const AnimationFrame& frame);
-  void endWindowAnimation();
-
-  // The whole-window fade-in of a freshly rendered picture (host_animation.cpp).
-  void startWindowFade();
-  void onFadeTick(HWND hwnd);
-  void endWindowFade(HWND hwnd);
   bool onControlTick(int controlId);
 
   WNDPROC previousProc_ = nullptr;
@@ -255,7 +216,6 @@ class HostWindow {
   ColorRef backgroundColour_ = 0;
   int corner_ = 5;
   HWND tooltipWindow_ = nullptr;
-  int fadeProgress_ = 0;
   int style_ = 0;
   ImageObject skin_;
   int clientWidth_ = 0, clientHeight_ = 0;
@@ -271,15 +231,13 @@ class HostWindow {
   int leaveTracking_ = 0;
   HWND hwnd_ = nullptr;
 
-  AnimationTicket windowFade_;
-  CloseQuery closeQuery_;
-  std::unique_ptr<WindowAnimation> windowAnimation_;
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
 
   // The input router, which works through input_ (declared first).
   HostInput input_{*this};
   InputRouter router_{input_};
   HostCompositor compositor_{*this};
+  WindowAnimator animator_{*this};
 };
 
 }  // namespace zelvo::toolkit

@@ -1,6 +1,6 @@
-// HostWindow: attaching and detaching, caption buttons, properties, the
-// window procedure, control timers and the callback setters. Painting is in
-// host_paint.cpp; input routing in input_router.cpp.
+// Sections: attaching and detaching, the window procedure's defaults,
+// properties and caption buttons, the operations the rooms carry out,
+// control timers, callback setters.
 #include "toolkit/core/host_window.h"
 
 #include <windows.h>
@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "toolkit/core/caption_parts.h"
-#include "toolkit/core/window_animation_rules.h"
 
 namespace zelvo::toolkit {
 
@@ -97,14 +96,19 @@ void HostWindow::initSurfaces(HWND hwnd, int stretch, int fade, int alpha) {
   previousProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 
-  const int m = margin();
-  if (const CaptionParts* parts = captionParts()) {
-    for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m))
-      if (auto button = parts->makeButton(hwnd, place)) captionButtons_.push_back(std::move(button));
-    if (style_ & kStyleIcon) iconControl_ = parts->makeIcon(hwnd, m + 6, m + 6);
-  }
-  systemMenu_ = GetSystemMenu(hwnd, FALSE);
+  createCaptionPieces(hwnd);
   setBackground();
+}
+
+// The caption buttons and the icon are concrete controls of the layer
+// above; without caption parts set (no toolkit start-up) the host has none.
+void HostWindow::createCaptionPieces(HWND hwnd) {
+  const CaptionParts* parts = captionParts();
+  if (!parts) return;
+  const int m = margin();
+  for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m))
+    if (auto button = parts->makeButton(hwnd, place)) captionButtons_.push_back(std::move(button));
+  if (style_ & kStyleIcon) iconControl_ = parts->makeIcon(hwnd, m + 6, m + 6);
 }
 
 WNDPROC HostWindow::bindWindow(HWND hwnd) {
@@ -126,45 +130,48 @@ void HostWindow::onDestroy(HWND hwnd) {
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   RemovePropW(hwnd, kHostProperty);
   router_.reset();
-
-  if (WindowRecord* record = windowRecord()) {
-    while (!record->controls.empty()) {
-      const int id = record->controls.back().id;
-      if (!removeControl(windowNumber_, id)) record->controls.pop_back();
-      record = windowRecord();
-      if (!record) break;
-    }
-  }
-
+  removeAllControls();
   // Every control has left, and with it its timer; a destroy handler that
   // started one anyway finds it gone too.
   controlTimers_.clear();
   compositor_.clear();
-
-  WindowTable& table = windowTable();
-  if (WindowRecord* record = windowRecord(); record && record->hwnd == hwnd) {
-    record->background.release();
-    record->canvas.release();
-    record->layer.release();
-    if (record->windowDc) ReleaseDC(hwnd, record->windowDc);
-    table.erase(table.begin() + (windowNumber_ - 1));
-    for (int n = static_cast<int>(table.size()); n >= 1; --n) {
-      WindowRecord& later = *table[n - 1];
-      for (ControlRecord& control : later.controls)
-        if (control.object) control.object->setIdentity(n, control.id);
-      if (later.host) later.host->setWindowNumber(n);
-    }
-  }
+  leaveWindowTable(hwnd);
   if (tooltipWindow_) DestroyWindow(tooltipWindow_);
   tooltipWindow_ = nullptr;
   skin_.clear();
   captionButtons_.clear();
   iconControl_.reset();
+  adapter_.reset();
 
   previousProc_ = nullptr;
   windowNumber_ = 0;
   hwnd_ = nullptr;
   fullRepaint_ = 0;
+}
+
+// Last first; a destroy handler may remove others, or the record may go.
+void HostWindow::removeAllControls() {
+  for (WindowRecord* record = windowRecord(); record && !record->controls.empty(); record = windowRecord()) {
+    const int id = record->controls.back().id;
+    if (!removeControl(windowNumber_, id)) record->controls.pop_back();
+  }
+}
+
+void HostWindow::leaveWindowTable(HWND hwnd) {
+  WindowTable& table = windowTable();
+  WindowRecord* record = windowRecord();
+  if (!record || record->hwnd != hwnd) return;
+  record->background.release();
+  record->canvas.release();
+  record->layer.release();
+  if (record->windowDc) ReleaseDC(hwnd, record->windowDc);
+  table.erase(table.begin() + (windowNumber_ - 1));
+  for (int n = static_cast<int>(table.size()); n >= 1; --n) {
+    WindowRecord& later = *table[n - 1];
+    for (ControlRecord& control : later.controls)
+      if (control.object) control.object->setIdentity(n, control.id);
+    if (later.host) later.host->setWindowNumber(n);
+  }
 }
 
 void HostWindow::controlRemoved(int position, int controlId) {
@@ -277,14 +284,17 @@ int HostWindow::fadeSetting(std::optional<int> value) {
 LRESULT CALLBACK HostWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* host = static_cast<HostWindow*>(GetPropW(hwnd, kHostProperty));
   if (!host || !host->previousProc_) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return host->handle(hwnd, message, wParam, lParam);
+  return host->adapter_.handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::hookResult(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!callbacks_.messageHook) return -1;
+  MessageHook hook = callbacks_.messageHook;  // the hook may replace itself
+  return hook(hwnd, message, wParam, lParam);
 }
 
 LRESULT HostWindow::defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (callbacks_.messageHook) {
-    const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
-    if (r != -1) return r;
-  }
+  if (const LRESULT hooked = hookResult(hwnd, message, wParam, lParam); hooked != -1) return hooked;
   // WM_DESTROY has already put the previous procedure back.
   WNDPROC previous = previousProc_ ? previousProc_ : reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   if (previous == &HostWindow::windowProc) return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -292,153 +302,15 @@ LRESULT HostWindow::defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT HostWindow::zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (callbacks_.messageHook) {
-    const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
-    if (r != -1) return r;
-  }
-  return 0;
+  const LRESULT hooked = hookResult(hwnd, message, wParam, lParam);
+  return hooked != -1 ? hooked : 0;
 }
 
 void HostWindow::refreshWindowRect(HWND hwnd) {
   if (WindowRecord* record = windowRecord()) GetWindowRect(hwnd, &record->windowRect);
 }
 
-LRESULT HostWindow::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_DESTROY: {
-      leaveTracking_ = 0;
-      WNDPROC previous = previousProc_;
-      onDestroy(hwnd);
-      // The window's own procedure still hears of its end.
-      if (callbacks_.messageHook) {
-        const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
-        if (r != -1) return r;
-      }
-      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
-    }
-    case WM_MOVE:
-    case WM_EXITSIZEMOVE:
-      refreshWindowRect(hwnd);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_SIZE:
-      refreshWindowRect(hwnd);
-      onSize(hwnd, LOWORD(lParam), HIWORD(lParam));
-      return zeroAfterHook(hwnd, message, wParam, lParam);
-    case WM_ACTIVATE:
-      router_.activated(wParam != 0);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_KILLFOCUS:
-      router_.keyboardFocusLost(GetActiveWindow() == hwnd);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_SETTEXT:
-      if (lParam) drawTitle(fromWide(reinterpret_cast<const wchar_t*>(lParam)), true, true);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      if (callbacks_.messageHook) {
-        const LRESULT r = callbacks_.messageHook(hwnd, message, wParam, lParam);
-        if (r != -1) return r;
-      }
-      compositor_.paintFromCanvas(hwnd);
-      return 0;
-    case WM_CLOSE:
-      if (closeAnimation_ != kCloseNone || animator_.running()) return animator_.close(hwnd, wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_GETMINMAXINFO:
-      refreshWindowRect(hwnd);
-      onMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
-      return zeroAfterHook(hwnd, message, wParam, lParam);
-    case WM_WINDOWPOSCHANGING: {
-      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-      // A window being minimised is parked off screen instead of at the
-      // system's spot; a maximise carries the same flags but must not move.
-      if (pos && (pos->flags & 0x8000) && !(pos->flags & SWP_NOMOVE) && (pos->flags & SWP_SHOWWINDOW) && IsIconic(hwnd)) {
-        pos->x = GetSystemMetrics(SM_CXSCREEN) - pos->cx;
-        pos->y = GetSystemMetrics(SM_CYSCREEN);
-        return zeroAfterHook(hwnd, message, wParam, lParam);
-      }
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    }
-    case WM_SHOWWINDOW:
-      if (wParam) compositor_.presentLayerOnShow();
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_WINDOWPOSCHANGED: {
-      // Shown through SetWindowPos, which sends no WM_SHOWWINDOW.
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos && (pos->flags & SWP_SHOWWINDOW)) compositor_.presentLayerOnShow();
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    }
-    case WM_NCCALCSIZE:
-      if (wParam == 1) return 1;  // no non-client area
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_NCACTIVATE:
-      if (wParam == 0) return 1;
-      if (IsIconic(hwnd)) return defaultProcessing(hwnd, message, wParam, lParam);
-      return 0;
-    case WM_KEYDOWN:
-      router_.keyDown(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_KEYUP:
-      router_.keyUp(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_CHAR:
-      router_.character(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_SYSKEYDOWN:
-      router_.sysKeyDown(wParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_COMMAND:
-      SendMessageW(hwnd, WM_SYSCOMMAND, wParam, 0);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_TIMER:
-      onTimer(hwnd, wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_MOUSEMOVE:
-      if (!(leaveTracking_ & 1)) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        leaveTracking_ = TrackMouseEvent(&track) ? 1 : 0;
-      }
-      router_.mouseMove(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-      router_.leftDown(wParam, lParam);
-      if (!attached()) return 0;
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_LBUTTONUP:
-      router_.leftUp(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDBLCLK:
-      SendMessageW(hwnd, WM_LBUTTONDOWN, input::kResentDoubleClick, lParam);
-      return 0;
-    case WM_RBUTTONDOWN:
-      router_.rightDown(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_RBUTTONUP:
-      router_.rightUp(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_MOUSEWHEEL:
-      router_.wheel(message, wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_MOUSELEAVE:
-      leaveTracking_ = 0;
-      router_.mouseLeave();
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case WM_CAPTURECHANGED:
-      // Another window took the mouse (a menu, a box, another program):
-      // the press ends without a click, and the control hears of it.
-      if (!input_.releasingCapture() && reinterpret_cast<HWND>(lParam) != hwnd) router_.captureLost(wParam, lParam);
-      return defaultProcessing(hwnd, message, wParam, lParam);
-    case kMsgSetAccessKey:
-      return setAccessKey(static_cast<int>(wParam), static_cast<int>(lParam));
-    case kMsgSkinImage:
-      return reinterpret_cast<LRESULT>(skin_.imageHandle());
-    case kMsgBackgroundColour:
-      return static_cast<LRESULT>(backgroundColour_);
-    default:
-      return defaultProcessing(hwnd, message, wParam, lParam);
-  }
-}
-
-void HostWindow::onMinMaxInfo(MINMAXINFO* info) {
+void HostWindow::fillMinMaxInfo(MINMAXINFO* info) const {
   if (!info) return;
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

@@ -4,13 +4,15 @@
 // opacity (a layered window), a soft frame, a drop shadow, caption buttons,
 // icon and title, and a control list (control.h).
 //
-// Sections of the implementation:
-//   host_window.cpp      attach / detach, caption buttons, properties,
-//                        callbacks, the window procedure, control timers
-//   input_router.cpp     mouse, keyboard, wheel and focus, portable, reaching
-//                        the window through HostInput (host_input.cpp)
-//   host_compositor.cpp  background, edges, title, repaints, presenting
-//   window_animator.cpp  show and close animations, the whole-window fade
+// The host keeps the window's settings, its callbacks, its caption pieces
+// and its place in the window table; its work is done by four rooms, each
+// with one job:
+//   HostMessageAdapter  the window procedure: messages into calls
+//   InputRouter         hit test, capture, hover, press and click, focus,
+//                       Tab, access keys, the wheel (portable; it reaches
+//                       the window through HostInput)
+//   HostCompositor      background, edges, title, repaints, presenting
+//   WindowAnimator      show and close animations, the whole-window fade
 //
 // Everything runs on the thread that owns the window.
 #pragma once
@@ -35,6 +37,7 @@
 #include "toolkit/core/host_callbacks.h"
 #include "toolkit/core/host_compositor.h"
 #include "toolkit/core/host_input.h"
+#include "toolkit/core/host_message_adapter.h"
 #include "toolkit/core/image_object.h"
 #include "toolkit/core/input_router.h"
 #include "toolkit/core/toolkit.h"
@@ -196,17 +199,24 @@ class HostWindow {
   void presentLayer(const PixelRect& dirty) { compositor_.presentLayer(dirty); }
 
  private:
+  friend class HostMessageAdapter;
   friend class HostInput;
   friend class HostCompositor;
   friend class WindowAnimator;
 
-  // host_window.cpp: the window procedure and its defaults
-  LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The program's message hook, then the window's own procedure.
   LRESULT defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The hook's answer, 0 when it leaves the message alone.
   LRESULT zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void onMinMaxInfo(MINMAXINFO* info);
+  // The hook's answer, -1 when there is none or it leaves the message alone.
+  LRESULT hookResult(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void fillMinMaxInfo(MINMAXINFO* info) const;
   void refreshWindowRect(HWND hwnd);
   ColorRef skinColour();
+  void createCaptionPieces(HWND hwnd);
+  void removeAllControls();
+  // Takes the window's record out of the table; the later windows move up.
+  void leaveWindowTable(HWND hwnd);
 
   bool onControlTick(int controlId);
 
@@ -219,7 +229,6 @@ class HostWindow {
   int style_ = 0;
   ImageObject skin_;
   int clientWidth_ = 0, clientHeight_ = 0;
-  HMENU systemMenu_ = nullptr;
   std::vector<std::unique_ptr<CaptionControl>> captionButtons_;
   std::unique_ptr<Control> iconControl_;
   RECT nineGridCentre_{};
@@ -228,16 +237,16 @@ class HostWindow {
   int dragFlags_ = 0;
   int blendEdges_ = 1;
   HostCallbacks callbacks_;
-  int leaveTracking_ = 0;
   HWND hwnd_ = nullptr;
 
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
 
-  // The input router, which works through input_ (declared first).
+  // The rooms; the router works through input_, declared before it.
   HostInput input_{*this};
   InputRouter router_{input_};
   HostCompositor compositor_{*this};
   WindowAnimator animator_{*this};
+  HostMessageAdapter adapter_{*this};
 };
 
 }  // namespace zelvo::toolkit

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pictures.h"
+#include "platform/text_codec.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
@@ -350,7 +351,7 @@ class BoxDriver {
   bool timedOut_ = false;
 };
 
-HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, toWide(title).c_str()); }
+HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, zelvo::text::widen(title).c_str()); }
 
 struct BoxView {
   RECT window{};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dib_section.h"
 #include "platform/text_codec.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
@@ -532,15 +533,8 @@ bool HostCompositor::drawGlowCaption(HDC dc, const std::string& text, const Rect
   if (!theme) return false;
   const PixelRect t = pixelRectOf(titleRect);
   platform::ScopedMemoryDc memory(CreateCompatibleDC(dc));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = t.width;
-  info.bmiHeader.biHeight = -t.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  platform::ScopedBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  std::uint32_t* bits = nullptr;
+  platform::ScopedBitmap dib = platform::makeTopDownDib(dc, t.width, t.height, &bits);
   bool done = false;
   if (memory && dib) {
     platform::ScopedSelect select(memory.get(), dib.get());

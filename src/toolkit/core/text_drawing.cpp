@@ -4,6 +4,7 @@
 // every control's text.
 #include "toolkit/core/text_drawing.h"
 
+#include "platform/text_codec.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/text_format.h"
 #include "toolkit/core/toolkit.h"
@@ -28,7 +29,7 @@ void drawControlText(const RectF& rect, GpGraphics* graphics, const std::string&
                      std::optional<Argb> effectColour) {
   if (!graphics || !font) return;
   RectF area = rect;
-  const std::wstring wide = toWide(text);
+  const std::wstring wide = text::widen(text);
   TextFormat format;
   format.create();
   format.setAlignment(alignment < 3 ? alignment : alignment - 3);
@@ -71,7 +72,7 @@ void drawGlowText(const RectF& rect, GpGraphics* graphics, const std::string& te
   const int w = static_cast<int>(rect.width) + 2, h = static_cast<int>(rect.height) + 2;
   const int sw = w / 3, sh = h / 3;
   if (!graphics || w <= 2 || h <= 2 || sw <= 0 || sh <= 0) return;
-  const std::wstring wide = toWide(text);
+  const std::wstring wide = text::widen(text);
   GpBitmap* raw = nullptr;
   if (gp::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, &raw) != kOk) return;
   ImagePtr large(raw);

@@ -17,6 +17,7 @@
 #include "support/wait.h"
 #include "temp_dir.h"
 #include "toolkit/host_fixture.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;

@@ -16,9 +16,10 @@
 #include "support/message_pump.h"
 #include "temp_dir.h"
 #include "toolkit/controls/label.h"
-#include "toolkit/core/message_box.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::test {
 namespace {

@@ -19,6 +19,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_list.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::test {
 

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "pictures.h"
+#include "platform/text_codec.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_object.h"
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo::toolkit;
 
@@ -349,7 +351,7 @@ class BoxDriver {
   bool timedOut_ = false;
 };
 
-HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, toWide(title).c_str()); }
+HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, zelvo::text::widen(title).c_str()); }
 
 struct BoxView {
   RECT window{};

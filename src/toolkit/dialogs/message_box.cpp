@@ -5,7 +5,7 @@
 // stack frame), so a box opened while another is open cannot touch the
 // first one's objects; only the owner's disabled state is shared, and it is
 // counted per owner.
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pictures.h"
+#include "platform/text_codec.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
@@ -311,7 +312,7 @@ int showMessageBox(HWND owner, const std::string& text, int buttons, const std::
   int width = kStartWidth, height = kStartHeight;
   TextRect t = icon == 0 ? TextRect{30, 43, width - 60, height - 100} : TextRect{85, 43, width - 120, height - 100};
 
-  const std::wstring caption = toWide(title.value_or(kDefaultTitle));
+  const std::wstring caption = text::widen(title.value_or(kDefaultTitle));
   box.window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_TOPMOST, kHostWindowClass, caption.c_str(),
                                WS_POPUP | WS_BORDER | WS_SYSMENU, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, owner, nullptr,

@@ -14,9 +14,10 @@
 #include "program_driver.h"
 #include "screen_shot.h"
 #include "support/main_window_driver.h"
+#include "support/picture_encoder.h"
 #include "support/wait.h"
 #include "temp_dir.h"
-#include "toolkit/host_fixture.h"
+#include "toolkit/core/toolkit.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;

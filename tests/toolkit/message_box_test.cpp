@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pictures.h"
+#include "support/message_pump.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
@@ -29,20 +30,6 @@ using namespace zelvo::toolkit;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto end = Clock::now() + timeout;
-  while (true) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 HWND makeHostWindow(const wchar_t* title, int x, int y, int width, int height) {
   startToolkit();
@@ -270,7 +257,7 @@ TEST_F(TextButtons, FadesStartFromTheirStateAndRoundingFollowsTheHost) {
   EXPECT_EQ(button.fadeAlpha(), 204);
   send(WM_LBUTTONUP, 0, centreOf(button));
   // The button's own timer runs the fade out to the end.
-  EXPECT_TRUE(pumpUntil([&] { return button.fadeAlpha() == 0; }));
+  EXPECT_TRUE(zelvo::test::pumpUntil([&] { return button.fadeAlpha() == 0; }));
 
   host->cornerSize(0);
   TextButton square;

@@ -73,6 +73,22 @@ struct WinsockUser {
   ~WinsockUser() { WSACleanup(); }
 };
 
+// Sockets kept bound until the process ends.
+class HeldSockets {
+ public:
+  ~HeldSockets() {
+    for (SOCKET s : sockets_) closesocket(s);
+  }
+  void keep(SOCKET s) {
+    std::lock_guard lock(mutex_);
+    sockets_.push_back(s);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<SOCKET> sockets_;
+};
+
 }  // namespace
 
 HttpTestServer::HttpTestServer() {
@@ -184,6 +200,10 @@ void HttpTestServer::serve(std::uintptr_t handle) {
 
 int closedPort() {
   static WinsockUser winsock;
+  // The socket stays bound, never listening, until the process ends: a
+  // connection is refused as by a closed port, and no other program (the
+  // server of a test running beside this one) can be given the port.
+  static HeldSockets held;
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -191,7 +211,7 @@ int closedPort() {
   bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
   int size = sizeof address;
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  closesocket(s);
+  held.keep(s);
   return ntohs(address.sin_port);
 }
 

@@ -71,7 +71,8 @@ class HttpTestServer {
   std::thread acceptor_;
 };
 
-// A port on 127.0.0.1 where nobody listens (bound, then closed again).
+// A port on 127.0.0.1 where nobody listens: kept bound by this process, so
+// that no other program can take it meanwhile.
 int closedPort();
 
 }  // namespace zelvo::test

@@ -123,6 +123,16 @@ void HttpTestServer::route(const std::string& path, HttpRoute route) {
   routes_[path] = std::move(route);
 }
 
+void HttpTestServer::release(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  released_.insert(path);
+}
+
+bool HttpTestServer::released(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return released_.count(path) > 0;
+}
+
 std::string HttpTestServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -159,6 +169,7 @@ void HttpTestServer::serve(std::uintptr_t handle) {
       else if (const auto plain = routes_.find(path); plain != routes_.end())
         route = plain->second;
     }
+    const std::string routePath = seen.path.substr(0, seen.path.find('?'));
     std::string head = statusLine(route.status) + "Content-Type: " + route.contentType + "\r\n" + route.headers;
     const auto started = std::chrono::steady_clock::now();
     switch (route.mode) {
@@ -186,7 +197,8 @@ void HttpTestServer::serve(std::uintptr_t handle) {
         break;
       }
       case HttpRoute::Mode::answer:
-        while (!stopping() && std::chrono::steady_clock::now() - started < std::min<std::chrono::milliseconds>(route.delay, kEndlessLimit))
+        while (!stopping() && !released(routePath) &&
+               std::chrono::steady_clock::now() - started < std::min<std::chrono::milliseconds>(route.delay, kEndlessLimit))
           std::this_thread::sleep_for(20ms);
         head += "Content-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
         if (sendAll(client, head.data(), head.size())) sendAll(client, route.body.data(), route.body.size());

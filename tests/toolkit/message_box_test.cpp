@@ -381,9 +381,10 @@ class MessageBoxes : public ::testing::Test {
     owner = makeHostWindow(L"Owner", 30, 30, 500, 300);
     ASSERT_NE(owner, nullptr);
     ownerHost = std::make_unique<HostWindow>();
-    // No caption buttons and a fixed size: Wine's X driver waits two seconds
-    // at destruction for a window with a system menu or a sizing frame when
-    // no window manager runs, and only the box needs those.
+    // No caption buttons and a fixed size: the owner is no managed window.
+    // Wine waits for a window manager's word before it closes a managed one,
+    // two seconds where none runs (scripts/wm-state gives that word on the
+    // tests' display); only the box needs to be one.
     ownerHost->attach(owner, {.colour = 0x336699, .style = 0, .corner = 0, .fade = 0, .fixedSize = 1});
     previousBeep = replaceMessageBeep(&countingBeep);
     beepCalls = 0;

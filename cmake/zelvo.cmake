@@ -1,8 +1,11 @@
-# zelvo_test(NAME name SOURCES ... LIBS ... [TIMEOUT s])
+# zelvo_test(NAME name SOURCES ... LIBS ... [TIMEOUT s] [COST s])
 # One GoogleTest program is one CTest test: under Wine every start costs a
-# second, so a program's cases run in one process.
+# second, so a program's cases run in one process. COST, for the longest
+# programs, is about the seconds one takes: ctest starts those first when it
+# runs programs side by side, so that a run does not end with one of them
+# going on alone (it keeps these over the times it measures itself).
 function(zelvo_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -15,4 +18,7 @@ function(zelvo_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "ZELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZELVO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  endif()
 endfunction()

@@ -75,6 +75,12 @@ class Palette : public ::testing::Test {
   HWND openPalette() {
     test::postClick(main, kPaletteCaptionButton);
     palette = program->waitForWindow(L"Zelvo_UIHost", 15s, L"调色板");
+    if (!palette) return nullptr;
+    // Clicked once its show animation has ended and its picture holds
+    // still: a click that came while it faded in was lost on a busy machine.
+    RECT client{};
+    GetClientRect(palette, &client);
+    if (test::ScreenShot::ofSettledClientArea(palette, client, 15s).empty()) return nullptr;
     return palette;
   }
   bool closePalette() {

@@ -214,7 +214,16 @@ TEST_F(Playback, TheDeviceRestsWhileNothingPlays) {
   ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
   ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused; }, 3000ms));
   ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 30000ms));
-  const double ended = deviceSeconds();
+  // The stream is over once its data is; the device halts when the period
+  // it was playing then has ended (a late output thread ends it later).
+  double ended = deviceSeconds();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const double before = std::exchange(ended, deviceSeconds());
+        return ended == before;
+      },
+      3000ms, 100ms))
+      << "the device clock went on after the end";
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(deviceSeconds(), ended);
   BASS_StreamFree(stream);

@@ -18,6 +18,7 @@
 
 #include "pictures.h"
 #include "platform/text_codec.h"
+#include "support/message_pump.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
@@ -31,20 +32,6 @@ using namespace zelvo::toolkit;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto end = Clock::now() + timeout;
-  while (true) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 HWND makeHostWindow(const wchar_t* title, int x, int y, int width, int height) {
   startToolkit();
@@ -272,7 +259,7 @@ TEST_F(TextButtons, FadesStartFromTheirStateAndRoundingFollowsTheHost) {
   EXPECT_EQ(button.fadeAlpha(), 204);
   send(WM_LBUTTONUP, 0, centreOf(button));
   // The button's own timer runs the fade out to the end.
-  EXPECT_TRUE(pumpUntil([&] { return button.fadeAlpha() == 0; }));
+  EXPECT_TRUE(zelvo::test::pumpUntil([&] { return button.fadeAlpha() == 0; }));
 
   host->cornerSize(0);
   TextButton square;
@@ -396,9 +383,10 @@ class MessageBoxes : public ::testing::Test {
     owner = makeHostWindow(L"Owner", 30, 30, 500, 300);
     ASSERT_NE(owner, nullptr);
     ownerHost = std::make_unique<HostWindow>();
-    // No caption buttons and a fixed size: Wine's X driver waits two seconds
-    // at destruction for a window with a system menu or a sizing frame when
-    // no window manager runs, and only the box needs those.
+    // No caption buttons and a fixed size: the owner is no managed window.
+    // Wine waits for a window manager's word before it closes a managed one,
+    // two seconds where none runs (scripts/wm-state gives that word on the
+    // tests' display); only the box needs to be one.
     ownerHost->attach(owner, {.colour = 0x336699, .style = 0, .corner = 0, .fade = 0, .fixedSize = 1});
     previousBeep = replaceMessageBeep(&countingBeep);
     beepCalls = 0;

@@ -1,4 +1,4 @@
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 #include "platform/handles.h"
 #include "platform/text_codec.h"

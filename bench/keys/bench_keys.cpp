@@ -31,7 +31,7 @@
 
 #include "editor_fixture.h"
 #include "player_session.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using Clock = std::chrono::steady_clock;

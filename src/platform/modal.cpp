@@ -27,9 +27,12 @@ HWND frontmost(const std::vector<HWND>& windows) {
 
 }  // namespace
 
-ModalScope::ModalScope(HWND modal) {
+ModalScope::ModalScope(HWND modal, HWND owner) {
   Reachable found{modal, &disabled_};
   EnumThreadWindows(GetCurrentThreadId(), collectReachable, reinterpret_cast<LPARAM>(&found));
+  if (owner && owner != modal && IsWindowEnabled(owner) &&
+      std::find(disabled_.begin(), disabled_.end(), owner) == disabled_.end())
+    disabled_.push_back(owner);
   front_ = frontmost(disabled_);
   for (HWND window : disabled_) EnableWindow(window, FALSE);
 }

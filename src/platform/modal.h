@@ -19,7 +19,8 @@ namespace zelvo::platform {
 class ModalScope {
  public:
   // `modal` stays enabled; it may be null (a system dialog not shown yet).
-  explicit ModalScope(HWND modal = nullptr);
+  // `owner` is held too, shown or not.
+  explicit ModalScope(HWND modal = nullptr, HWND owner = nullptr);
   ~ModalScope() { release(); }
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;

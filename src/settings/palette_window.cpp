@@ -7,10 +7,12 @@
 
 #include "pictures.h"
 #include "platform/file_dialog.h"
+#include "platform/text_codec.h"
 #include "settings/appearance_rules.h"
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::settings {
 
@@ -115,7 +117,7 @@ bool PaletteWindow::create(HWND owner) {
   if (owner) GetWindowRect(owner, &over);
   const int x = owner ? over.left + ((over.right - over.left) - kPaletteWidth) / 2 : CW_USEDEFAULT;
   const int y = owner ? over.top + ((over.bottom - over.top) - kPaletteHeight) / 2 : CW_USEDEFAULT;
-  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, toolkit::toWide(kPaletteTitle).c_str(),
+  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, text::widen(kPaletteTitle).c_str(),
                             WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kPaletteWidth, kPaletteHeight, owner,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) return false;

@@ -126,12 +126,16 @@ TEST(VoiceFilter, SwitchingFadesWithoutAClickOrAGap) {
     taken += got;
   }
   int loudest = 0, largestStep = 0;
+  std::size_t silentRun = 0, longestSilentRun = 0;  // near zero, as bench/cleanup counts a gap
   for (std::size_t i = 1; i < out.size() / 2; ++i) {
     loudest = std::max(loudest, std::abs(out[2 * i]));
     largestStep = std::max(largestStep, std::abs(out[2 * i] - out[2 * i - 2]));
+    silentRun = std::abs(out[2 * i]) <= 2 ? silentRun + 1 : 0;
+    longestSilentRun = std::max(longestSilentRun, silentRun);
   }
   EXPECT_GT(loudest, 2000);  // the clean-up raised the tone within the 100 ms it was on
   EXPECT_LE(largestStep, 1.3 * 2 * M_PI * 440 / kRate * loudest);
+  EXPECT_LE(longestSilentRun, 3u * kRate / 1000) << "a gap: a run of silence longer than 3 ms";
 }
 
 // A restart of the output goes back a little: what is taken again is what

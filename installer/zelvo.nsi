@@ -135,11 +135,33 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; Started from the install folder, the uninstaller runs on from a copy of
+; itself; silently it gets here before the one started has ended and let go
+; of its file.
+Function un.deleteUninstaller
+  ${If} $EXEDIR == $INSTDIR
+    Return  ; run in place (_?=): its own file stays
+  ${EndIf}
+  StrCpy $1 0
+  ${Do}
+    Delete "$INSTDIR\${UNINSTALLER}"
+    ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    ${OrIf} $1 >= 100
+      ${Break}
+    ${EndIf}
+    IntOp $1 $1 + 1
+    Sleep 50
+  ${Loop}
+  Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+FunctionEnd
+
 Section "Uninstall"
+  ; Nothing is left to show once it is done.
+  SetAutoClose true
   ; It may have been started while the confirmation page was open.
   !insertmacro refuseWhileRunning "卸载"
   !include "${UNFILES}"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  Call un.deleteUninstaller
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$DESKTOP\${PRODUCT}.lnk"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/files.h"
@@ -102,26 +103,44 @@ class Process {
   DWORD id_ = 0;
 };
 
-// A message box (#32770) of process `id`, with the text it says.
-struct MessageBoxFound {
-  DWORD processId;
-  HWND box = nullptr;
-  std::wstring text;
+// A visible top-level dialog (#32770: a message box, the installer's own
+// window) with its title and every Static text in it.
+struct Dialog {
+  HWND window = nullptr;
+  std::wstring title, text;
 };
 
-BOOL CALLBACK collectBoxText(HWND child, LPARAM lParam) {
-  if (test::windowClassName(child) == L"Static") reinterpret_cast<MessageBoxFound*>(lParam)->text += test::windowText(child);
+BOOL CALLBACK collectStaticText(HWND child, LPARAM lParam) {
+  if (test::windowClassName(child) == L"Static") reinterpret_cast<Dialog*>(lParam)->text += test::windowText(child);
   return TRUE;
 }
 
-BOOL CALLBACK findMessageBox(HWND hwnd, LPARAM lParam) {
-  auto* found = reinterpret_cast<MessageBoxFound*>(lParam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  if (owner != found->processId || !IsWindowVisible(hwnd) || test::windowClassName(hwnd) != L"#32770") return TRUE;
-  found->box = hwnd;
-  EnumChildWindows(hwnd, collectBoxText, lParam);
+struct DialogSearch {
+  std::function<bool(const Dialog&)> wanted;
+  Dialog found;
+};
+
+BOOL CALLBACK matchDialog(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<DialogSearch*>(lParam);
+  if (!IsWindowVisible(hwnd) || test::windowClassName(hwnd) != L"#32770") return TRUE;
+  Dialog dialog{hwnd, test::windowText(hwnd), L""};
+  EnumChildWindows(hwnd, collectStaticText, reinterpret_cast<LPARAM>(&dialog));
+  if (!search->wanted(dialog)) return TRUE;
+  search->found = dialog;
   return FALSE;
+}
+
+Dialog waitForDialog(std::function<bool(const Dialog&)> wanted) {
+  DialogSearch search{std::move(wanted), {}};
+  test::waitUntil([&] {
+    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found.window != nullptr;
+  }, 60s, 100ms);
+  return search.found;
+}
+
+void press(HWND dialog, int button) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
 class Installer : public ::testing::Test {
@@ -229,6 +248,38 @@ TEST_F(Installer, InstallsPerUserRunsUpgradesOverTheUsersFilesAndUninstallsKeepi
   EXPECT_FALSE(fs::exists(startMenuShortcut()));
 }
 
+// Uninstalled by hand: the uninstaller asks before it deletes the user's
+// files, and the answer is what happens.
+TEST_F(Installer, UninstallerAsksWhetherToDeleteTheUsersFiles) {
+  struct Case {
+    int answer;
+    bool kept;
+  };
+  for (const Case c : {Case{IDNO, true}, Case{IDYES, false}}) {
+    SCOPED_TRACE(c.answer == IDYES ? "是" : "否");
+    ASSERT_EQ(install(), std::optional<DWORD>(0));
+    writeUserFile(L"data.xml", "<data/>");
+    writeUserFile(L"recovery/zelvo-copy.rtf", "{\\rtf1 unsaved}");
+    const std::optional<std::wstring> command = uninstallValue(L"UninstallString");
+    ASSERT_TRUE(command);
+    Process started(*command);
+    const Dialog confirm = waitForDialog([](const Dialog& d) {
+      return d.title.starts_with(L"Zelvo录音整理工具6.1") && d.text.find(L"同时删除") == std::wstring::npos;
+    });
+    ASSERT_NE(confirm.window, nullptr) << "no uninstaller window";
+    press(confirm.window, IDOK);  // 卸载
+    const Dialog question = waitForDialog([](const Dialog& d) { return d.text.find(L"同时删除") != std::wstring::npos; });
+    ASSERT_NE(question.window, nullptr) << "it did not ask";
+    press(question.window, c.answer);
+    ASSERT_TRUE(test::waitUntil([] { return !uninstallValue(L"DisplayName"); }, 120s, 100ms)) << "it did not finish";
+    ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(confirm.window); }, 60s, 100ms)) << "it did not close";
+    const std::set<std::wstring> left = c.kept ? std::set<std::wstring>{L"data.xml", L"recovery/zelvo-copy.rtf"}
+                                               : std::set<std::wstring>{};
+    EXPECT_EQ(filesUnder(installFolder()), left);
+    removeEverything();
+  }
+}
+
 // While the program runs, its files are in use and it would write its
 // settings back after they went: the installer and the uninstaller leave
 // everything as it is and say why, or in silence give their own exit code.
@@ -241,15 +292,9 @@ TEST_F(Installer, RefusesToInstallOrUninstallWhileTheProgramRuns) {
   EXPECT_EQ(uninstallInPlace(L"/S").exitCode(), std::optional<DWORD>(kExitProgramRunning));
 
   Process asked = uninstallInPlace(L"");
-  MessageBoxFound found{asked.id()};
-  ASSERT_TRUE(test::waitUntil([&] {
-    found.box = nullptr;
-    found.text.clear();
-    EnumWindows(findMessageBox, reinterpret_cast<LPARAM>(&found));
-    return found.box != nullptr;
-  }, 60s, 100ms)) << "the uninstaller said nothing";
-  EXPECT_NE(found.text.find(L"正在运行"), std::wstring::npos) << fs::path(found.text);
-  PostMessageW(found.box, WM_COMMAND, IDOK, 0);
+  const Dialog box = waitForDialog([](const Dialog& d) { return d.text.find(L"正在运行") != std::wstring::npos; });
+  ASSERT_NE(box.window, nullptr) << "the uninstaller said nothing";
+  press(box.window, IDOK);
   EXPECT_EQ(asked.exitCode(), std::optional<DWORD>(kExitProgramRunning));
 
   EXPECT_EQ(filesUnder(installFolder()), before);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "editor/rtf_fidelity.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::editor {
@@ -139,7 +140,8 @@ std::string RichEdit::content() const {
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, collect};
   if (contentFormat_ == ContentFormat::Rtf) {
     SendMessageW(handle_, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    return buffer.bytes;  // RTF is 7-bit text with its own escapes
+    // RTF is 7-bit text with its own escapes; the writer's look-alikes go.
+    return withTrueCharacters(buffer.bytes, units(0, -1));
   }
   SendMessageW(handle_, EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   return fromWideBytes(buffer.bytes);
@@ -199,11 +201,24 @@ std::string RichEdit::rangeRtf(long start, long end) {
   StreamBuffer buffer;
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, collect};
   SendMessageW(handle_, EM_STREAMOUT, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  const std::u16string text = units(start, end);
   SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessageW(handle_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
   if (visible) SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
   SendMessageW(handle_, EM_SETEVENTMASK, 0, events);
-  return buffer.bytes;
+  return withTrueCharacters(buffer.bytes, text);
+}
+
+std::u16string RichEdit::units(long start, long end) const {
+  const long length = this->length();
+  if (end < 0 || end > length) end = length;
+  start = std::clamp(start, 0L, end);
+  if (start == end) return {};
+  std::u16string text(static_cast<std::size_t>(end - start) + 1, u'\0');
+  TEXTRANGEW range{{start, end}, reinterpret_cast<wchar_t*>(text.data())};
+  const auto copied = static_cast<long>(SendMessageW(handle_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+  text.resize(static_cast<std::size_t>(std::clamp(copied, 0L, end - start)));
+  return text;
 }
 
 bool RichEdit::modifiedFlag() const { return SendMessageW(handle_, EM_GETMODIFY, 0, 0) != 0; }

@@ -37,6 +37,8 @@ class RichEdit {
   ContentFormat contentFormat() const { return contentFormat_; }
   void setContentFormat(ContentFormat format) { contentFormat_ = format; }
   // The whole content as one text: RTF, or plain text with CR LF line ends.
+  // The RTF holds every character as the transcript shows it, also where
+  // the control's writer would put a look-alike (editor/rtf_fidelity.h).
   std::string content() const;
   void setContent(const std::string& utf8OrRtf);
   // True when the content read in the current format would be empty: RTF
@@ -53,6 +55,9 @@ class RichEdit {
   // neither repaints nor notifies its parent. Only while the selection is a
   // caret: a selection's direction could not be put back.
   std::string rangeRtf(long start, long end);
+  // The text of the positions [start, end) (end -1: to the end), one unit a
+  // position, a paragraph end as one CR.
+  std::u16string units(long start, long end) const;
   // The control's own modification flag: set by a change of the text or
   // of its formatting (formatting sends no change notification), but an
   // undo back to where it was cleared clears it again, so it is a witness

@@ -232,6 +232,30 @@ TEST_F(DocumentCommands, FormattedTranscriptSurvivesAnRtfRoundTrip) {
   }
 }
 
+TEST_F(DocumentCommands, FullWidthPunctuationInALatinFontKeepsItsCharactersInRtf) {
+  // As a word processor writes it: a Latin font (Western character set)
+  // over Chinese text; the control's writer puts the font's look-alikes
+  // (":" for "：") there.
+  const std::string words = "访谈记录：你好，世界！“引号”①（括号）；";
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0\\fs24 ";
+  for (const char16_t c : text::utf8ToUtf16(words)) rtf += "\\u" + std::to_string(static_cast<short>(c)) + "?";
+  const std::string opened = pathOf("from a word processor.rtf");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(opened), rtf + "\\par}"));
+  openPath = opened;
+  documents->openDocument();
+  ASSERT_EQ(text(), words);
+  type("");
+  state().documentModified = true;
+  savePath = pathOf("saved again.rtf");
+  ASSERT_TRUE(documents->saveDocumentAs());
+  documents->newDocument();
+  openPath = savePath;
+  documents->openDocument();
+  EXPECT_EQ(text(), words);
+  fixture.text().select(0, 1);
+  EXPECT_EQ(fixture.text().selectionFormat().faceName, "Arial");
+}
+
 TEST_F(DocumentCommands, TargetHeldOpenByAnotherProgramGivesTheErrorBoxAndKeepsTheDocument) {
   const std::string path = pathOf("held.rtf");
   ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "previous save"));
@@ -297,6 +321,8 @@ TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
       {"gbk.txt", text::utf8ToGbk("国标文字\r\n第二行"), "国标文字\r\n第二行"},
       {"utf8.txt", "UTF-8 文字 한국어", "UTF-8 文字 한국어"},
       {"bom.txt", "\xEF\xBB\xBF带 BOM 的文字", "带 BOM 的文字"},
+      {"utf16.txt", std::string("\x55\x5F\xF3\x97\r\0\n\0o\0k\0", 12), "录音\r\nok"},
+      {"surrogate.txt", std::string("\xFF\xFE\x3D\xD8!\0", 6), "\xEF\xBF\xBD!"},
       {"damaged.rtf", "{\\rtf1\\ansi {\\fonttbl", "{\\rtf1\\ansi {\\fonttbl"},
       {"empty.txt", "", ""},
   };

@@ -259,11 +259,11 @@ std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   return chosen->path;
 }
 
-std::optional<std::string> MainWindowControls::chooseOpenDocumentPath() {
+std::optional<editor::DocumentChoice> MainWindowControls::chooseOpenDocumentPath() {
   return editor::chooseOpenDocumentPath(hwnd_);
 }
 
-std::optional<std::string> MainWindowControls::chooseSaveDocumentPath() {
+std::optional<editor::DocumentChoice> MainWindowControls::chooseSaveDocumentPath() {
   return editor::chooseSaveDocumentPath(hwnd_);
 }
 

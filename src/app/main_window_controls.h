@@ -94,8 +94,8 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
 
   // CoreWindows.
   std::optional<std::filesystem::path> chooseAudioFile() override;
-  std::optional<std::string> chooseOpenDocumentPath() override;
-  std::optional<std::string> chooseSaveDocumentPath() override;
+  std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override;
+  std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override;
   int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) override;
   void showSettingsWindow() override;
   void showPaletteWindow() override;

@@ -125,5 +125,12 @@ std::string saveFailedBoxText(std::string_view path) {
 std::string savedNotice(std::string_view path) { return "保存成功! " + std::string(path); }
 std::string saveFailedNotice(std::string_view path) { return "保存失败! " + std::string(path); }
 std::string openedNotice(std::string_view path) { return "打开成功! " + std::string(path); }
+std::string draftImportedNotice(std::string_view path, int cues) {
+  return "已导入草稿（" + std::to_string(cues) + " 段），保存时请另选文件名: " + std::string(path);
+}
+std::string draftWithoutTimesText(std::string_view path) {
+  return "文件中没有找到任何时间（如 00:01:02,000 --> 00:01:05,000 或 [00:01:02]），未导入：\r\n" + std::string(path);
+}
+std::string draftUnreadableText(std::string_view path) { return "无法读取文件，未导入：\r\n" + std::string(path); }
 
 }  // namespace zelvo::editor

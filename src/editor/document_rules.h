@@ -31,5 +31,9 @@ std::string saveFailedBoxText(std::string_view path);
 std::string savedNotice(std::string_view path);
 std::string saveFailedNotice(std::string_view path);
 std::string openedNotice(std::string_view path);
+// A machine draft read, or why not.
+std::string draftImportedNotice(std::string_view path, int cues);
+std::string draftWithoutTimesText(std::string_view path);
+std::string draftUnreadableText(std::string_view path);
 
 }  // namespace zelvo::editor

@@ -38,8 +38,8 @@ class UiQueue {
 class ScriptedWindows final : public CoreWindows {
  public:
   std::optional<std::filesystem::path> chooseAudioFile() override { return audioChoice; }
-  std::optional<std::string> chooseOpenDocumentPath() override { return openChoice; }
-  std::optional<std::string> chooseSaveDocumentPath() override { return saveChoice; }
+  std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override { return openChoice; }
+  std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override { return saveChoice; }
   int showMessageBox(const std::string& text, const std::string&, int, int) override {
     boxes.push_back(text);
     return answer;
@@ -48,7 +48,7 @@ class ScriptedWindows final : public CoreWindows {
   void showPaletteWindow() override { ++paletteWindows; }
 
   std::optional<std::filesystem::path> audioChoice;
-  std::optional<std::string> openChoice, saveChoice;
+  std::optional<editor::DocumentChoice> openChoice, saveChoice;
   int answer = 6;  // 否
   std::vector<std::string> boxes;
   int settingsWindows = 0, paletteWindows = 0;

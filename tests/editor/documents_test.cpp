@@ -40,13 +40,15 @@ class DocumentCommands : public ::testing::Test {
       return answer;
     };
     ui.notice = [this](const std::string& text) { notices.push_back(text); };
-    ui.chooseSavePath = [this] {
+    ui.chooseSavePath = [this]() -> std::optional<DocumentChoice> {
       ++saveDialogs;
-      return savePath;
+      if (!savePath) return std::nullopt;
+      return DocumentChoice{*savePath, saveType};
     };
-    ui.chooseOpenPath = [this] {
+    ui.chooseOpenPath = [this]() -> std::optional<DocumentChoice> {
       ++openDialogs;
-      return openPath;
+      if (!openPath) return std::nullopt;
+      return DocumentChoice{*openPath, openType};
     };
     documents.emplace(fixture.state(), fixture.text(), std::move(ui));
   }
@@ -69,6 +71,7 @@ class DocumentCommands : public ::testing::Test {
   std::vector<Box> boxes;
   std::vector<std::string> notices;
   std::optional<std::string> savePath, openPath;
+  ChosenType saveType = ChosenType::ByName, openType = ChosenType::ByName;
   int saveDialogs = 0, openDialogs = 0;
 };
 
@@ -335,6 +338,73 @@ TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
     EXPECT_EQ(text(), c.shown);
     EXPECT_EQ(state().documentPath, path);
     EXPECT_FALSE(state().documentModified);
+  }
+}
+
+TEST_F(DocumentCommands, DraftsOpenAsUnsavedTranscriptsWithAMarkerAtEachCue) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ChosenType type;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"draft.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n主持人：你好\r\n第二行\r\n",
+       ChosenType::ByName, "【00:01】主持人：你好\r\n第二行"},
+      // Chosen as subtitles: its first word says WebVTT, whatever its name.
+      {"captions.txt", "WEBVTT\n\n01:02.000 --> 01:03.000\n<v 受访者>好的\n", ChosenType::Subtitles,
+       "【01:02】受访者：好的"},
+      {"asr.txt", text::utf8ToGbk("[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n"), ChosenType::TimestampedText,
+       "【00:05】第一句\r\n【00:09】第二句"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.setText("");
+    state().documentModified = false;
+    state().documentPath = pathOf("earlier.rtf");
+    const std::string path = pathOf(c.name);
+    ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), c.bytes));
+    openPath = path;
+    openType = c.type;
+    documents->openDocument();
+    EXPECT_EQ(text(), c.shown);
+    EXPECT_EQ(state().documentPath, "") << "the draft is not the transcript's file";
+    EXPECT_TRUE(state().documentModified);
+    EXPECT_NE(notices.back().find(path), std::string::npos);
+  }
+  // Saving asks for a name instead of writing over the draft.
+  savePath = pathOf("corrected.rtf");
+  saveType = ChosenType::ByName;
+  ASSERT_TRUE(documents->saveDocument());
+  EXPECT_EQ(saveDialogs, 1);
+  EXPECT_EQ(onDisk(pathOf("asr.txt")), text::utf8ToGbk("[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n"));
+
+  // A text file opened as a transcript stays text, times and all.
+  openPath = pathOf("asr.txt");
+  openType = ChosenType::ByName;
+  documents->openDocument();
+  EXPECT_EQ(text(), "[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n");
+}
+
+TEST_F(DocumentCommands, ADraftWithoutTimesOrUnreadableLeavesTheTranscriptAsItWas) {
+  const std::string plain = pathOf("no times.srt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(plain), "just words, no cue"));
+  for (const std::string& path : {plain, pathOf("missing.srt")}) {
+    SCOPED_TRACE(path);
+    fixture.setText("my work");
+    state().documentModified = true;
+    state().documentPath = pathOf("work.rtf");
+    answers = {kResultNo};  // not saved first
+    boxes.clear();
+    openPath = path;
+    documents->openDocument();
+    EXPECT_EQ(text(), "my work");
+    EXPECT_EQ(state().documentPath, pathOf("work.rtf"));
+    EXPECT_TRUE(state().documentModified);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "提示");
+    EXPECT_NE(boxes[1].text.find(path), std::string::npos);
+    EXPECT_NE(boxes[1].text.find("未导入"), std::string::npos);
   }
 }
 

@@ -137,9 +137,14 @@ class WordProcessor : public ::testing::Test {
     ASSERT_TRUE(test::unixProgramExists("soffice")) << "LibreOffice is missing: scripts/deps installs it";
     DocumentUi ui;
     ui.messageBox = [](const std::string&, const std::string&, int, int) { return kResultNo; };
-    ui.chooseSavePath = [this] { return savePath; };
-    ui.chooseOpenPath = [this] { return openPath; };
+    ui.chooseSavePath = [this] { return choice(savePath); };
+    ui.chooseOpenPath = [this] { return choice(openPath); };
     documents.emplace(fixture.state(), fixture.text(), std::move(ui));
+  }
+
+  static std::optional<DocumentChoice> choice(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    return DocumentChoice{*path};
   }
 
   // `soffice --convert-to`, the profile in the test's folder so that runs at

@@ -339,6 +339,10 @@ editor::DocumentUi Core::documentUi() {
   ui.notice = [this](const std::string& text) { showNotice(text); };
   ui.chooseSavePath = [this] { return windows_.chooseSaveDocumentPath(); };
   ui.chooseOpenPath = [this] { return windows_.chooseOpenDocumentPath(); };
+  ui.recordingSeconds = [this]() -> std::optional<double> {
+    if (playback_.currentStream == 0) return std::nullopt;
+    return engine_.getLength(playback_.currentStream);
+  };
   return ui;
 }
 

@@ -132,5 +132,11 @@ std::string draftWithoutTimesText(std::string_view path) {
   return "文件中没有找到任何时间（如 00:01:02,000 --> 00:01:05,000 或 [00:01:02]），未导入：\r\n" + std::string(path);
 }
 std::string draftUnreadableText(std::string_view path) { return "无法读取文件，未导入：\r\n" + std::string(path); }
+std::string subtitlesExportedNotice(std::string_view path, int cues) {
+  return "已导出字幕（" + std::to_string(cues) + " 条）: " + std::string(path);
+}
+std::string noSubtitlesText() {
+  return "文稿中没有带时间的时间标记（如【01:05】），无法导出字幕。\r\n请在每段开头用 Ctrl+M 插入时间标记后再导出。";
+}
 
 }  // namespace zelvo::editor

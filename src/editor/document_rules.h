@@ -35,5 +35,8 @@ std::string openedNotice(std::string_view path);
 std::string draftImportedNotice(std::string_view path, int cues);
 std::string draftWithoutTimesText(std::string_view path);
 std::string draftUnreadableText(std::string_view path);
+// Subtitles written, or why not.
+std::string subtitlesExportedNotice(std::string_view path, int cues);
+std::string noSubtitlesText();
 
 }  // namespace zelvo::editor

@@ -1,6 +1,7 @@
 #include "editor/documents.h"
 
 #include "editor/document_rules.h"
+#include "editor/subtitle_writer.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -187,8 +188,34 @@ bool Documents::saveDocumentAs() {
   const std::optional<DocumentChoice> chosen = ui_.chooseSavePath ? ui_.chooseSavePath() : std::nullopt;
   if (!chosen || chosen->path.empty()) return false;
   const std::string& path = chosen->path;
+  if (chosen->type == ChosenType::Srt || chosen->type == ChosenType::WebVtt) {
+    exportSubtitles(path, chosen->type);
+    return false;
+  }
   editor_.setContentFormat(documentKind(path) == DocumentKind::Text ? ContentFormat::PlainText : ContentFormat::Rtf);
   return writeDocument(path);
+}
+
+bool Documents::exportSubtitles(const std::string& chosenPath, ChosenType format) {
+  const bool srt = format != ChosenType::WebVtt;
+  std::string path = chosenPath;
+  if (files::fromUtf8(path).extension().empty()) path += srt ? ".srt" : ".vtt";
+  const std::optional<double> recording = ui_.recordingSeconds ? ui_.recordingSeconds() : std::nullopt;
+  const std::vector<SubtitleCue> cues = subtitleCues(editor_.text(), recording);
+  if (cues.empty()) {
+    ask(noSubtitlesText(), "提示", kButtonsOk, kIconWarning);
+    return false;
+  }
+  if (!canOpenForWriting(path)) {
+    ask(saveFailedBoxText(path), "错误", kButtonsOk, kIconError);
+    return false;
+  }
+  if (!files::replaceAll(files::fromUtf8(path), srt ? srtOf(cues) : webVttOf(cues))) {
+    notice(saveFailedNotice(path));
+    return false;
+  }
+  notice(subtitlesExportedNotice(path, static_cast<int>(cues.size())));
+  return true;
 }
 
 bool Documents::writeDocument(const std::string& path) {

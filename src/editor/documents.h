@@ -34,6 +34,8 @@ struct DocumentUi {
   std::function<std::optional<DocumentChoice>()> chooseSavePath;
   // The open-document dialog; nothing when cancelled.
   std::function<std::optional<DocumentChoice>()> chooseOpenPath;
+  // The length of the open recording in seconds; nothing without one.
+  std::function<std::optional<double>()> recordingSeconds;
 };
 
 // Message-box results and sets used here.
@@ -50,6 +52,8 @@ class Documents {
   void newDocument();
   void openDocument();
   bool saveDocument();
+  // True when the transcript was saved; subtitles chosen in the dialog are
+  // exported instead, and the transcript counts as not saved.
   bool saveDocumentAs();
   bool writeDocument(const std::string& path);
 
@@ -60,6 +64,11 @@ class Documents {
   // it has no file of its own until it is saved. A file with no time in it
   // leaves the transcript as it was, and says so. True when read.
   bool importDraft(const std::string& path, DraftKind kind);
+  // The transcript as subtitles (editor/subtitle_writer.h), chosen as SRT
+  // or WebVTT in the "另存为" dialog's type list. An export, not a save: the
+  // transcript keeps its file and stays unsaved. A name without an extension
+  // gets the format's. True when written.
+  bool exportSubtitles(const std::string& path, ChosenType format);
 
  private:
   void notice(const std::string& text) const;

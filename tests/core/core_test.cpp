@@ -323,6 +323,37 @@ TEST_F(CoreTest, TheDocumentsNameAndModifiedFlagAreShown) {
   EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{path, false}));
 }
 
+TEST_F(CoreTest, ADraftIsATranscriptLectureModeFollowsAndItsSubtitlesEndWithTheRecording) {
+  start();
+  const std::filesystem::path draft = home.path() / L"机器草稿.srt";
+  ASSERT_TRUE(files::replaceAll(draft,
+                                "1\n00:00:01,000 --> 00:00:03,000\n开场\n\n"
+                                "2\n00:00:05,000 --> 00:00:09,000\n主持人：第一段\n\n"
+                                "3\n00:00:20,000 --> 00:00:25,000\n受访者：第二段\n"));
+  windows.openChoice = files::toUtf8(draft);
+  core->execute(command::OpenDocument{});
+  EXPECT_EQ(fixture.text().text(), "【00:01】开场\r\n【00:05】主持人：第一段\r\n【00:20】受访者：第二段");
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true})) << "a new, unsaved transcript";
+
+  windows.audioChoice = kLong;
+  core->execute(command::OpenAudioFile{});
+  core->execute(command::ToggleLectureMode{});
+  ASSERT_TRUE(core->lecture().lectureModeOn);
+  engine.advance(6);
+  ASSERT_TRUE(pumpUntil([&] {
+    return !observer.lectureMessages.empty() && observer.lectureMessages.back().find("【00:20】") != std::string::npos;
+  })) << "the follower passed the draft's first two markers and waits for the third";
+
+  // Subtitles chosen in the dialog: written, the transcript still unsaved.
+  const std::string out = files::toUtf8(home.path() / L"字幕");
+  windows.saveChoice = editor::DocumentChoice{out, editor::ChosenType::Srt};
+  EXPECT_FALSE(core->execute(command::SaveDocumentAs{}));
+  const std::string srt = files::readAll(files::fromUtf8(out + ".srt")).value_or("");
+  EXPECT_NE(srt.find("3\r\n00:00:20,000 --> 00:01:00,000\r\n受访者：第二段"), std::string::npos) << srt;
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true}));
+  EXPECT_EQ(observer.notices.back(), "已导出字幕（3 条）: " + out + ".srt");
+}
+
 TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {
   start();
   fixture.window().registerHotkeys();

@@ -111,7 +111,8 @@ RECT windowRectOf(HWND hwnd) {
 
 }  // namespace
 
-MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor) : state_(state), editor_(editor) {}
+MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor)
+    : state_(state), editor_(editor), findWindow_(editor) {}
 
 MainWindowControls::~MainWindowControls() {
   fade_.cancel();
@@ -122,6 +123,7 @@ void MainWindowControls::connect(core::Core* core) {
   if (core_) core_->unsubscribe(*this);
   core_ = core;
   if (core_) core_->subscribe(*this);
+  findWindow_.connect(core);
 }
 
 bool MainWindowControls::execute(const core::Command& command) { return core_ && core_->execute(command); }
@@ -265,6 +267,10 @@ std::optional<editor::DocumentChoice> MainWindowControls::chooseOpenDocumentPath
 
 std::optional<editor::DocumentChoice> MainWindowControls::chooseSaveDocumentPath() {
   return editor::chooseSaveDocumentPath(hwnd_);
+}
+
+void MainWindowControls::showFindWindow(bool replace, const std::string& text) {
+  findWindow_.show(hwnd_, replace, text);
 }
 
 int MainWindowControls::showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/find_window_view.h"
 #include "app/main_window_ids.h"
 #include "app/tips.h"
 #include "core/core.h"
@@ -97,8 +98,10 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override;
   std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override;
   int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) override;
+  void showFindWindow(bool replace, const std::string& text) override;
   void showSettingsWindow() override;
   void showPaletteWindow() override;
+  editor::FindWindow& findWindow() { return findWindow_.window(); }
 
  private:
   // The command behind a button of the table; nothing for the others.
@@ -140,6 +143,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // The message line's fade: a newer message ends the older fade, so it
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
+  FindWindowView findWindow_;
 };
 
 }  // namespace zelvo

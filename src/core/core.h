@@ -142,6 +142,10 @@ class Core final : private audio::PlayerView {
   void noteDocument();
   void contentChanged();
   void replayHistoryEntry(int row);
+  void showFindWindow(bool replace);
+  // Tells the find window and the message line what a search came to;
+  // true when it found or replaced something.
+  bool reportSearch(const command::Search& search, const editor::SearchResult& result, bool forward);
 
   audio::AudioEngine& engine_;
   editor::EditorWindow& editor_;
@@ -159,6 +163,8 @@ class Core final : private audio::PlayerView {
   std::string shownDocumentPath_;
   bool shownDocumentModified_ = false;
   bool recoveryChecked_ = false;
+  // What F3 searches for again.
+  std::optional<command::Search> lastSearch_;
 
   audio::PlaybackController controller_;
   audio::PlayHistory history_;

@@ -53,6 +53,9 @@ class CoreObserver {
   virtual void documentShown(const std::string& path, bool modified) { (void)path, (void)modified; }
   // The editor pane collapsed off the main window, or back.
   virtual void editorPaneShown(bool collapsed) { (void)collapsed; }
+  // What the last find or replace came to, for the find window's status
+  // line: empty when it found what it looked for.
+  virtual void searchReported(const std::string& message) { (void)message; }
 };
 
 }  // namespace zelvo::core

@@ -24,6 +24,9 @@ class CoreWindows {
   // The skinned message box over the main window: (text, title, button
   // set, icon) -> its result.
   virtual int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) = 0;
+  // The find window (not modal), its search field holding `text`; the
+  // replacement field takes the focus when `replace` is set.
+  virtual void showFindWindow(bool replace, const std::string& text) = 0;
   // The windows the caption buttons open, modal over the main window.
   virtual void showSettingsWindow() = 0;
   virtual void showPaletteWindow() = 0;

@@ -162,7 +162,7 @@ class TranscriptBuilder {
   void startCue(double seconds) {
     ++cues_;
     startParagraph();
-    text_ += timeMarker(seconds);
+    text_ += timeMarkerOf(seconds);
     fresh_ = true;
   }
   // A line of the current cue (or of none, before the first).
@@ -298,6 +298,6 @@ std::optional<DraftKind> subtitleKindOfName(std::string_view path) {
   return std::nullopt;
 }
 
-std::string timeMarker(double seconds) { return "【" + playback::formatClock(seconds) + "】"; }
+std::string timeMarkerOf(double seconds) { return "【" + playback::formatClock(seconds) + "】"; }
 
 }  // namespace zelvo::editor

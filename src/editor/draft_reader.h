@@ -32,6 +32,6 @@ Draft readDraft(std::string_view utf8, DraftKind kind);
 std::optional<DraftKind> subtitleKindOfName(std::string_view path);
 
 // A time of the recording as a marker: "【01:05】", "【125:03】".
-std::string timeMarker(double seconds);
+std::string timeMarkerOf(double seconds);
 
 }  // namespace zelvo::editor

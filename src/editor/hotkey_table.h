@@ -40,6 +40,9 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
+  // Commands of the extra bindings (key_bindings.h) only.
+  ShowFind,      // argument 1: replacing
+  FindAgain,     // argument 1: forward, 0: back
 };
 
 struct HotkeyEntry {

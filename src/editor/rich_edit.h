@@ -29,10 +29,23 @@ class RichEdit {
 
   // Characters selected (end - start); 0 for a caret.
   long selectedCount() const;
+  struct Range {
+    long start = 0, end = 0;
+  };
+  Range selection() const;
   void select(long start, long end);  // end -1: to the end
   void selectAll() { select(0, -1); }
   // Replaces the selection with plain text (inserts at the caret when none).
-  void replaceSelection(const std::string& utf8);
+  // Not undoable: the control's undo steps all go (it cannot keep steps
+  // older than a change it did not record).
+  void replaceSelection(const std::string& utf8, bool undoable = true);
+  void replaceSelection(std::u16string_view units, bool undoable);
+  // Streams RTF in over the selection.
+  void replaceSelectionRtf(const std::string& rtf);
+  // Brings the caret (or the selection's active end) into view.
+  void scrollCaretIntoView();
+  // The most characters the control takes.
+  long limit() const;
 
   ContentFormat contentFormat() const { return contentFormat_; }
   void setContentFormat(ContentFormat format) { contentFormat_ = format; }
@@ -90,6 +103,10 @@ class RichEdit {
   void scrollLines(int lines);
 
   void undo();
+  void redo();
+  bool canUndo() const;
+  bool canRedo() const;
+  void forgetUndo();
   void cut();
   void copy();
   void paste();

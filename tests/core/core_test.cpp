@@ -15,6 +15,7 @@
 
 #include "audio/play_history_file.h"
 #include "editor/hotkey_table.h"
+#include "editor/key_bindings.h"
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "platform/ui_thread.h"
@@ -44,6 +45,7 @@ class ScriptedWindows final : public CoreWindows {
     boxes.push_back(text);
     return answer;
   }
+  void showFindWindow(bool replace, const std::string& text) override { findWindows.push_back({replace, text}); }
   void showSettingsWindow() override { ++settingsWindows; }
   void showPaletteWindow() override { ++paletteWindows; }
 
@@ -52,6 +54,7 @@ class ScriptedWindows final : public CoreWindows {
   int answer = 6;  // 否
   std::vector<std::string> boxes;
   int settingsWindows = 0, paletteWindows = 0;
+  std::vector<std::pair<bool, std::string>> findWindows;
 };
 
 class RecordingObserver final : public CoreObserver {
@@ -74,6 +77,7 @@ class RecordingObserver final : public CoreObserver {
   void historyCleared() override { historyRows.clear(); }
   void documentShown(const std::string& path, bool modified) override { documents.push_back({path, modified}); }
   void editorPaneShown(bool collapsed) override { panes.push_back(collapsed); }
+  void searchReported(const std::string& message) override { searches.push_back(message); }
 
   std::vector<bool> playing;
   std::vector<int> speeds;
@@ -82,6 +86,7 @@ class RecordingObserver final : public CoreObserver {
   std::vector<bool> lectureModes, addressBusy, panes;
   std::vector<history::HistoryRow> historyRows;
   std::vector<std::pair<std::string, bool>> documents;
+  std::vector<std::string> searches;
 };
 
 std::filesystem::path recording(const std::string& utf8Name) { return files::fromUtf8("D:\\录音\\" + utf8Name); }
@@ -171,6 +176,43 @@ TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
   EXPECT_EQ(windows.settingsWindows, 1);
   EXPECT_EQ(windows.paletteWindows, 1);
   EXPECT_EQ(observer.panes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CoreTest, FindKeysOpenTheFindWindowAndF3SearchesAgain) {
+  start();
+  fixture.window().registerHotkeys();
+  const auto extraId = [&](const char* name) {
+    for (std::size_t i = 0; i < editor::kExtraBindingCount; ++i)
+      if (std::string(editor::kExtraBindings[i].name) == name) return fixture.hotkeys().extraIds[i];
+    return 0;
+  };
+  fixture.setText("主持人：张三你好。\r\n【00:05】张三：你好。");
+  editor::RichEdit& edit = fixture.text();
+
+  // F3 before any search: the find window, with nothing in it.
+  fixture.window().dispatchHotkey(extraId("find_next"));
+  // Ctrl+H over a selected name: the window starts from it.
+  edit.select(4, 6);
+  fixture.window().dispatchHotkey(extraId("replace"));
+  // Ctrl+F over a caret, before any search: the window keeps what it holds.
+  edit.select(4, 4);
+  fixture.window().dispatchHotkey(extraId("find"));
+  EXPECT_EQ(windows.findWindows, (std::vector<std::pair<bool, std::string>>{{false, ""}, {true, "张三"}, {false, ""}}));
+
+  const command::Search search{"张三", "李四", false, false};
+  EXPECT_TRUE(core->execute(command::FindNext{search, true}));
+  EXPECT_EQ(edit.selection().start, 4);
+  fixture.window().dispatchHotkey(extraId("find_next"));
+  EXPECT_EQ(edit.selection().start, 17) << "F3 looks for the same again";
+  fixture.window().dispatchHotkey(extraId("find_previous"));
+  EXPECT_EQ(edit.selection().start, 4);
+  EXPECT_TRUE(core->execute(command::ReplaceAll{search}));
+  EXPECT_EQ(edit.text(), "主持人：李四你好。\r\n【00:05】李四：你好。");
+  EXPECT_EQ(observer.notices.back(), "已全部替换，共 2 处") << "said in the message line";
+  EXPECT_FALSE(core->execute(command::FindAgain{true}));
+  EXPECT_EQ(observer.searches.back(), "文稿中没有找到「张三」");
+  fixture.window().dispatchHotkey(extraId("find"));
+  EXPECT_EQ(windows.findWindows.back(), (std::pair<bool, std::string>{false, "张三"})) << "the last search";
 }
 
 // Recordings named with characters GBK cannot hold are kept in the history

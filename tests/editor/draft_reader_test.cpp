@@ -91,9 +91,9 @@ TEST(DraftReader, BadInputKeepsItsTextAndMakesNoMarker) {
 }
 
 TEST(DraftReader, MarkersAndKinds) {
-  EXPECT_EQ(timeMarker(65.9), "【01:05】");
-  EXPECT_EQ(timeMarker(6005), "【100:05】");
-  EXPECT_EQ(timeMarker(0), "【00:00】");
+  EXPECT_EQ(timeMarkerOf(65.9), "【01:05】");
+  EXPECT_EQ(timeMarkerOf(6005), "【100:05】");
+  EXPECT_EQ(timeMarkerOf(0), "【00:00】");
   EXPECT_EQ(subtitleKindOfName("C:\\a\\b.SRT"), DraftKind::Srt);
   EXPECT_EQ(subtitleKindOfName("b.vtt"), DraftKind::WebVtt);
   EXPECT_EQ(subtitleKindOfName("b.txt"), std::nullopt);

@@ -430,7 +430,29 @@ void MainWindowControls::seekShown(float percent) { seekBar_.value(percent); }
 void MainWindowControls::bufferedShown(float percent) { seekBar_.secondaryValue(percent); }
 
 void MainWindowControls::captionShown(const std::string& caption) {
-  if (hwnd_) SetWindowTextW(hwnd_, text::widen(caption).c_str());
+  caption_ = caption;
+  captionKnown_ = true;
+  showCaption();
+}
+
+// The live count follows the caption: the one place of the main window
+// that stays in sight beside the editor pane.
+void MainWindowControls::countShown(const std::string& summary) {
+  if (!captionKnown_ && hwnd_) {
+    const int length = GetWindowTextLengthW(hwnd_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(hwnd_, text.data(), length + 1))));
+    caption_ = text::narrow(text);
+    captionKnown_ = true;
+  }
+  countSummary_ = summary;
+  showCaption();
+}
+
+void MainWindowControls::showCaption() {
+  if (!hwnd_) return;
+  const std::string shown = countSummary_.empty() ? caption_ : caption_ + "\u3000\u3000" + countSummary_;
+  SetWindowTextW(hwnd_, text::widen(shown).c_str());
 }
 
 void MainWindowControls::lectureModeShown(bool on) {

@@ -82,6 +82,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   void seekShown(float percent) override;
   void bufferedShown(float percent) override;
   void captionShown(const std::string& caption) override;
+  void countShown(const std::string& summary) override;
   void tipDue() override;
   void noticeShown(const std::string& text) override { flashMessage(text); }
   void lectureMessageShown(const std::string& text) override;
@@ -110,6 +111,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // Step 1 to 50 of the message line's fade dims it; the one after empties
   // it. False once it is empty.
   bool fadeMessageLine(int step);
+  void showCaption();
   void createHistoryList(HWND hwnd);
   void appendHistoryRow(history::HistoryRow row);
   // Settings-window saves of options.ini hold at once in the program.
@@ -144,6 +146,10 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
   FindWindowView findWindow_;
+  // The caption the core last gave, and the live count shown after it.
+  std::string caption_;
+  bool captionKnown_ = false;
+  std::string countSummary_;
 };
 
 }  // namespace zelvo

@@ -35,6 +35,7 @@ Core::Core(CoreParts parts, const Options& options)
       editor_(parts.editor),
       windows_(parts.windows),
       home_(std::move(parts.home)),
+      liveCount_(editor_.richEdit(), [this](const std::string& summary) { tell([&](CoreObserver& o) { o.countShown(summary); }); }),
       controller_(engine_, playback_, lectureState_.lectureModeOn, *this),
       history_({.loaded = [this](const auto& rows) { tell([&](CoreObserver& o) { o.historyLoaded(rows); }); },
                 .added = [this](const auto& row) { tell([&](CoreObserver& o) { o.historyRowAdded(row); }); },
@@ -238,6 +239,7 @@ editor::EditorCommands Core::editorCommands() {
 // Every change of the transcript (typed, pasted, loaded, formatted) leaves
 // it unsaved until a save.
 void Core::contentChanged() {
+  liveCount_.contentChanged();
   document_.documentModified = true;
   if (autosave_) autosave_->contentChanged();
   noteDocument();
@@ -409,7 +411,10 @@ void Core::setPositionText(const std::string& text) {
   tell([&](CoreObserver& o) { o.positionShown(positionText_); });
 }
 
-void Core::setLengthText(const std::string& text) { tell([&](CoreObserver& o) { o.lengthShown(text); }); }
+void Core::setLengthText(const std::string& text) {
+  tell([&](CoreObserver& o) { o.lengthShown(text); });
+  liveCount_.lengthChanged(text);
+}
 void Core::setSeekValue(float percent) { tell([&](CoreObserver& o) { o.seekShown(percent); }); }
 void Core::setSeekSecondaryValue(float percent) { tell([&](CoreObserver& o) { o.bufferedShown(percent); }); }
 

@@ -26,6 +26,7 @@
 #include "core/command.h"
 #include "core/core_observer.h"
 #include "core/core_windows.h"
+#include "core/live_count.h"
 #include "core/options_file.h"
 #include "core/recovery_folder.h"
 #include "editor/documents.h"
@@ -165,6 +166,7 @@ class Core final : private audio::PlayerView {
   bool recoveryChecked_ = false;
   // What F3 searches for again.
   std::optional<command::Search> lastSearch_;
+  LiveCount liveCount_;
 
   audio::PlaybackController controller_;
   audio::PlayHistory history_;

@@ -78,6 +78,7 @@ class RecordingObserver final : public CoreObserver {
   void documentShown(const std::string& path, bool modified) override { documents.push_back({path, modified}); }
   void editorPaneShown(bool collapsed) override { panes.push_back(collapsed); }
   void searchReported(const std::string& message) override { searches.push_back(message); }
+  void countShown(const std::string& summary) override { counts.push_back(summary); }
 
   std::vector<bool> playing;
   std::vector<int> speeds;
@@ -86,7 +87,7 @@ class RecordingObserver final : public CoreObserver {
   std::vector<bool> lectureModes, addressBusy, panes;
   std::vector<history::HistoryRow> historyRows;
   std::vector<std::pair<std::string, bool>> documents;
-  std::vector<std::string> searches;
+  std::vector<std::string> searches, counts;
 };
 
 std::filesystem::path recording(const std::string& utf8Name) { return files::fromUtf8("D:\\录音\\" + utf8Name); }
@@ -213,6 +214,22 @@ TEST_F(CoreTest, FindKeysOpenTheFindWindowAndF3SearchesAgain) {
   EXPECT_EQ(observer.searches.back(), "文稿中没有找到「张三」");
   fixture.window().dispatchHotkey(extraId("find"));
   EXPECT_EQ(windows.findWindows.back(), (std::pair<bool, std::string>{false, "张三"})) << "the last search";
+}
+
+TEST_F(CoreTest, TheLiveCountFollowsEditsOnceTypingPauses) {
+  start();
+  windows.audioChoice = kLong;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  const auto countComesTo = [&](const std::string& summary) {
+    return pumpUntil([&] { return !observer.counts.empty() && observer.counts.back() == summary; });
+  };
+  fixture.setText("【00:05】主持人：你好。\r\n【00:20】受访者：I'm fine。");
+  EXPECT_TRUE(countComesTo("14 字 · 标记 00:20 / 01:00")) << (observer.counts.empty() ? "" : observer.counts.back());
+  fixture.text().select(0, 0);
+  SendMessageW(fixture.text().handle(), WM_CHAR, L'嗯', 0);
+  EXPECT_TRUE(countComesTo("15 字 · 标记 00:20 / 01:00")) << (observer.counts.empty() ? "" : observer.counts.back());
+  fixture.setText("");
+  EXPECT_TRUE(countComesTo("")) << "nothing shown for an empty transcript";
 }
 
 // Recordings named with characters GBK cannot hold are kept in the history

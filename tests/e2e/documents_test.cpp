@@ -54,6 +54,13 @@ class TranscriptFile : public ::testing::Test {
                         5000, &copied);
     return buffer;
   }
+  std::wstring caption() const {
+    wchar_t buffer[512] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(main.window(), WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        5000, &copied);
+    return buffer;
+  }
   void askToExit() { PostMessageW(main.window(), WM_CLOSE, 0, 0); }
   // The main window answers once its close handler has returned: a program
   // that went on to end would have destroyed it by then.
@@ -75,6 +82,9 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   const std::wstring saved = (dir.path() / L"采访记录.rtf").wstring();
   ASSERT_NO_FATAL_FAILURE(start());
   type(L"【00:07】第一段 first part");
+  // The live count on the caption: the marker counts nothing, a word one.
+  EXPECT_TRUE(test::waitUntil([&] { return caption().ends_with(L"\u3000\u30005 字 · 标记 00:07"); }))
+      << text::narrow(caption());
 
   // 否 to "确认退出吗？" changes nothing: the hotkeys stay registered.
   askToExit();

@@ -147,6 +147,10 @@ ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceClock(QWORD* frames, D
 #define ZELVO_IDLE_HOLD_DEFAULT 0xFFFFFFFFu
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_SetIdleHold(DWORD milliseconds);
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceHeld(BOOL* held);
+/* Also not published, for benchmarks: the longest any BASS_ChannelPlay,
+   Pause, Stop, SetPosition or SetAttribute call of this process has taken, in
+   microseconds (with reset, it starts again from 0). */
+ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_LongestCommand(QWORD* microseconds, BOOL reset);
 
 #ifdef __cplusplus
 }

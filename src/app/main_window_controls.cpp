@@ -111,7 +111,8 @@ RECT windowRectOf(HWND hwnd) {
 
 }  // namespace
 
-MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor) : state_(state), editor_(editor) {}
+MainWindowControls::MainWindowControls(AppState& state, editor::EditorWindow& editor)
+    : state_(state), editor_(editor), findWindow_(editor) {}
 
 MainWindowControls::~MainWindowControls() {
   fade_.cancel();
@@ -122,6 +123,7 @@ void MainWindowControls::connect(core::Core* core) {
   if (core_) core_->unsubscribe(*this);
   core_ = core;
   if (core_) core_->subscribe(*this);
+  findWindow_.connect(core);
 }
 
 bool MainWindowControls::execute(const core::Command& command) { return core_ && core_->execute(command); }
@@ -272,12 +274,16 @@ std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   return chosen->path;
 }
 
-std::optional<std::string> MainWindowControls::chooseOpenDocumentPath() {
+std::optional<editor::DocumentChoice> MainWindowControls::chooseOpenDocumentPath() {
   return editor::chooseOpenDocumentPath(hwnd_);
 }
 
-std::optional<std::string> MainWindowControls::chooseSaveDocumentPath() {
+std::optional<editor::DocumentChoice> MainWindowControls::chooseSaveDocumentPath() {
   return editor::chooseSaveDocumentPath(hwnd_);
+}
+
+void MainWindowControls::showFindWindow(bool replace, const std::string& text) {
+  findWindow_.show(hwnd_, replace, text);
 }
 
 int MainWindowControls::showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) {
@@ -445,7 +451,29 @@ void MainWindowControls::seekShown(float percent) { seekBar_.value(percent); }
 void MainWindowControls::bufferedShown(float percent) { seekBar_.secondaryValue(percent); }
 
 void MainWindowControls::captionShown(const std::string& caption) {
-  if (hwnd_) SetWindowTextW(hwnd_, text::widen(caption).c_str());
+  caption_ = caption;
+  captionKnown_ = true;
+  showCaption();
+}
+
+// The live count follows the caption: the one place of the main window
+// that stays in sight beside the editor pane.
+void MainWindowControls::countShown(const std::string& summary) {
+  if (!captionKnown_ && hwnd_) {
+    const int length = GetWindowTextLengthW(hwnd_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(hwnd_, text.data(), length + 1))));
+    caption_ = text::narrow(text);
+    captionKnown_ = true;
+  }
+  countSummary_ = summary;
+  showCaption();
+}
+
+void MainWindowControls::showCaption() {
+  if (!hwnd_) return;
+  const std::string shown = countSummary_.empty() ? caption_ : caption_ + "\u3000\u3000" + countSummary_;
+  SetWindowTextW(hwnd_, text::widen(shown).c_str());
 }
 
 void MainWindowControls::lectureModeShown(bool on) {

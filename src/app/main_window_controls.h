@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/find_window_view.h"
 #include "app/main_window_ids.h"
 #include "app/tips.h"
 #include "core/core.h"
@@ -82,6 +83,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   void seekShown(float percent) override;
   void bufferedShown(float percent) override;
   void captionShown(const std::string& caption) override;
+  void countShown(const std::string& summary) override;
   void tipDue() override;
   void noticeShown(const std::string& text) override { flashMessage(text); }
   void lectureMessageShown(const std::string& text) override;
@@ -95,11 +97,13 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
 
   // CoreWindows.
   std::optional<std::filesystem::path> chooseAudioFile() override;
-  std::optional<std::string> chooseOpenDocumentPath() override;
-  std::optional<std::string> chooseSaveDocumentPath() override;
+  std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override;
+  std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override;
   int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) override;
+  void showFindWindow(bool replace, const std::string& text) override;
   void showSettingsWindow() override;
   void showPaletteWindow() override;
+  editor::FindWindow& findWindow() { return findWindow_.window(); }
 
  private:
   // The command behind a button of the table; nothing for the others.
@@ -108,6 +112,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // Step 1 to 50 of the message line's fade dims it; the one after empties
   // it. False once it is empty.
   bool fadeMessageLine(int step);
+  void showCaption();
   void createHistoryList(HWND hwnd);
   void appendHistoryRow(history::HistoryRow row);
   // Settings-window saves of options.ini hold at once in the program.
@@ -144,6 +149,11 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // The message line's fade: a newer message ends the older fade, so it
   // never empties the line under the new text.
   toolkit::AnimationTicket fade_;
+  FindWindowView findWindow_;
+  // The caption the core last gave, and the live count shown after it.
+  std::string caption_;
+  bool captionKnown_ = false;
+  std::string countSummary_;
 };
 
 }  // namespace zelvo

@@ -63,6 +63,31 @@ struct EditTranscript {
 struct CollapseEditor {};
 struct ExpandEditor {};
 
+// Find and replace: what the find window asks, and F3 / Shift+F3.
+struct Search {
+  std::string text;
+  std::string replacement;
+  bool matchCase = false;
+  bool wholeWord = false;
+};
+struct ShowFindWindow {
+  bool replace = false;  // Ctrl+H: the replacement field first
+};
+struct FindNext {
+  Search search;
+  bool forward = true;
+};
+// The last search again; the find window when there was none.
+struct FindAgain {
+  bool forward = true;
+};
+struct ReplaceNext {
+  Search search;
+};
+struct ReplaceAll {
+  Search search;
+};
+
 // Other windows and pages.
 struct ShowSettingsWindow {};
 struct ShowPaletteWindow {};
@@ -88,6 +113,8 @@ using Command = std::variant<command::TogglePlayPause, command::SeekBackward, co
                              command::ClearHistory, command::ToggleLectureMode, command::NewDocument,
                              command::OpenDocument, command::SaveDocument, command::SaveDocumentAs,
                              command::EditTranscript, command::CollapseEditor, command::ExpandEditor,
+                             command::ShowFindWindow, command::FindNext, command::FindAgain, command::ReplaceNext,
+                             command::ReplaceAll,
                              command::ShowSettingsWindow, command::ShowPaletteWindow, command::OpenLink,
                              command::ApplyOptions, command::ToggleVoiceCleanup>;
 

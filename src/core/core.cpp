@@ -6,6 +6,7 @@
 #include "core/recovery_offer.h"
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
+#include "platform/text_codec.h"
 
 namespace zelvo::core {
 namespace {
@@ -38,6 +39,7 @@ Core::Core(CoreParts parts, const Options& options)
       editor_(parts.editor),
       windows_(parts.windows),
       home_(std::move(parts.home)),
+      liveCount_(editor_.richEdit(), [this](const std::string& summary) { tell([&](CoreObserver& o) { o.countShown(summary); }); }),
       controller_(engine_, playback_, lectureState_.lectureModeOn, *this),
       history_({.loaded = [this](const auto& rows) { tell([&](CoreObserver& o) { o.historyLoaded(rows); }); },
                 .added = [this](const auto& row) { tell([&](CoreObserver& o) { o.historyRowAdded(row); }); },
@@ -143,6 +145,32 @@ struct Core::Runner {
     }
     return true;
   }
+  bool operator()(const command::ShowFindWindow& c) const {
+    core.showFindWindow(c.replace);
+    return true;
+  }
+  bool operator()(const command::FindNext& c) const {
+    core.lastSearch_ = c.search;
+    return core.reportSearch(c.search, core.editor_.findText(requestOf(c.search), c.forward), c.forward);
+  }
+  bool operator()(const command::FindAgain& c) const {
+    if (!core.lastSearch_) {
+      core.showFindWindow(false);
+      return false;
+    }
+    return (*this)(command::FindNext{*core.lastSearch_, c.forward});
+  }
+  bool operator()(const command::ReplaceNext& c) const {
+    core.lastSearch_ = c.search;
+    return core.reportSearch(c.search, core.editor_.replaceOne(requestOf(c.search)), true);
+  }
+  bool operator()(const command::ReplaceAll& c) const {
+    core.lastSearch_ = c.search;
+    return core.reportSearch(c.search, core.editor_.replaceAll(requestOf(c.search)), true);
+  }
+  static editor::SearchRequest requestOf(const command::Search& search) {
+    return {search.text, search.replacement, {search.matchCase, search.wholeWord}};
+  }
   // The pane takes its place from the main window: the view moves it.
   bool operator()(const command::CollapseEditor&) const {
     core.tell([](CoreObserver& o) { o.editorPaneShown(true); });
@@ -212,12 +240,15 @@ editor::EditorCommands Core::editorCommands() {
   commands.saveDocument = [this] { execute(command::SaveDocument{}); };
   commands.saveDocumentAs = [this] { execute(command::SaveDocumentAs{}); };
   commands.contentChanged = [this] { contentChanged(); };
+  commands.showFindWindow = [this](bool replace) { execute(command::ShowFindWindow{replace}); };
+  commands.findAgain = [this](bool forward) { execute(command::FindAgain{forward}); };
   return commands;
 }
 
 // Every change of the transcript (typed, pasted, loaded, formatted) leaves
 // it unsaved until a save.
 void Core::contentChanged() {
+  liveCount_.contentChanged();
   document_.documentModified = true;
   if (autosave_) autosave_->contentChanged();
   noteDocument();
@@ -228,6 +259,30 @@ void Core::noteDocument() {
   shownDocumentPath_ = document_.documentPath;
   shownDocumentModified_ = document_.documentModified;
   tell([&](CoreObserver& o) { o.documentShown(shownDocumentPath_, shownDocumentModified_); });
+}
+
+// --- find and replace --------------------------------------------------------
+
+// The find window starts from the selection when it is a few words on one
+// line (what the user would search for next), else from the last search.
+void Core::showFindWindow(bool replace) {
+  editor::RichEdit& edit = editor_.richEdit();
+  const editor::RichEdit::Range selection = edit.selection();
+  std::string text = lastSearch_ ? lastSearch_->text : std::string{};
+  constexpr long kLongestSelection = 100;
+  if (selection.end > selection.start && selection.end - selection.start <= kLongestSelection) {
+    const std::u16string selected = edit.units(selection.start, selection.end);
+    if (selected.find_first_of(u"\r\n\v") == std::u16string::npos) text = text::utf16ToUtf8(selected);
+  }
+  windows_.showFindWindow(replace, text);
+}
+
+bool Core::reportSearch(const command::Search& search, const editor::SearchResult& result, bool forward) {
+  const std::string message = editor::searchMessage(result, search.text, forward);
+  tell([&](CoreObserver& o) { o.searchReported(message); });
+  if (!message.empty()) showNotice(message);
+  return result.outcome == editor::SearchOutcome::Found || result.outcome == editor::SearchOutcome::FoundAfterWrap ||
+         result.outcome == editor::SearchOutcome::Replaced;
 }
 
 // --- options ---------------------------------------------------------------
@@ -368,6 +423,10 @@ editor::DocumentUi Core::documentUi() {
   ui.notice = [this](const std::string& text) { showNotice(text); };
   ui.chooseSavePath = [this] { return windows_.chooseSaveDocumentPath(); };
   ui.chooseOpenPath = [this] { return windows_.chooseOpenDocumentPath(); };
+  ui.recordingSeconds = [this]() -> std::optional<double> {
+    if (playback_.currentStream == 0) return std::nullopt;
+    return engine_.getLength(playback_.currentStream);
+  };
   return ui;
 }
 
@@ -386,7 +445,10 @@ void Core::setPositionText(const std::string& text) {
   tell([&](CoreObserver& o) { o.positionShown(positionText_); });
 }
 
-void Core::setLengthText(const std::string& text) { tell([&](CoreObserver& o) { o.lengthShown(text); }); }
+void Core::setLengthText(const std::string& text) {
+  tell([&](CoreObserver& o) { o.lengthShown(text); });
+  liveCount_.lengthChanged(text);
+}
 void Core::setSeekValue(float percent) { tell([&](CoreObserver& o) { o.seekShown(percent); }); }
 void Core::setSeekSecondaryValue(float percent) { tell([&](CoreObserver& o) { o.bufferedShown(percent); }); }
 

@@ -26,6 +26,7 @@
 #include "core/command.h"
 #include "core/core_observer.h"
 #include "core/core_windows.h"
+#include "core/live_count.h"
 #include "core/options_file.h"
 #include "core/recovery_folder.h"
 #include "editor/documents.h"
@@ -151,6 +152,10 @@ class Core final : private audio::PlayerView {
   void noteDocument();
   void contentChanged();
   void replayHistoryEntry(int row);
+  void showFindWindow(bool replace);
+  // Tells the find window and the message line what a search came to;
+  // true when it found or replaced something.
+  bool reportSearch(const command::Search& search, const editor::SearchResult& result, bool forward);
 
   audio::AudioEngine& engine_;
   editor::EditorWindow& editor_;
@@ -170,6 +175,9 @@ class Core final : private audio::PlayerView {
   bool recoveryChecked_ = false;
   bool voiceFilterApplied_ = false;  // the options' clean-up and boost went to the player once
   VoiceFilterShown voiceFilter_;
+  // What F3 searches for again.
+  std::optional<command::Search> lastSearch_;
+  LiveCount liveCount_;
 
   audio::PlaybackController controller_;
   audio::PlayHistory history_;

@@ -56,6 +56,12 @@ class CoreObserver {
   virtual void documentShown(const std::string& path, bool modified) { (void)path, (void)modified; }
   // The editor pane collapsed off the main window, or back.
   virtual void editorPaneShown(bool collapsed) { (void)collapsed; }
+  // What the last find or replace came to, for the find window's status
+  // line: empty when it found what it looked for.
+  virtual void searchReported(const std::string& message) { (void)message; }
+  // The live count of the transcript ("12 345 字 · 标记 12:34 / 60:00");
+  // empty for an empty transcript.
+  virtual void countShown(const std::string& summary) { (void)summary; }
 };
 
 }  // namespace zelvo::core

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/documents.h"
+
 namespace zelvo::core {
 
 class CoreWindows {
@@ -15,12 +17,16 @@ class CoreWindows {
 
   // "选择要打开的音频文件"; nothing when cancelled.
   virtual std::optional<std::filesystem::path> chooseAudioFile() = 0;
-  // The document dialogs ("请输入欲打开文档的文件名:", "另存为"); nothing when cancelled.
-  virtual std::optional<std::string> chooseOpenDocumentPath() = 0;
-  virtual std::optional<std::string> chooseSaveDocumentPath() = 0;
+  // The document dialogs ("请输入欲打开文档的文件名:", "另存为") with the type
+  // chosen in their lists; nothing when cancelled.
+  virtual std::optional<editor::DocumentChoice> chooseOpenDocumentPath() = 0;
+  virtual std::optional<editor::DocumentChoice> chooseSaveDocumentPath() = 0;
   // The skinned message box over the main window: (text, title, button
   // set, icon) -> its result.
   virtual int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) = 0;
+  // The find window (not modal), its search field holding `text`; the
+  // replacement field takes the focus when `replace` is set.
+  virtual void showFindWindow(bool replace, const std::string& text) = 0;
   // The windows the caption buttons open, modal over the main window.
   virtual void showSettingsWindow() = 0;
   virtual void showPaletteWindow() = 0;

@@ -13,7 +13,9 @@ DocumentKind documentKind(std::string_view path);
 
 // The bytes of a plain-text transcript as UTF-8. A UTF-8 or UTF-16
 // byte-order mark, or text that is valid UTF-8 with non-ASCII characters,
-// is read as such; anything else is GBK.
+// is read as such; UTF-16 without a mark is known by its zero bytes or its
+// line ends; anything else is GBK. What cannot be read (a lone surrogate, a
+// byte that is no GBK) becomes U+FFFD, one each, and the rest is kept.
 std::string decodeTextDocument(std::string_view bytes);
 
 // A plain-text transcript for the disk: GBK with CR LF line ends. Text that
@@ -29,5 +31,12 @@ std::string saveFailedBoxText(std::string_view path);
 std::string savedNotice(std::string_view path);
 std::string saveFailedNotice(std::string_view path);
 std::string openedNotice(std::string_view path);
+// A machine draft read, or why not.
+std::string draftImportedNotice(std::string_view path, int cues);
+std::string draftWithoutTimesText(std::string_view path);
+std::string draftUnreadableText(std::string_view path);
+// Subtitles written, or why not.
+std::string subtitlesExportedNotice(std::string_view path, int cues);
+std::string noSubtitlesText();
 
 }  // namespace zelvo::editor

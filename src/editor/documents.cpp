@@ -1,6 +1,7 @@
 #include "editor/documents.h"
 
 #include "editor/document_rules.h"
+#include "editor/subtitle_writer.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -23,34 +24,63 @@ bool canOpenForWriting(const std::string& path) {
   return static_cast<bool>(file);
 }
 
+// The type lists: after the transcript's own types, drafts to read and
+// subtitles to write (their place in the list is what the dialog answers).
+enum OpenType : int { kOpenRtf = 1, kOpenText, kOpenSubtitles, kOpenTimestampedText, kOpenAny };
+enum SaveType : int { kSaveRtf = 1, kSaveText, kSaveSrt, kSaveWebVtt };
+
+ChosenType chosenType(bool save, int filter) {
+  if (save) return filter == kSaveSrt ? ChosenType::Srt : filter == kSaveWebVtt ? ChosenType::WebVtt : ChosenType::ByName;
+  return filter == kOpenSubtitles         ? ChosenType::Subtitles
+         : filter == kOpenTimestampedText ? ChosenType::TimestampedText
+                                          : ChosenType::ByName;
+}
+
 // The dialog's answer as the document's path. A name the program's text
 // cannot hold (a lone UTF-16 surrogate, which no name should have) would be
 // written as another file: it is refused like a cancel.
-std::optional<std::string> documentPath(const std::optional<platform::ChosenFile>& chosen) {
+std::optional<DocumentChoice> documentChoice(const std::optional<platform::ChosenFile>& chosen, bool save) {
   if (!chosen) return std::nullopt;
   std::string path = files::toUtf8(chosen->path);
   if (files::fromUtf8(path) != chosen->path) return std::nullopt;
-  return path;
+  return DocumentChoice{std::move(path), chosenType(save, chosen->filter)};
 }
 
-std::optional<std::string> runFileDialog(HWND owner, bool save) {
+std::optional<DocumentChoice> runFileDialog(HWND owner, bool save) {
   platform::FileChoice choice;
   choice.save = save;
   if (save) {
     choice.title = L"另存为";
-    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"}, {L"文本文件(*.txt)", L"*.txt"}};
+    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"},
+                      {L"文本文件(*.txt)", L"*.txt"},
+                      {L"SRT字幕(*.srt)", L"*.srt"},
+                      {L"WebVTT字幕(*.vtt)", L"*.vtt"}};
     choice.defaultExtension = L"RTF";
   } else {
     choice.title = L"请输入欲打开文档的文件名:";
-    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"}, {L"文本文件(*.txt)", L"*.txt"}, {L"所有文件(*.*)", L"*.*"}};
+    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"},
+                      {L"文本文件(*.txt)", L"*.txt"},
+                      {L"字幕草稿(*.srt;*.vtt)", L"*.srt;*.vtt"},
+                      {L"带时间的文本草稿(*.txt)", L"*.txt"},
+                      {L"所有文件(*.*)", L"*.*"}};
   }
-  return documentPath(platform::chooseFile(owner, choice));
+  return documentChoice(platform::chooseFile(owner, choice), save);
+}
+
+// The kind of draft a chosen file is read as; none for a transcript.
+// Subtitles of no telling name are SRT unless they say WEBVTT first.
+std::optional<DraftKind> draftKindOf(const DocumentChoice& choice) {
+  switch (choice.type) {
+    case ChosenType::TimestampedText: return DraftKind::TimestampedText;
+    case ChosenType::Subtitles: return subtitleKindOfName(choice.path).value_or(DraftKind::Srt);
+    default: return subtitleKindOfName(choice.path);
+  }
 }
 
 }  // namespace
 
-std::optional<std::string> chooseSaveDocumentPath(HWND owner) { return runFileDialog(owner, true); }
-std::optional<std::string> chooseOpenDocumentPath(HWND owner) { return runFileDialog(owner, false); }
+std::optional<DocumentChoice> chooseSaveDocumentPath(HWND owner) { return runFileDialog(owner, true); }
+std::optional<DocumentChoice> chooseOpenDocumentPath(HWND owner) { return runFileDialog(owner, false); }
 
 Documents::Documents(DocumentState& state, RichEdit& editor, DocumentUi ui)
     : state_(state), editor_(editor), ui_(std::move(ui)) {}
@@ -96,9 +126,39 @@ bool Documents::loadDocument(const std::string& path) {
   return true;
 }
 
+bool Documents::importDraft(const std::string& path, DraftKind kind) {
+  const std::optional<std::string> bytes = files::readAll(files::fromUtf8(path));
+  if (!bytes) {
+    ask(draftUnreadableText(path), "提示", kButtonsOk, kIconWarning);
+    return false;
+  }
+  const std::string text = decodeTextDocument(*bytes);
+  if (kind == DraftKind::Srt && std::string_view(text).substr(0, 16).find("WEBVTT") != std::string_view::npos)
+    kind = DraftKind::WebVtt;
+  const Draft draft = readDraft(text, kind);
+  if (draft.cues == 0) {
+    ask(draftWithoutTimesText(path), "提示", kButtonsOk, kIconWarning);
+    return false;
+  }
+  editor_.setContentFormat(ContentFormat::PlainText);
+  editor_.setContent(draft.text);
+  // Not the transcript's own file: saving asks where it goes.
+  state_.documentPath.clear();
+  state_.documentModified = true;
+  notice(draftImportedNotice(path, draft.cues));
+  return true;
+}
+
 void Documents::openDocument() {
   if (confirmDiscardOrSave()) return;
-  std::string path = ui_.chooseOpenPath ? ui_.chooseOpenPath().value_or(std::string{}) : std::string{};
+  const std::optional<DocumentChoice> chosen = ui_.chooseOpenPath ? ui_.chooseOpenPath() : std::nullopt;
+  std::string path = chosen ? chosen->path : std::string{};
+  if (!path.empty()) {
+    if (const std::optional<DraftKind> kind = draftKindOf(*chosen)) {
+      importDraft(path, *kind);
+      return;
+    }
+  }
   if (!path.empty() && !loadDocument(path)) path.clear();
   state_.documentPath = path;
   if (!path.empty()) {
@@ -125,10 +185,37 @@ bool Documents::saveDocument() {
 }
 
 bool Documents::saveDocumentAs() {
-  const std::optional<std::string> path = ui_.chooseSavePath ? ui_.chooseSavePath() : std::nullopt;
-  if (!path || path->empty()) return false;
-  editor_.setContentFormat(documentKind(*path) == DocumentKind::Text ? ContentFormat::PlainText : ContentFormat::Rtf);
-  return writeDocument(*path);
+  const std::optional<DocumentChoice> chosen = ui_.chooseSavePath ? ui_.chooseSavePath() : std::nullopt;
+  if (!chosen || chosen->path.empty()) return false;
+  const std::string& path = chosen->path;
+  if (chosen->type == ChosenType::Srt || chosen->type == ChosenType::WebVtt) {
+    exportSubtitles(path, chosen->type);
+    return false;
+  }
+  editor_.setContentFormat(documentKind(path) == DocumentKind::Text ? ContentFormat::PlainText : ContentFormat::Rtf);
+  return writeDocument(path);
+}
+
+bool Documents::exportSubtitles(const std::string& chosenPath, ChosenType format) {
+  const bool srt = format != ChosenType::WebVtt;
+  std::string path = chosenPath;
+  if (files::fromUtf8(path).extension().empty()) path += srt ? ".srt" : ".vtt";
+  const std::optional<double> recording = ui_.recordingSeconds ? ui_.recordingSeconds() : std::nullopt;
+  const std::vector<SubtitleCue> cues = subtitleCues(editor_.text(), recording);
+  if (cues.empty()) {
+    ask(noSubtitlesText(), "提示", kButtonsOk, kIconWarning);
+    return false;
+  }
+  if (!canOpenForWriting(path)) {
+    ask(saveFailedBoxText(path), "错误", kButtonsOk, kIconError);
+    return false;
+  }
+  if (!files::replaceAll(files::fromUtf8(path), srt ? srtOf(cues) : webVttOf(cues))) {
+    notice(saveFailedNotice(path));
+    return false;
+  }
+  notice(subtitlesExportedNotice(path, static_cast<int>(cues.size())));
+  return true;
 }
 
 bool Documents::writeDocument(const std::string& path) {

@@ -31,6 +31,10 @@ struct EditorCommands {
   std::function<void()> editorGotFocus;
   // The transcript's content changed (typed, pasted, loaded, formatted).
   std::function<void()> contentChanged;
+  // Find and replace's keys: the find window (Ctrl+F, or Ctrl+H for
+  // replacing), and the last search again (F3 forward, Shift+F3 back).
+  std::function<void(bool replace)> showFindWindow;
+  std::function<void(bool forward)> findAgain;
 };
 
 }  // namespace zelvo::editor

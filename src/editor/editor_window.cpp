@@ -1,5 +1,6 @@
 #include "editor/editor_window.h"
 
+#include <commctrl.h>
 #include <richedit.h>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands c
 bool EditorWindow::createControls() {
   if (!richEdit_.create(handle_, kRichEditId, kRichEditLeft, kRichEditTop, kRichEditWidth, kRichEditHeight))
     return false;
+  SetWindowSubclass(richEdit_.handle(), transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
   FormatPanelEvents panelEvents;
   panelEvents.toolbarClicked = [this](int button) { onToolbarClicked(button); };
   panelEvents.autoPopupClicked = [this](bool ticked) { pane_.formatPanelAutoPopup = ticked; };
@@ -164,6 +166,8 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleItalic: toggleEffect(kItalic); break;
     case C::ToggleUnderline: toggleEffect(kUnderline); break;
     case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
+    case C::ShowFind: call(commands_.showFindWindow, action.argument == 1); break;
+    case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
     case C::TabPlayPause:
     case C::ShiftSeek: break;  // resolved into the commands above
   }
@@ -263,7 +267,7 @@ void EditorWindow::redo() {
   focusTranscript();
   // The control's own redo rather than a simulated Ctrl+Y: injected keys
   // would mix with whatever modifier the user still holds.
-  SendMessageW(richEdit_.handle(), EM_REDO, 0, 0);
+  richEdit_.redo();
 }
 
 void EditorWindow::cut() {
@@ -376,7 +380,10 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
-        if (HIWORD(wParam) == EN_CHANGE) call(commands_.contentChanged);
+        if (HIWORD(wParam) == EN_CHANGE) {
+          if (!applyingOwnStep_) replacementUndo_.forgetRedo();
+          call(commands_.contentChanged);
+        }
         if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
       }
       return 0;

@@ -6,6 +6,7 @@
 //   editor_window.cpp      creation, events, hotkeys, selection, placement
 //   editor_insert.cpp      time marker, separator, date picker
 //   editor_formatting.cpp  effects, sizes, shortcut colours and fonts
+//   editor_search.cpp      find, replace, and the undo of a replace-all
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,9 @@
 #include "editor/hotkey_registration.h"
 #include "editor/hotkey_table.h"
 #include "editor/insert_texts.h"
+#include "editor/replacement_undo.h"
 #include "editor/rich_edit.h"
+#include "editor/text_search.h"
 #include "toolkit/core/animation_clock.h"
 
 namespace zelvo::editor {
@@ -31,6 +34,14 @@ inline constexpr wchar_t kEditorWindowClass[] = L"Zelvo_EditorWindow";
 inline constexpr int kRichEditLeft = 6, kRichEditTop = 7, kRichEditWidth = 644, kRichEditHeight = 293;
 
 using LocalClock = std::function<LocalDateTime()>;
+
+// What find and replace look for (UTF-8, line ends of any kind) and what
+// they put in its place.
+struct SearchRequest {
+  std::string text;
+  std::string replacement;
+  SearchOptions options;
+};
 LocalDateTime systemLocalTime();
 
 // The settings the editor window works by; they must outlive the window and
@@ -96,7 +107,19 @@ class EditorWindow {
   void applyFont(const std::string& face);
   void applySize(const std::string& sizeText);
 
-  // The main window's editing buttons 9 to 13.
+  // Find and replace. What is found is selected and brought into view; the
+  // selection stays visible while the find window has the focus.
+  SearchResult findText(const SearchRequest& request, bool forward);
+  // Replaces the selection when it is a match (one undo step), then finds
+  // the next one.
+  SearchResult replaceOne(const SearchRequest& request);
+  // Every match, in one undo step (ReplacementUndo); nothing at all when
+  // the transcript would grow past what the control holds.
+  SearchResult replaceAll(const SearchRequest& request);
+
+  // The main window's editing buttons 9 to 13. Undo and redo (also Ctrl+Z
+  // and Ctrl+Y in the transcript) take the control's own steps first, then
+  // a replace-all's.
   void undo();
   void redo();
   void cut();
@@ -117,6 +140,14 @@ class EditorWindow {
 
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The transcript control's messages pass here first: undo and redo reach
+  // the replace-all's step, and a new content forgets it.
+  static LRESULT CALLBACK transcriptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR window);
+  // The replace-all's undo (or redo) when the control has no step of its
+  // own; false when there was none to take.
+  bool takeOwnUndoStep(bool undo);
+  static constexpr UINT_PTR kTranscriptSubclass = 0x5A45;
   static bool registerClass();
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool createControls();
@@ -147,6 +178,8 @@ class EditorWindow {
   LocalClock clock_;
   KeyStateReader keyState_;
   RichEdit richEdit_;
+  ReplacementUndo replacementUndo_;
+  bool applyingOwnStep_ = false;
   FormatPanel formatPanel_;
   DatePicker datePicker_;
 };

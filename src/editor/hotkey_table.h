@@ -42,6 +42,8 @@ enum class HotkeyCommand {
   ToggleUnderline,
   // Commands of the user's own keys beyond the table (kExtraBindings).
   ToggleVoiceCleanup,
+  ShowFind,      // argument 1: replacing
+  FindAgain,     // argument 1: forward, 0: back
 };
 
 struct HotkeyEntry {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "editor/rtf_fidelity.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::editor {
@@ -129,17 +130,40 @@ void RichEdit::select(long start, long end) {
   SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
-void RichEdit::replaceSelection(const std::string& utf8) {
-  const std::wstring wide = text::widen(utf8);
-  SendMessageW(handle_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+RichEdit::Range RichEdit::selection() const {
+  CHARRANGE range{};
+  SendMessageW(handle_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  return {range.cpMin, range.cpMax};
 }
+
+void RichEdit::replaceSelection(const std::string& utf8, bool undoable) {
+  const std::wstring wide = text::widen(utf8);
+  SendMessageW(handle_, EM_REPLACESEL, undoable ? TRUE : FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void RichEdit::replaceSelection(std::u16string_view units, bool undoable) {
+  const std::wstring wide(units.begin(), units.end());
+  SendMessageW(handle_, EM_REPLACESEL, undoable ? TRUE : FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void RichEdit::replaceSelectionRtf(const std::string& rtf) {
+  StreamBuffer buffer;
+  buffer.bytes = rtf;
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, supply};
+  SendMessageW(handle_, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+}
+
+void RichEdit::scrollCaretIntoView() { SendMessageW(handle_, EM_SCROLLCARET, 0, 0); }
+
+long RichEdit::limit() const { return static_cast<long>(SendMessageW(handle_, EM_GETLIMITTEXT, 0, 0)); }
 
 std::string RichEdit::content() const {
   StreamBuffer buffer;
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, collect};
   if (contentFormat_ == ContentFormat::Rtf) {
     SendMessageW(handle_, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    return buffer.bytes;  // RTF is 7-bit text with its own escapes
+    // RTF is 7-bit text with its own escapes; the writer's look-alikes go.
+    return withTrueCharacters(buffer.bytes, units(0, -1));
   }
   SendMessageW(handle_, EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   return fromWideBytes(buffer.bytes);
@@ -150,7 +174,16 @@ void RichEdit::setContent(const std::string& utf8OrRtf) {
   if (contentFormat_ == ContentFormat::Rtf) {
     buffer.bytes = utf8OrRtf;
   } else {
-    const std::wstring wide = text::widen(utf8OrRtf);
+    // Every line end as one CR: the control takes plain text in pieces of
+    // 4096 bytes, and a CR LF cut between two of them made two paragraph
+    // ends (an empty line that was not in the file).
+    std::wstring wide = text::widen(utf8OrRtf);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      if (wide[i] == L'\n' && i > 0 && wide[i - 1] == L'\r') continue;
+      wide[kept++] = wide[i] == L'\n' ? L'\r' : wide[i];
+    }
+    wide.resize(kept);
     buffer.bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
   }
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, supply};
@@ -199,11 +232,24 @@ std::string RichEdit::rangeRtf(long start, long end) {
   StreamBuffer buffer;
   EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, collect};
   SendMessageW(handle_, EM_STREAMOUT, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+  const std::u16string text = units(start, end);
   SendMessageW(handle_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessageW(handle_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
   if (visible) SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
   SendMessageW(handle_, EM_SETEVENTMASK, 0, events);
-  return buffer.bytes;
+  return withTrueCharacters(buffer.bytes, text);
+}
+
+std::u16string RichEdit::units(long start, long end) const {
+  const long length = this->length();
+  if (end < 0 || end > length) end = length;
+  start = std::clamp(start, 0L, end);
+  if (start == end) return {};
+  std::u16string text(static_cast<std::size_t>(end - start) + 1, u'\0');
+  TEXTRANGEW range{{start, end}, reinterpret_cast<wchar_t*>(text.data())};
+  const auto copied = static_cast<long>(SendMessageW(handle_, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+  text.resize(static_cast<std::size_t>(std::clamp(copied, 0L, end - start)));
+  return text;
 }
 
 bool RichEdit::modifiedFlag() const { return SendMessageW(handle_, EM_GETMODIFY, 0, 0) != 0; }
@@ -279,6 +325,10 @@ void RichEdit::scrollLines(int lines) {
 }
 
 void RichEdit::undo() { SendMessageW(handle_, EM_UNDO, 0, 0); }
+void RichEdit::redo() { SendMessageW(handle_, EM_REDO, 0, 0); }
+bool RichEdit::canUndo() const { return SendMessageW(handle_, EM_CANUNDO, 0, 0) != 0; }
+bool RichEdit::canRedo() const { return SendMessageW(handle_, EM_CANREDO, 0, 0) != 0; }
+void RichEdit::forgetUndo() { SendMessageW(handle_, EM_EMPTYUNDOBUFFER, 0, 0); }
 void RichEdit::cut() { SendMessageW(handle_, WM_CUT, 0, 0); }
 void RichEdit::copy() { SendMessageW(handle_, WM_COPY, 0, 0); }
 void RichEdit::paste() { SendMessageW(handle_, WM_PASTE, 0, 0); }

@@ -29,14 +29,29 @@ class RichEdit {
 
   // Characters selected (end - start); 0 for a caret.
   long selectedCount() const;
+  struct Range {
+    long start = 0, end = 0;
+  };
+  Range selection() const;
   void select(long start, long end);  // end -1: to the end
   void selectAll() { select(0, -1); }
   // Replaces the selection with plain text (inserts at the caret when none).
-  void replaceSelection(const std::string& utf8);
+  // Not undoable: the control's undo steps all go (it cannot keep steps
+  // older than a change it did not record).
+  void replaceSelection(const std::string& utf8, bool undoable = true);
+  void replaceSelection(std::u16string_view units, bool undoable);
+  // Streams RTF in over the selection.
+  void replaceSelectionRtf(const std::string& rtf);
+  // Brings the caret (or the selection's active end) into view.
+  void scrollCaretIntoView();
+  // The most characters the control takes.
+  long limit() const;
 
   ContentFormat contentFormat() const { return contentFormat_; }
   void setContentFormat(ContentFormat format) { contentFormat_ = format; }
   // The whole content as one text: RTF, or plain text with CR LF line ends.
+  // The RTF holds every character as the transcript shows it, also where
+  // the control's writer would put a look-alike (editor/rtf_fidelity.h).
   std::string content() const;
   void setContent(const std::string& utf8OrRtf);
   // True when the content read in the current format would be empty: RTF
@@ -53,6 +68,9 @@ class RichEdit {
   // neither repaints nor notifies its parent. Only while the selection is a
   // caret: a selection's direction could not be put back.
   std::string rangeRtf(long start, long end);
+  // The text of the positions [start, end) (end -1: to the end), one unit a
+  // position, a paragraph end as one CR.
+  std::u16string units(long start, long end) const;
   // The control's own modification flag: set by a change of the text or
   // of its formatting (formatting sends no change notification), but an
   // undo back to where it was cleared clears it again, so it is a witness
@@ -85,6 +103,10 @@ class RichEdit {
   void scrollLines(int lines);
 
   void undo();
+  void redo();
+  bool canUndo() const;
+  bool canRedo() const;
+  void forgetUndo();
   void cut();
   void copy();
   void paste();

@@ -12,6 +12,9 @@
 namespace zelvo::text {
 namespace {
 
+// Symbol fonts' code page (CP_SYMBOL).
+constexpr unsigned kSymbolCodePage = 42;
+
 constexpr bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Decodes one code point at `pos`, advancing it; malformed input yields
@@ -206,6 +209,21 @@ std::string utf8ToGbk(std::string_view utf8) {
   return out;
 }
 
+std::u16string decodeCodePage(unsigned codePage, std::string_view bytes) {
+  std::u16string out;
+  if (bytes.empty()) return out;
+  if (codePage == kSymbolCodePage) {
+    for (char c : bytes) out += static_cast<char16_t>(0xF000 | static_cast<unsigned char>(c));
+    return out;
+  }
+  if (!IsValidCodePage(codePage)) codePage = 1252;
+  const int size = MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  if (size <= 0) return out;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), wide.data(), size);
+  return std::u16string(wide.begin(), wide.end());
+}
+
 #else  // iconv in the host tree
 
 namespace {
@@ -264,6 +282,23 @@ std::string utf8ToGbk(std::string_view utf8) {
     out += '?';
     return utf8SequenceLength(lead);
   });
+}
+
+std::u16string decodeCodePage(unsigned codePage, std::string_view bytes) {
+  std::u16string out;
+  if (codePage == kSymbolCodePage) {
+    for (char c : bytes) out += static_cast<char16_t>(0xF000 | static_cast<unsigned char>(c));
+    return out;
+  }
+  std::string name = "CP" + std::to_string(codePage);
+  if (Iconv probe("UTF-16LE", name.c_str()); !probe.valid()) name = "CP1252";
+  const std::string units = convert("UTF-16LE", name.c_str(), bytes, [](std::string& o, unsigned char) {
+    o += "\xFD\xFF";  // U+FFFD, little-endian
+    return std::size_t{1};
+  });
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2)
+    out += static_cast<char16_t>(static_cast<unsigned char>(units[i]) | static_cast<unsigned char>(units[i + 1]) << 8);
+  return out;
 }
 
 #endif

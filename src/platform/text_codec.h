@@ -24,6 +24,12 @@ bool isValidUtf8(std::string_view bytes);
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
 
+// Bytes of a Windows code page (936, 1252, 932...) as UTF-16, the way the
+// system's converter reads them: a byte that is no character of the page
+// decodes as U+FFFD. Code page 42 (symbol fonts) maps byte b to U+F000 + b.
+// An unknown code page reads as 1252.
+std::u16string decodeCodePage(unsigned codePage, std::string_view bytes);
+
 // Length in bytes of the text once encoded as GBK, the unit in which the
 // program's length rules count (a Chinese character counts 2).
 std::size_t gbkLength(std::string_view utf8);

@@ -34,7 +34,7 @@ std::string copyText(const std::filesystem::path& copy) {
 // A transcript with what a copy must keep: Chinese text, markers, colours,
 // another font and size, bold protected runs, bold paragraphs, characters
 // RTF escapes, one outside the Basic Multilingual Plane, centred
-// paragraphs; the caret at its start.
+// paragraphs, full-width punctuation in a Latin font; the caret at its start.
 void writeTranscript(test::EditorFixture& fixture) {
   std::string text;
   for (int line = 0; line < 40; ++line)
@@ -50,6 +50,18 @@ void writeTranscript(test::EditorFixture& fixture) {
   for (long at = 0; at < 1200; at += 97) {
     edit.select(at, at + 9);
     edit.setSelectionFormat(at % 2 ? red : marked);
+  }
+  // Runs of a Latin font (Western character set) over "受访者：": the
+  // control's writer puts an ASCII look-alike for the full-width colon
+  // there, which a copy must not keep.
+  CHARFORMAT2W latin{};
+  latin.cbSize = sizeof latin;
+  latin.dwMask = CFM_FACE | CFM_CHARSET;
+  latin.bCharSet = ANSI_CHARSET;
+  wcscpy(latin.szFaceName, L"Arial");
+  for (long at = 1300; at < 1700; at += 150) {
+    edit.select(at, at + 45);
+    SendMessageW(edit.handle(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&latin));
   }
   // Every third paragraph bold to its end, so that slices end in it.
   editor::CharFormat bold = edit.selectionFormat();

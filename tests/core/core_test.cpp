@@ -16,6 +16,7 @@
 
 #include "audio/play_history_file.h"
 #include "editor/hotkey_table.h"
+#include "editor/key_bindings.h"
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "platform/ui_thread.h"
@@ -39,20 +40,22 @@ class UiQueue {
 class ScriptedWindows final : public CoreWindows {
  public:
   std::optional<std::filesystem::path> chooseAudioFile() override { return audioChoice; }
-  std::optional<std::string> chooseOpenDocumentPath() override { return openChoice; }
-  std::optional<std::string> chooseSaveDocumentPath() override { return saveChoice; }
+  std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override { return openChoice; }
+  std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override { return saveChoice; }
   int showMessageBox(const std::string& text, const std::string&, int, int) override {
     boxes.push_back(text);
     return answer;
   }
+  void showFindWindow(bool replace, const std::string& text) override { findWindows.push_back({replace, text}); }
   void showSettingsWindow() override { ++settingsWindows; }
   void showPaletteWindow() override { ++paletteWindows; }
 
   std::optional<std::filesystem::path> audioChoice;
-  std::optional<std::string> openChoice, saveChoice;
+  std::optional<editor::DocumentChoice> openChoice, saveChoice;
   int answer = 6;  // 否
   std::vector<std::string> boxes;
   int settingsWindows = 0, paletteWindows = 0;
+  std::vector<std::pair<bool, std::string>> findWindows;
 };
 
 class RecordingObserver final : public CoreObserver {
@@ -76,6 +79,8 @@ class RecordingObserver final : public CoreObserver {
   void historyCleared() override { historyRows.clear(); }
   void documentShown(const std::string& path, bool modified) override { documents.push_back({path, modified}); }
   void editorPaneShown(bool collapsed) override { panes.push_back(collapsed); }
+  void searchReported(const std::string& message) override { searches.push_back(message); }
+  void countShown(const std::string& summary) override { counts.push_back(summary); }
 
   std::vector<bool> playing;
   std::vector<int> speeds;
@@ -85,6 +90,7 @@ class RecordingObserver final : public CoreObserver {
   std::vector<bool> lectureModes, addressBusy, panes;
   std::vector<history::HistoryRow> historyRows;
   std::vector<std::pair<std::string, bool>> documents;
+  std::vector<std::string> searches, counts;
 };
 
 std::filesystem::path recording(const std::string& utf8Name) { return files::fromUtf8("D:\\录音\\" + utf8Name); }
@@ -174,6 +180,59 @@ TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
   EXPECT_EQ(windows.settingsWindows, 1);
   EXPECT_EQ(windows.paletteWindows, 1);
   EXPECT_EQ(observer.panes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CoreTest, FindKeysOpenTheFindWindowAndF3SearchesAgain) {
+  start();
+  fixture.window().registerHotkeys();
+  const auto extraId = [&](const char* name) {
+    for (std::size_t i = 0; i < editor::kExtraBindingCount; ++i)
+      if (std::string(editor::kExtraBindings[i].name) == name) return fixture.hotkeys().extraIds[i];
+    return 0;
+  };
+  fixture.setText("主持人：张三你好。\r\n【00:05】张三：你好。");
+  editor::RichEdit& edit = fixture.text();
+
+  // F3 before any search: the find window, with nothing in it.
+  fixture.window().dispatchHotkey(extraId("find_next"));
+  // Ctrl+H over a selected name: the window starts from it.
+  edit.select(4, 6);
+  fixture.window().dispatchHotkey(extraId("replace"));
+  // Ctrl+F over a caret, before any search: the window keeps what it holds.
+  edit.select(4, 4);
+  fixture.window().dispatchHotkey(extraId("find"));
+  EXPECT_EQ(windows.findWindows, (std::vector<std::pair<bool, std::string>>{{false, ""}, {true, "张三"}, {false, ""}}));
+
+  const command::Search search{"张三", "李四", false, false};
+  EXPECT_TRUE(core->execute(command::FindNext{search, true}));
+  EXPECT_EQ(edit.selection().start, 4);
+  fixture.window().dispatchHotkey(extraId("find_next"));
+  EXPECT_EQ(edit.selection().start, 17) << "F3 looks for the same again";
+  fixture.window().dispatchHotkey(extraId("find_previous"));
+  EXPECT_EQ(edit.selection().start, 4);
+  EXPECT_TRUE(core->execute(command::ReplaceAll{search}));
+  EXPECT_EQ(edit.text(), "主持人：李四你好。\r\n【00:05】李四：你好。");
+  EXPECT_EQ(observer.notices.back(), "已全部替换，共 2 处") << "said in the message line";
+  EXPECT_FALSE(core->execute(command::FindAgain{true}));
+  EXPECT_EQ(observer.searches.back(), "文稿中没有找到「张三」");
+  fixture.window().dispatchHotkey(extraId("find"));
+  EXPECT_EQ(windows.findWindows.back(), (std::pair<bool, std::string>{false, "张三"})) << "the last search";
+}
+
+TEST_F(CoreTest, TheLiveCountFollowsEditsOnceTypingPauses) {
+  start();
+  windows.audioChoice = kLong;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  const auto countComesTo = [&](const std::string& summary) {
+    return pumpUntil([&] { return !observer.counts.empty() && observer.counts.back() == summary; });
+  };
+  fixture.setText("【00:05】主持人：你好。\r\n【00:20】受访者：I'm fine。");
+  EXPECT_TRUE(countComesTo("14 字 · 标记 00:20 / 01:00")) << (observer.counts.empty() ? "" : observer.counts.back());
+  fixture.text().select(0, 0);
+  SendMessageW(fixture.text().handle(), WM_CHAR, L'嗯', 0);
+  EXPECT_TRUE(countComesTo("15 字 · 标记 00:20 / 01:00")) << (observer.counts.empty() ? "" : observer.counts.back());
+  fixture.setText("");
+  EXPECT_TRUE(countComesTo("")) << "nothing shown for an empty transcript";
 }
 
 // Recordings named with characters GBK cannot hold are kept in the history
@@ -324,6 +383,37 @@ TEST_F(CoreTest, TheDocumentsNameAndModifiedFlagAreShown) {
   core->execute(command::OpenDocument{});
   EXPECT_EQ(fixture.text().text(), "受访者：你好");
   EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{path, false}));
+}
+
+TEST_F(CoreTest, ADraftIsATranscriptLectureModeFollowsAndItsSubtitlesEndWithTheRecording) {
+  start();
+  const std::filesystem::path draft = home.path() / L"机器草稿.srt";
+  ASSERT_TRUE(files::replaceAll(draft,
+                                "1\n00:00:01,000 --> 00:00:03,000\n开场\n\n"
+                                "2\n00:00:05,000 --> 00:00:09,000\n主持人：第一段\n\n"
+                                "3\n00:00:20,000 --> 00:00:25,000\n受访者：第二段\n"));
+  windows.openChoice = files::toUtf8(draft);
+  core->execute(command::OpenDocument{});
+  EXPECT_EQ(fixture.text().text(), "【00:01】开场\r\n【00:05】主持人：第一段\r\n【00:20】受访者：第二段");
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true})) << "a new, unsaved transcript";
+
+  windows.audioChoice = kLong;
+  core->execute(command::OpenAudioFile{});
+  core->execute(command::ToggleLectureMode{});
+  ASSERT_TRUE(core->lecture().lectureModeOn);
+  engine.advance(6);
+  ASSERT_TRUE(pumpUntil([&] {
+    return !observer.lectureMessages.empty() && observer.lectureMessages.back().find("【00:20】") != std::string::npos;
+  })) << "the follower passed the draft's first two markers and waits for the third";
+
+  // Subtitles chosen in the dialog: written, the transcript still unsaved.
+  const std::string out = files::toUtf8(home.path() / L"字幕");
+  windows.saveChoice = editor::DocumentChoice{out, editor::ChosenType::Srt};
+  EXPECT_FALSE(core->execute(command::SaveDocumentAs{}));
+  const std::string srt = files::readAll(files::fromUtf8(out + ".srt")).value_or("");
+  EXPECT_NE(srt.find("3\r\n00:00:20,000 --> 00:01:00,000\r\n受访者：第二段"), std::string::npos) << srt;
+  EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true}));
+  EXPECT_EQ(observer.notices.back(), "已导出字幕（3 条）: " + out + ".srt");
 }
 
 TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {

@@ -54,6 +54,13 @@ class TranscriptFile : public ::testing::Test {
                         5000, &copied);
     return buffer;
   }
+  std::wstring caption() const {
+    wchar_t buffer[512] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(main.window(), WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        5000, &copied);
+    return buffer;
+  }
   void askToExit() { PostMessageW(main.window(), WM_CLOSE, 0, 0); }
   // The main window answers once its close handler has returned: a program
   // that went on to end would have destroyed it by then.
@@ -75,6 +82,9 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   const std::wstring saved = (dir.path() / L"采访记录.rtf").wstring();
   ASSERT_NO_FATAL_FAILURE(start());
   type(L"【00:07】第一段 first part");
+  // The live count on the caption: the marker counts nothing, a word one.
+  EXPECT_TRUE(test::waitUntil([&] { return caption().ends_with(L"\u3000\u30005 字 · 标记 00:07"); }))
+      << text::narrow(caption());
 
   // 否 to "确认退出吗？" changes nothing: the hotkeys stay registered.
   askToExit();
@@ -118,4 +128,34 @@ TEST_F(TranscriptFile, SavedOnTheWayOutOpenedAgainAndKeptWhenTheExitIsCancelled)
   ASSERT_TRUE(program->answerMessageBox(L"询问", kPromptNo));
   EXPECT_TRUE(program->waitForExit(20s).has_value());
   EXPECT_EQ(files::readAll(saved), bytes);
+}
+
+// A machine draft through the real open dialog, then subtitles through the
+// real "另存为" dialog's type list: the name typed without an extension gets
+// the type's, and the transcript itself stays unsaved.
+TEST_F(TranscriptFile, ADraftOpensThroughTheDialogAndItsSubtitlesGoOutThroughTheTypeList) {
+  const std::wstring draft = (dir.path() / L"机器草稿.srt").wstring();
+  ASSERT_TRUE(files::replaceAll(draft, "1\r\n00:00:07,000 --> 00:00:09,000\r\n主持人：你好\r\n\r\n"
+                                       "2\r\n01:40:05,000 --> 01:40:08,000\r\n受访者：再见\r\n"));
+  ASSERT_NO_FATAL_FAILURE(start());
+  main.clickButton(kOpenDocumentButton);
+  ASSERT_TRUE(program->answerFileDialog(L"请输入欲打开文档的文件名:", draft));
+  ASSERT_TRUE(test::waitUntil([&] { return shownText() == L"【00:07】主持人：你好\r\n【100:05】受访者：再见"; }))
+      << text::narrow(shownText());
+
+  for (const auto& [type, name] : {std::pair{3, L"字幕"}, std::pair{4, L"网页字幕"}}) {
+    main.clickButton(kSaveAsButton);
+    ASSERT_TRUE(program->answerFileDialogAs(L"另存为", (dir.path() / name).wstring(), type));
+  }
+  EXPECT_TRUE(test::waitUntil([&] { return files::readAll(dir.path() / L"网页字幕.vtt").has_value(); }));
+  EXPECT_EQ(files::readAll(dir.path() / L"字幕.srt"),
+            std::optional<std::string>("\xEF\xBB\xBF" "1\r\n00:00:07,000 --> 01:40:05,000\r\n主持人：你好\r\n\r\n"
+                                       "2\r\n01:40:05,000 --> 01:40:10,000\r\n受访者：再见\r\n\r\n"));
+  EXPECT_EQ(main.inspect(kInspectDocumentModified), 1);
+
+  // Out without saving: the exit asks about the unsaved transcript.
+  askToExit();
+  ASSERT_TRUE(program->answerMessageBox(L"退出", kExitYes));
+  ASSERT_TRUE(program->answerMessageBox(L"询问", kPromptNo));
+  EXPECT_TRUE(program->waitForExit(20s).has_value());
 }

@@ -167,6 +167,23 @@ bool ProgramDriver::answerFileDialog(const wchar_t* title, const std::wstring& f
       timeout, std::chrono::seconds(3));
 }
 
+bool ProgramDriver::answerFileDialogAs(const wchar_t* title, const std::wstring& file, int type,
+                                       std::chrono::milliseconds timeout) const {
+  HWND dialog = waitForWindow(L"#32770", timeout, title);
+  if (!dialog) return false;
+  constexpr int kTypeList = 0x470;  // cmb1
+  HWND list = nullptr;
+  if (!waitUntil([&] { return (list = GetDlgItem(dialog, kTypeList)) && IsWindowVisible(list); }, timeout)) return false;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(list, CB_SETCURSEL, static_cast<WPARAM>(type - 1), 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  // The dialog hears of the choice as of one made with the mouse: it takes
+  // the type when the choice ends.
+  for (const WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+    SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(kTypeList, code), reinterpret_cast<LPARAM>(list),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  return answerFileDialog(title, file, timeout);
+}
+
 std::optional<DWORD> ProgramDriver::waitForExit(std::chrono::milliseconds timeout) const {
   if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;

@@ -52,6 +52,10 @@ class ProgramDriver {
   // it stayed.
   bool answerFileDialog(const wchar_t* title, const std::wstring& file,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // The same after choosing the `type`-th entry (from 1) of the dialog's
+  // type list.
+  bool answerFileDialogAs(const wchar_t* title, const std::wstring& file, int type,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Exit code once the program has ended within the timeout.
   std::optional<DWORD> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   bool running() const;

@@ -45,6 +45,25 @@ TEST_F(BadInput, FiveMegabyteTranscriptIsKeptWholeAndStaysEditable) {
   EXPECT_GT(text().content().size(), big.size() / 2) << "read out whole as RTF";
 }
 
+TEST_F(BadInput, PlainTextLinesOfAnyLengthComeInWithoutEmptyLinesBetween) {
+  // Lines of an odd and of an even number of characters: the control reads
+  // plain text in pieces of 2048 characters, and a line end across two
+  // pieces must stay one.
+  for (const std::string& line : {std::string("【12:34】受访者：我们那时候每天早上六点就要起来。\r\n"),
+                                  std::string("【12:34】受访者：我们那时候每天早上六点就要起来了。\r\n"),
+                                  std::string("odd line\n"), std::string("even lines\r")}) {
+    std::string text;
+    while (text.size() < 60000) text += line;
+    fixture.setText(text);
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') continue;
+      expected += text[i] == '\n' || text[i] == '\r' ? std::string("\r\n") : std::string(1, text[i]);
+    }
+    EXPECT_TRUE(fixture.text().text() == expected) << line;
+  }
+}
+
 TEST_F(BadInput, LongTranscriptSurvivesTheRoundTripThroughRtf) {
   // Smaller than above: Wine's RTF reader takes time that grows with the
   // square of the length (about 15 s for 800 kB here).

@@ -19,6 +19,12 @@ TEST(DocumentRules, TextDocumentsDecodeByWhatTheyAre) {
       {"\xEF\xBB\xBF" "录音", "录音"},                     // UTF-8 with BOM
       {"录音整理", "录音整理"},                            // UTF-8 without BOM
       {std::string("\xFF\xFE\x55\x5F\xF3\x97", 6), "录音"},  // UTF-16LE with BOM
+      {std::string("\xFE\xFF\x5F\x55\x97\xF3", 6), "录音"},  // UTF-16BE with BOM
+      {std::string("o\0k\0\x55\x5F\r\0\n\0", 10), "ok录\r\n"},  // UTF-16LE without BOM: its zeros
+      {std::string("\0o\0k\x5F\x55", 6), "ok录"},                   // UTF-16BE without BOM
+      {std::string("\x55\x5F\xF3\x97\r\0\n\0\x55\x5F", 10), "录音\r\n录"},  // Chinese only: its line end
+      {std::string("\xFF\xFE\x3D\xD8\x41\0", 6), "\xEF\xBF\xBD" "A"},        // a lone high surrogate
+      {std::string("\xFF\xFEo\0k", 5), "o\xEF\xBF\xBD"},                     // half a character at the end
       {"plain ascii\r\n", "plain ascii\r\n"},
       {"", ""},
   };

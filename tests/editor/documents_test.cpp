@@ -40,13 +40,15 @@ class DocumentCommands : public ::testing::Test {
       return answer;
     };
     ui.notice = [this](const std::string& text) { notices.push_back(text); };
-    ui.chooseSavePath = [this] {
+    ui.chooseSavePath = [this]() -> std::optional<DocumentChoice> {
       ++saveDialogs;
-      return savePath;
+      if (!savePath) return std::nullopt;
+      return DocumentChoice{*savePath, saveType};
     };
-    ui.chooseOpenPath = [this] {
+    ui.chooseOpenPath = [this]() -> std::optional<DocumentChoice> {
       ++openDialogs;
-      return openPath;
+      if (!openPath) return std::nullopt;
+      return DocumentChoice{*openPath, openType};
     };
     documents.emplace(fixture.state(), fixture.text(), std::move(ui));
   }
@@ -69,6 +71,7 @@ class DocumentCommands : public ::testing::Test {
   std::vector<Box> boxes;
   std::vector<std::string> notices;
   std::optional<std::string> savePath, openPath;
+  ChosenType saveType = ChosenType::ByName, openType = ChosenType::ByName;
   int saveDialogs = 0, openDialogs = 0;
 };
 
@@ -232,6 +235,30 @@ TEST_F(DocumentCommands, FormattedTranscriptSurvivesAnRtfRoundTrip) {
   }
 }
 
+TEST_F(DocumentCommands, FullWidthPunctuationInALatinFontKeepsItsCharactersInRtf) {
+  // As a word processor writes it: a Latin font (Western character set)
+  // over Chinese text; the control's writer puts the font's look-alikes
+  // (":" for "：") there.
+  const std::string words = "访谈记录：你好，世界！“引号”①（括号）；";
+  std::string rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0\\fs24 ";
+  for (const char16_t c : text::utf8ToUtf16(words)) rtf += "\\u" + std::to_string(static_cast<short>(c)) + "?";
+  const std::string opened = pathOf("from a word processor.rtf");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(opened), rtf + "\\par}"));
+  openPath = opened;
+  documents->openDocument();
+  ASSERT_EQ(text(), words);
+  type("");
+  state().documentModified = true;
+  savePath = pathOf("saved again.rtf");
+  ASSERT_TRUE(documents->saveDocumentAs());
+  documents->newDocument();
+  openPath = savePath;
+  documents->openDocument();
+  EXPECT_EQ(text(), words);
+  fixture.text().select(0, 1);
+  EXPECT_EQ(fixture.text().selectionFormat().faceName, "Arial");
+}
+
 TEST_F(DocumentCommands, TargetHeldOpenByAnotherProgramGivesTheErrorBoxAndKeepsTheDocument) {
   const std::string path = pathOf("held.rtf");
   ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "previous save"));
@@ -297,6 +324,8 @@ TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
       {"gbk.txt", text::utf8ToGbk("国标文字\r\n第二行"), "国标文字\r\n第二行"},
       {"utf8.txt", "UTF-8 文字 한국어", "UTF-8 文字 한국어"},
       {"bom.txt", "\xEF\xBB\xBF带 BOM 的文字", "带 BOM 的文字"},
+      {"utf16.txt", std::string("\x55\x5F\xF3\x97\r\0\n\0o\0k\0", 12), "录音\r\nok"},
+      {"surrogate.txt", std::string("\xFF\xFE\x3D\xD8!\0", 6), "\xEF\xBF\xBD!"},
       {"damaged.rtf", "{\\rtf1\\ansi {\\fonttbl", "{\\rtf1\\ansi {\\fonttbl"},
       {"empty.txt", "", ""},
   };
@@ -309,6 +338,73 @@ TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
     EXPECT_EQ(text(), c.shown);
     EXPECT_EQ(state().documentPath, path);
     EXPECT_FALSE(state().documentModified);
+  }
+}
+
+TEST_F(DocumentCommands, DraftsOpenAsUnsavedTranscriptsWithAMarkerAtEachCue) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ChosenType type;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"draft.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n主持人：你好\r\n第二行\r\n",
+       ChosenType::ByName, "【00:01】主持人：你好\r\n第二行"},
+      // Chosen as subtitles: its first word says WebVTT, whatever its name.
+      {"captions.txt", "WEBVTT\n\n01:02.000 --> 01:03.000\n<v 受访者>好的\n", ChosenType::Subtitles,
+       "【01:02】受访者：好的"},
+      {"asr.txt", text::utf8ToGbk("[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n"), ChosenType::TimestampedText,
+       "【00:05】第一句\r\n【00:09】第二句"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.setText("");
+    state().documentModified = false;
+    state().documentPath = pathOf("earlier.rtf");
+    const std::string path = pathOf(c.name);
+    ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), c.bytes));
+    openPath = path;
+    openType = c.type;
+    documents->openDocument();
+    EXPECT_EQ(text(), c.shown);
+    EXPECT_EQ(state().documentPath, "") << "the draft is not the transcript's file";
+    EXPECT_TRUE(state().documentModified);
+    EXPECT_NE(notices.back().find(path), std::string::npos);
+  }
+  // Saving asks for a name instead of writing over the draft.
+  savePath = pathOf("corrected.rtf");
+  saveType = ChosenType::ByName;
+  ASSERT_TRUE(documents->saveDocument());
+  EXPECT_EQ(saveDialogs, 1);
+  EXPECT_EQ(onDisk(pathOf("asr.txt")), text::utf8ToGbk("[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n"));
+
+  // A text file opened as a transcript stays text, times and all.
+  openPath = pathOf("asr.txt");
+  openType = ChosenType::ByName;
+  documents->openDocument();
+  EXPECT_EQ(text(), "[00:00:05] 第一句\r\n[00:00:09] 第二句\r\n");
+}
+
+TEST_F(DocumentCommands, ADraftWithoutTimesOrUnreadableLeavesTheTranscriptAsItWas) {
+  const std::string plain = pathOf("no times.srt");
+  ASSERT_TRUE(files::replaceAll(files::fromUtf8(plain), "just words, no cue"));
+  for (const std::string& path : {plain, pathOf("missing.srt")}) {
+    SCOPED_TRACE(path);
+    fixture.setText("my work");
+    state().documentModified = true;
+    state().documentPath = pathOf("work.rtf");
+    answers = {kResultNo};  // not saved first
+    boxes.clear();
+    openPath = path;
+    documents->openDocument();
+    EXPECT_EQ(text(), "my work");
+    EXPECT_EQ(state().documentPath, pathOf("work.rtf"));
+    EXPECT_TRUE(state().documentModified);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "提示");
+    EXPECT_NE(boxes[1].text.find(path), std::string::npos);
+    EXPECT_NE(boxes[1].text.find("未导入"), std::string::npos);
   }
 }
 

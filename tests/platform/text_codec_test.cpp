@@ -72,3 +72,24 @@ TEST(TextCodec, InvalidGbkBytesKeepTheRest) {
   EXPECT_EQ(gbkToUtf8("\xD5\xE6\xD5"), "真" + kFffd);
   EXPECT_EQ(gbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
+
+TEST(TextCodec, CodePagesDecodeAsTheSystemReadsThem) {
+  struct Case {
+    unsigned codePage;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {936, "\xB7\xC3\xA3\xBA" "a", u"访：a"},       // GBK: two bytes a character, ASCII as it is
+      {1252, "\x93q\x94", u"\u201Cq\u201D"},         // Latin-1's curly quotes
+      {932, "\x82\xA0", u"あ"},                       // Shift-JIS
+      {950, "\xA4\xA4", u"中"},                       // Big5
+      {1251, "\xC0", u"А"},                           // Cyrillic
+      {42, "\x41", u"\uF041"},                        // a symbol font's byte
+      {99999, "\x93", u"\u201C"},                     // no such page: Latin-1
+      {936, "", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeCodePage(c.codePage, c.bytes), c.text) << c.codePage;
+  // A lead byte with nothing after it is no character, and costs nothing after it.
+  EXPECT_EQ(decodeCodePage(936, "a\xB7").substr(0, 1), u"a");
+}

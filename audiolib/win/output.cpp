@@ -339,6 +339,10 @@ class WasapiSink final : public Sink {
   Stream standby_;
 };
 
+// Whether the channel is mixed now. A freed one never is, though it may stay
+// in the output's list for a round (see Output::takeCommands).
+bool mixedIn(const Channel& channel) { return channel.state.load() == BASS_ACTIVE_PLAYING && !channel.freed.load(); }
+
 class ComApartment {
  public:
   ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
@@ -372,11 +376,10 @@ class Output {
   void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
-  // Command lists, under commandLock_ (held for copies only). Channels
-  // leave by handle: a freed channel's address may be taken by a new one
-  // before the output thread gets to the list.
+  // Channels to add, under commandLock_ (held for copies only). Freed
+  // channels leave by their mark (Channel::freed), which a play racing the
+  // free cannot undo.
   std::vector<ChannelPtr> adding;
-  std::vector<DWORD> removing;
 
  private:
   void run(int device, int requestedRate);
@@ -451,7 +454,6 @@ class Output {
 
 bool Output::start(int device, int rate, int* error) {
   adding.reserve(kMaxPlaying);
-  removing.reserve(kMaxPlaying);
   released_.reserve(4 * kMaxPlaying);
   thread_ = std::thread([this, device, rate] { run(device, rate); });
   int startError = BASS_OK;
@@ -597,15 +599,16 @@ bool Output::takeCommands() {
     // once), so this is not the last reference.
   }
   adding.clear();
-  for (const DWORD gone : removing) {
-    for (std::size_t i = 0; i < playingCount_; ++i) {
-      if (playing_[i]->handle != gone || released_.size() == released_.capacity()) continue;
-      released_.push_back(std::move(playing_[i]));
-      playing_[i] = std::move(playing_[--playingCount_]);
-      break;
+  // Freed channels leave, also one that a play racing its free added after
+  // the free's own request was taken in.
+  for (std::size_t i = 0; i < playingCount_;) {
+    if (!playing_[i]->freed.load() || released_.size() == released_.capacity()) {
+      ++i;
+      continue;
     }
+    released_.push_back(std::move(playing_[i]));
+    playing_[i] = std::move(playing_[--playingCount_]);
   }
-  removing.clear();
   return std::exchange(restartWanted_, false);
 }
 
@@ -706,13 +709,13 @@ void Output::holdIdleDevice(DWORD milliseconds) {
 
 bool Output::anyStarved() const {
   return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_), [](const ChannelPtr& c) {
-    return c->state.load() == BASS_ACTIVE_PLAYING && c->starved.load();
+    return mixedIn(*c) && c->starved.load();
   });
 }
 
 bool Output::anyPlaying() const {
   return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
-                     [](const ChannelPtr& c) { return c->state.load() == BASS_ACTIVE_PLAYING; });
+                     [](const ChannelPtr& c) { return mixedIn(*c); });
 }
 
 void Output::failOver() {
@@ -749,7 +752,7 @@ void Output::fill() {
 void Output::mixBlock(std::size_t frames, std::int16_t* out) {
   std::fill(accumulator_.begin(), accumulator_.end(), 0);
   for (std::size_t i = 0; i < playingCount_; ++i)
-    if (playing_[i]->state.load() == BASS_ACTIVE_PLAYING) mixChannel(*playing_[i], frames);
+    if (mixedIn(*playing_[i])) mixChannel(*playing_[i], frames);
   for (std::size_t i = 0; i < frames * 2; ++i)
     out[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
 }
@@ -1045,8 +1048,9 @@ bool deviceClock(std::int64_t* frames, int* rate) {
   return true;
 }
 
-void removePlaying(const Channel* channel) {
-  if (const auto out = currentOutput()) out->request([&] { out->removing.push_back(channel->handle); });
+void removePlaying(Channel& channel) {
+  channel.freed = true;
+  if (const auto out = currentOutput()) out->request([] {});
 }
 
 }  // namespace zelvo::audiolib

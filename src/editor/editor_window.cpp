@@ -163,6 +163,7 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleBold: toggleEffect(kBold); break;
     case C::ToggleItalic: toggleEffect(kItalic); break;
     case C::ToggleUnderline: toggleEffect(kUnderline); break;
+    case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
     case C::TabPlayPause:
     case C::ShiftSeek: break;  // resolved into the commands above
   }

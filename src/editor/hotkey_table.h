@@ -40,6 +40,8 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
+  // Commands of the user's own keys beyond the table (kExtraBindings).
+  ToggleVoiceCleanup,
 };
 
 struct HotkeyEntry {

@@ -154,7 +154,11 @@ std::optional<KeyChord> parseChord(std::string_view text) {
   }
 }
 
-const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{};
+// Rows are only ever appended: a row's place is its slot in the keys page.
+// The defaults are keys no other binding uses.
+const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
+    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, HotkeyCommand::ToggleVoiceCleanup},  // F11
+}};
 
 KeyBindings::KeyBindings() { resetToDefaults(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/handles.h"
 #include "platform/text_codec.h"
+#include "support/wait.h"
 
 namespace zelvo::test {
 
@@ -17,6 +18,27 @@ bool xdotool(const std::string& arguments) {
   platform::ScopedHandle processHandle(process.hProcess);
   platform::ScopedHandle threadHandle(process.hThread);
   return true;
+}
+
+bool xdotoolAndWait(const std::string& arguments, std::chrono::milliseconds timeout) {
+  // Wine gives no handle to wait on: xdotool runs under a shell that leaves
+  // a mark when it has ended, and the mark is polled for (/tmp is Z:\tmp).
+  static int calls = 0;
+  const std::string mark = "/tmp/zelvo-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++calls);
+  std::wstring windowsMark = text::widen("Z:" + mark);
+  for (wchar_t& c : windowsMark)
+    if (c == L'/') c = L'\\';
+  std::wstring command = text::widen("/bin/sh -c \"/usr/bin/xdotool " + arguments + "; touch " + mark + "\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  platform::ScopedHandle processHandle(process.hProcess);
+  platform::ScopedHandle threadHandle(process.hThread);
+  const bool ended = waitUntil([&] { return GetFileAttributesW(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
+  DeleteFileW(windowsMark.c_str());
+  return ended;
 }
 
 bool pointAndClick(HWND window) {

@@ -301,8 +301,9 @@ class BoxDriver {
     if (current_) current_->run();
   }
   void run() {
-    if (finished()) return;
-    if (Clock::now() > deadline_) {
+    // Past the deadline every box goes, also once the steps are done: a box
+    // the steps did not close would otherwise keep the test waiting for ever.
+    if (Clock::now() > deadline_ && (!finished() || anyBoxOpen())) {
       timedOut_ = true;
       std::vector<HWND> boxes;
       EnumThreadWindows(
@@ -316,12 +317,24 @@ class BoxDriver {
       next_ = steps_.size();
       return;
     }
+    if (finished()) return;
     const size_t i = next_;
     if (running_[i]) return;
     running_[i] = true;
     const bool done = steps_[i]();
     running_[i] = false;
     if (done && next_ == i) next_ = i + 1;
+  }
+  static bool anyBoxOpen() {
+    bool open = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) {
+          if (isBox(hwnd)) *reinterpret_cast<bool*>(found) = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    return open;
   }
   static bool isBox(HWND hwnd) {
     wchar_t name[64] = {};

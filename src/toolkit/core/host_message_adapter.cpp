@@ -21,7 +21,9 @@ LRESULT HostMessageAdapter::handle(HWND hwnd, UINT message, WPARAM wParam, LPARA
       h.onSize(hwnd, LOWORD(lParam), HIWORD(lParam));
       return h.zeroAfterHook(hwnd, message, wParam, lParam);
     case WM_ACTIVATE: router.activated(wParam != 0); break;
-    case WM_KILLFOCUS: router.keyboardFocusLost(GetActiveWindow() == hwnd); break;
+    // A window being disabled (a box opened over it) keeps its focused
+    // control for when it is enabled again, as when it is deactivated.
+    case WM_KILLFOCUS: router.keyboardFocusLost(GetActiveWindow() == hwnd && IsWindowEnabled(hwnd)); break;
     case WM_SETTEXT:
       if (lParam) h.drawTitle(text::narrow(reinterpret_cast<const wchar_t*>(lParam)), true, true);
       break;

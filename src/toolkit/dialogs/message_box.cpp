@@ -314,8 +314,10 @@ int showMessageBox(HWND owner, const std::string& text, int buttons, const std::
   if (icon != 0 && beep) beepFunction.load()(static_cast<UINT>(icon));
 
   box.host.setFocusTo(box.buttons[0].controlId());
-  ShowWindow(box.window, SW_SHOWNORMAL);
+  // The program is held before the box shows: nothing reaches it once the
+  // box can be seen.
   box.takeOwner();
+  ShowWindow(box.window, SW_SHOWNORMAL);
 
   const int result = runModalLoop(box);
   box.releaseOwner();

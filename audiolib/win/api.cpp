@@ -241,7 +241,10 @@ BOOL ZELVO_AUDIO_CALL BASS_Free(void) {
       // the output thread never takes this lock.
       stopOutput();
     }
-    for (auto& [handle, channel] : channels) channel->shutdown();
+    for (auto& [handle, channel] : channels) {
+      channel->freed = true;  // a play racing this free must not add it to the next output
+      channel->shutdown();
+    }
     return fail(BASS_OK, TRUE);
   });
 }
@@ -338,7 +341,7 @@ BOOL ZELVO_AUDIO_CALL BASS_StreamFree(HSTREAM handle) {
       g_channels->erase(it);
     }
     channel->state = BASS_ACTIVE_STOPPED;
-    removePlaying(channel.get());
+    removePlaying(*channel);
     channel->shutdown();
     return fail(BASS_OK, TRUE);
   });
@@ -376,7 +379,7 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelPlay(DWORD handle, BOOL restart) {
   const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
-    if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
+    if (!channel || channel->freed) return fail(BASS_ERROR_HANDLE, FALSE);
     if (channel->decodeOnly) return fail(BASS_ERROR_DECODE, FALSE);
     if (!requireInit()) return fail(BASS_ERROR_INIT, FALSE);
     // An ended stream has nothing left to resume: it plays from the start.

@@ -94,6 +94,12 @@ struct Channel {
   std::atomic<std::int64_t> heardFrame{0};
 
   std::atomic<int> state{BASS_ACTIVE_STOPPED};
+  // Set once the handle is freed, before the output is told. A play from
+  // another thread that found the channel before the free may still set it
+  // playing and add it to the output afterwards; the output drops it all the
+  // same, instead of mixing (or, its feeder gone, waiting for) a channel
+  // nobody can pause or free any more.
+  std::atomic<bool> freed{false};
   std::atomic<bool> starved{false};
   std::atomic<float> volume{1.0f};
   std::atomic<float> frequency{0.0f};
@@ -201,7 +207,8 @@ float masterVolume();
 // (position, state, frequency), returning once the new sound is queued.
 void addPlaying(const ChannelPtr& channel);
 void restartOutput();
-void removePlaying(const Channel* channel);
+// Marks the channel freed and has the output let go of it.
+void removePlaying(Channel& channel);
 // Frames the device has played since the output started; false without one.
 bool deviceClock(std::int64_t* frames, int* rate);
 // How long the output keeps a device that nothing plays on before it

@@ -347,6 +347,10 @@ class WasapiSink final : public Sink {
   Stream standby_;
 };
 
+// Whether the channel is mixed now. A freed one never is, though it may stay
+// in the output's list for a round (see Output::takeCommands).
+bool mixedIn(const Channel& channel) { return channel.state.load() == BASS_ACTIVE_PLAYING && !channel.freed.load(); }
+
 class ComApartment {
  public:
   ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
@@ -380,11 +384,10 @@ class Output {
   void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
-  // Command lists, under commandLock_ (held for copies only). Channels
-  // leave by handle: a freed channel's address may be taken by a new one
-  // before the output thread gets to the list.
+  // Channels to add, under commandLock_ (held for copies only). Freed
+  // channels leave by their mark (Channel::freed), which a play racing the
+  // free cannot undo.
   std::vector<ChannelPtr> adding;
-  std::vector<DWORD> removing;
 
  private:
   void run(int device, int requestedRate);
@@ -406,11 +409,13 @@ class Output {
   bool anyPlaying() const;
   bool anyStarved() const;
   void fill();
-  void mixBlock(std::size_t frames, std::int16_t* out);
-  void mixChannel(Channel& channel, std::size_t frames);
-  void mixStraight(Channel& channel, std::size_t frames);
+  // Each mixes into the block and is true when any channel's frames went
+  // into it (recorded as heard once played).
+  bool mixBlock(std::size_t frames, std::int16_t* out);
+  bool mixChannel(Channel& channel, std::size_t frames);
+  bool mixStraight(Channel& channel, std::size_t frames);
   template <typename Converter>
-  void mixConverted(Channel& channel, Converter& converter, std::size_t frames);
+  bool mixConverted(Channel& channel, Converter& converter, std::size_t frames);
   // The frequency or tempo changed between blocks: converted mixing starts
   // again from what was mixed so far.
   void switchMixing(Channel& channel);
@@ -445,6 +450,7 @@ class Output {
   std::int64_t playedBefore_ = 0;  // device frames played before the last restart
   bool idle_ = false;               // device halted while nothing plays
   bool starved_ = false;            // the last top-up stopped at a starved channel
+  bool begun_ = false;              // the sink was begun since it was last halted
   bool settling_ = false;           // the new device plays silence until it keeps time
   std::int64_t settleBegan_ = 0;    // counterMicroseconds() when it began
   std::int64_t windowBegan_ = 0;    // the current window: when it began
@@ -459,7 +465,6 @@ class Output {
 
 bool Output::start(int device, int rate, int* error) {
   adding.reserve(kMaxPlaying);
-  removing.reserve(kMaxPlaying);
   released_.reserve(4 * kMaxPlaying);
   thread_ = std::thread([this, device, rate] { run(device, rate); });
   int startError = BASS_OK;
@@ -605,20 +610,22 @@ bool Output::takeCommands() {
     // once), so this is not the last reference.
   }
   adding.clear();
-  for (const DWORD gone : removing) {
-    for (std::size_t i = 0; i < playingCount_; ++i) {
-      if (playing_[i]->handle != gone || released_.size() == released_.capacity()) continue;
-      released_.push_back(std::move(playing_[i]));
-      playing_[i] = std::move(playing_[--playingCount_]);
-      break;
+  // Freed channels leave, also one that a play racing its free added after
+  // the free's own request was taken in.
+  for (std::size_t i = 0; i < playingCount_;) {
+    if (!playing_[i]->freed.load() || released_.size() == released_.capacity()) {
+      ++i;
+      continue;
     }
+    released_.push_back(std::move(playing_[i]));
+    playing_[i] = std::move(playing_[--playingCount_]);
   }
-  removing.clear();
   return std::exchange(restartWanted_, false);
 }
 
 void Output::restartDevice() {
   sink_->halt();
+  begun_ = false;
   const std::int64_t played = sink_->played();
   for (std::size_t i = 0; i < playingCount_; ++i) {
     hear(*playing_[i], played);
@@ -638,7 +645,6 @@ void Output::restartDevice() {
   }
   if (!sink_->acquire()) return failOver();
   fill();
-  if (!sink_->begin()) failOver();
 }
 
 // Under Wine on PulseAudio, a device stream opened while the server's sink
@@ -662,7 +668,8 @@ void Output::beginSettling() {
   settleBegan_ = windowBegan_ = counterMicroseconds();
   windowPlayed_ = 0;
   settle();
-  if (!sink_->begin()) finishSettling();
+  begun_ = sink_->begin();
+  if (!begun_) finishSettling();
 }
 
 void Output::settle() {
@@ -688,6 +695,7 @@ void Output::settle() {
 void Output::finishSettling() {
   settling_ = false;
   sink_->halt();
+  begun_ = false;
   if (!sink_->discard()) return failOver();
   written_ = 0;
   idle_ = !anyPlaying();
@@ -697,7 +705,6 @@ void Output::finishSettling() {
   }
   for (std::size_t i = 0; i < playingCount_; ++i) rewind(*playing_[i]);
   fill();
-  if (!sink_->begin()) failOver();
 }
 
 DWORD Output::untilRelease() const {
@@ -714,13 +721,13 @@ void Output::holdIdleDevice(DWORD milliseconds) {
 
 bool Output::anyStarved() const {
   return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_), [](const ChannelPtr& c) {
-    return c->state.load() == BASS_ACTIVE_PLAYING && c->starved.load();
+    return mixedIn(*c) && c->starved.load();
   });
 }
 
 bool Output::anyPlaying() const {
   return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
-                     [](const ChannelPtr& c) { return c->state.load() == BASS_ACTIVE_PLAYING; });
+                     [](const ChannelPtr& c) { return mixedIn(*c); });
 }
 
 void Output::failOver() {
@@ -729,15 +736,22 @@ void Output::failOver() {
   sink_->halt();
   playedBefore_ += sink_->played();
   sink_ = std::move(spare_);
+  begun_ = false;
   for (std::size_t i = 0; i < playingCount_; ++i) rewind(*playing_[i]);
   written_ = 0;
   sink_->discard();
   fill();
-  sink_->begin();
 }
 
 // Mixes what the queue lacks block by block (the records of what was heard
-// stay per block) and hands it to the device in one write.
+// stay per block), hands it to the device in one write, and starts the
+// device once something is queued.
+//
+// Until a channel's first frame is there (a play or a seek before the
+// feeder has decoded; under load that took 20 ms), nothing is written and
+// the device is not started: silence queued ahead of it would only delay
+// what is heard, and the device clock would count it while no position
+// does. The output looks again kStarvedServiceMilliseconds later.
 void Output::fill() {
   const std::int64_t room = std::min<std::int64_t>(sink_->room(queueFrames_), queueFrames_);
   if (room < 0) return failOver();
@@ -746,20 +760,27 @@ void Output::fill() {
   while (static_cast<std::int64_t>(staged) < room && !starved_) {
     const auto frames = static_cast<std::size_t>(
         std::min<std::int64_t>(room - static_cast<std::int64_t>(staged), static_cast<std::int64_t>(blockFrames_)));
-    mixBlock(frames, &block_[2 * staged]);
+    const bool mixed = mixBlock(frames, &block_[2 * staged]);
+    starved_ = anyStarved();
+    if (!mixed && starved_ && written_ == 0) break;
     written_ += static_cast<std::int64_t>(frames);
     staged += frames;
-    starved_ = anyStarved();
   }
-  if (staged > 0 && !sink_->write(block_.data(), static_cast<std::uint32_t>(staged))) failOver();
+  if (staged > 0 && !sink_->write(block_.data(), static_cast<std::uint32_t>(staged))) return failOver();
+  if (written_ > 0 && !begun_) {
+    begun_ = true;
+    if (!sink_->begin()) failOver();
+  }
 }
 
-void Output::mixBlock(std::size_t frames, std::int16_t* out) {
+bool Output::mixBlock(std::size_t frames, std::int16_t* out) {
   std::fill(accumulator_.begin(), accumulator_.end(), 0);
+  bool mixed = false;
   for (std::size_t i = 0; i < playingCount_; ++i)
-    if (playing_[i]->state.load() == BASS_ACTIVE_PLAYING) mixChannel(*playing_[i], frames);
+    if (mixedIn(*playing_[i])) mixed = mixChannel(*playing_[i], frames) || mixed;
   for (std::size_t i = 0; i < frames * 2; ++i)
     out[i] = static_cast<std::int16_t>(std::clamp(accumulator_[i], -32768, 32767));
+  return mixed;
 }
 
 // Mixing starts afresh at the channel's current position; the caller holds
@@ -845,7 +866,7 @@ void Output::hear(Channel& channel, std::int64_t played) {
 // The paths a channel is mixed by.
 enum MixPath { kStraight = 1, kResampled = 2, kStretched = 3 };
 
-void Output::mixChannel(Channel& channel, std::size_t frames) {
+bool Output::mixChannel(Channel& channel, std::size_t frames) {
   Channel::MixMode mode;
   mode.frequency = channel.frequency.load();
   mode.tempo = channel.tempo.load();
@@ -859,10 +880,10 @@ void Output::mixChannel(Channel& channel, std::size_t frames) {
   }
   switch (mode.path) {
     case kStretched:
-      if (!channel.stretch->configure(static_cast<int>(mode.frequency), rate_, mode.tempo)) return;
+      if (!channel.stretch->configure(static_cast<int>(mode.frequency), rate_, mode.tempo)) return false;
       return mixConverted(channel, *channel.stretch, frames);
     case kResampled:
-      if (!channel.resampler.configure(frequency, rate_)) return;
+      if (!channel.resampler.configure(frequency, rate_)) return false;
       return mixConverted(channel, channel.resampler, frames);
     default:
       return mixStraight(channel, frames);
@@ -935,23 +956,24 @@ void keepHistory(Channel& channel, std::size_t frames) {
 }
 
 // At the output's own rate: ring frames go out as the voice filter gives them.
-void Output::mixStraight(Channel& channel, std::size_t frames) {
+bool Output::mixStraight(Channel& channel, std::size_t frames) {
   const std::uint64_t from = channel.mixAt;
   const Taken taken = takeFrames(channel, from, frames);
   if (taken.stale) {
     // Sought or paused without a restart reaching us: start afresh.
     rewind(channel);
-    return;
+    return false;
   }
   const std::size_t got = taken.frames;
   channel.starved = got < frames && !taken.ended;
-  if (got == 0) return;
+  if (got == 0) return false;
   const float gain = channel.volume.load() * master.load();
   for (std::size_t i = 0; i < 2 * got; ++i)
     accumulator_[i] += static_cast<std::int32_t>(std::lrint(channel.mixScratch[i] * gain));
   channel.mixAt += got;
   record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(got), from, channel.mixAt});
   keepHistory(channel, got);
+  return true;
 }
 
 // Through the resampler or the stretch: output is taken, and when it falls
@@ -959,7 +981,7 @@ void Output::mixStraight(Channel& channel, std::size_t frames) {
 // frame stands for a fixed share of source frames, which is what the block
 // records say was heard.
 template <typename Converter>
-void Output::mixConverted(Channel& channel, Converter& converter, std::size_t frames) {
+bool Output::mixConverted(Channel& channel, Converter& converter, std::size_t frames) {
   {
     std::lock_guard lock(channel.ringMutex);
     if (channel.mixSerial != channel.positionSerial) restartMixing(channel);
@@ -974,7 +996,7 @@ void Output::mixConverted(Channel& channel, Converter& converter, std::size_t fr
     const Taken taken = takeFrames(channel, channel.convertFedAt, wanted);
     if (taken.stale) {
       rewind(channel);
-      return;
+      return false;
     }
     const std::size_t got = taken.frames;
     const bool ended = taken.ended;
@@ -997,8 +1019,9 @@ void Output::mixConverted(Channel& channel, Converter& converter, std::size_t fr
   if (channel.convertDrained && produced < frames) to = channel.convertFedAt;
   to = std::max(to, from);
   channel.mixAt = to;
-  if (produced > 0 || to > from)
-    record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(std::max<std::size_t>(produced, 1)), from, to});
+  if (produced == 0 && to == from) return false;
+  record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(std::max<std::size_t>(produced, 1)), from, to});
+  return true;
 }
 
 std::mutex g_outputMutex;  // guards the pointer only; never held while waiting on the output
@@ -1078,8 +1101,9 @@ bool deviceClock(std::int64_t* frames, int* rate) {
   return true;
 }
 
-void removePlaying(const Channel* channel) {
-  if (const auto out = currentOutput()) out->request([&] { out->removing.push_back(channel->handle); });
+void removePlaying(Channel& channel) {
+  channel.freed = true;
+  if (const auto out = currentOutput()) out->request([] {});
 }
 
 }  // namespace zelvo::audiolib

@@ -52,6 +52,24 @@ std::pair<double, double> clockAndPosition(HSTREAM stream) {
   }
 }
 
+// Polls until the device clock has stood still for `still` (0.3 s is more
+// than seven of the output's rounds while it plays): true once the output
+// has halted the device. A slow machine makes this take longer, never fail.
+bool deviceComesToRest(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
+  double last = deviceSeconds();
+  auto since = std::chrono::steady_clock::now();
+  return waitUntil(
+      [&] {
+        const double now = deviceSeconds();
+        if (now != last) {
+          last = now;
+          since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since >= still;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(10));
+}
+
 // How far the position moves per second the device plays, over at least
 // `window` of device time; -1 when the device clock does not get there in
 // time or the position goes back.
@@ -70,24 +88,6 @@ double playbackRate(HSTREAM stream, double window = 3.0) {
   if (!reached || !monotonic) return -1;
   const auto [d1, p1] = clockAndPosition(stream);
   return (p1 - p0) / (d1 - d0);
-}
-
-// Polls until the device clock has stood still for `still` (0.3 s is more
-// than seven of the output's rounds while it plays): true once the output
-// has halted the device. A slow machine makes this take longer, never fail.
-bool deviceComesToRest(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
-  double last = deviceSeconds();
-  auto since = std::chrono::steady_clock::now();
-  return waitUntil(
-      [&] {
-        const double now = deviceSeconds();
-        if (now != last) {
-          last = now;
-          since = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - since >= still;
-      },
-      std::chrono::seconds(10), std::chrono::milliseconds(10));
 }
 
 // The rate over up to three windows, the one nearest `expected`. A late
@@ -207,9 +207,12 @@ TEST_F(Playback, ThousandsOfPlayAndPauseCallsLeaveItPlaying) {
   BASS_StreamFree(stream);
 }
 
+// A play from another thread may race the free; whichever comes last, the
+// freed channel leaves the mix. One left there plays on (or, its feeder
+// gone, waits for samples that never come), and the device never rests.
 TEST_F(Playback, AChannelFreedFromAnotherThreadWhilePlaying) {
   for (int round = 0; round < 20; ++round) {
-    const HSTREAM stream = open("tone.wav");
+    const HSTREAM stream = open("long.wav");
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
     std::atomic<bool> stop{false};
     std::atomic<int> oddCodes{0};
@@ -230,6 +233,7 @@ TEST_F(Playback, AChannelFreedFromAnotherThreadWhilePlaying) {
     EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
   }
+  EXPECT_TRUE(deviceComesToRest());
 }
 
 TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOn) {

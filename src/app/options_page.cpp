@@ -5,7 +5,7 @@
 namespace zelvo {
 namespace {
 
-enum Row : int { kAutosaveRow, kResumeRow, kRewindRow, kKeepPitchRow, kRowCount };
+enum Row : int { kAutosaveRow, kResumeRow, kRewindRow, kKeepPitchRow, kWaveformRow, kRowCount };
 
 std::vector<std::string> rewindChoices() {
   std::vector<std::string> choices;
@@ -21,6 +21,7 @@ std::vector<settings::OptionRow> optionRows(const Options& options) {
   rows[kResumeRow] = {"启动时打开上次的录音并回到上次的位置", {}, options.resumeAtStart ? 1 : 0};
   rows[kRewindRow] = {"继续播放时自动回退：", rewindChoices(), options.autoRewindSeconds};
   rows[kKeepPitchRow] = {"变速播放时保持音调", {}, options.keepPitch ? 1 : 0};
+  rows[kWaveformRow] = {"在播放器下方显示波形", {}, options.showWaveform ? 1 : 0};
   return rows;
 }
 
@@ -34,6 +35,7 @@ void applyOptionRows(Options& options, const std::vector<int>& values) {
   if (value(kRewindRow) >= 0 && value(kRewindRow) <= Options::kMaxAutoRewindSeconds)
     options.autoRewindSeconds = value(kRewindRow);
   flag(kKeepPitchRow, options.keepPitch);
+  flag(kWaveformRow, options.showWaveform);
 }
 
 std::vector<std::pair<std::string, std::string>> keyBindingLines(

@@ -105,6 +105,7 @@ void PeakReader::receive(Piece piece) {
 }
 
 bool PeakReader::readCache(platform::WorkerJob& job, const PeakCacheKey& key) {
+  if (cacheFolder_.empty()) return false;
   const std::optional<std::string> bytes = files::readAll(cacheFolder_ / peakCacheFileName(key));
   if (!bytes) return false;
   std::optional<PeakCacheEntry> entry = parsePeakCache(*bytes);
@@ -115,6 +116,7 @@ bool PeakReader::readCache(platform::WorkerJob& job, const PeakCacheKey& key) {
 }
 
 void PeakReader::writeCache(const PeakCacheEntry& entry) const {
+  if (cacheFolder_.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(cacheFolder_, error);
   if (error) return;  // no cache, nothing else changes

@@ -56,6 +56,7 @@ class PeakReader {
   // end (a length from a header may be an estimate).
   static constexpr double kEndToleranceSeconds = 1.0;
 
+  // An empty `cacheFolder` keeps no cache.
   PeakReader(AudioEngine& engine, std::filesystem::path cacheFolder, platform::UiPoster post, PeakHost host);
   ~PeakReader();
   PeakReader(const PeakReader&) = delete;
@@ -77,6 +78,7 @@ class PeakReader {
   // were all there (nothing while reading).
   bool fromCache() const { return fromCache_; }
   std::optional<std::chrono::milliseconds> timeToLevels() const { return timeToLevels_; }
+  std::chrono::steady_clock::time_point openedAt() const { return openedAt_; }
 
  private:
   struct Request {

@@ -11,6 +11,7 @@ constexpr std::string_view kAutosave = "autosave";
 constexpr std::string_view kResumeAtStart = "resume_at_start";
 constexpr std::string_view kAutoRewindSeconds = "auto_rewind_seconds";
 constexpr std::string_view kKeepPitch = "keep_pitch";
+constexpr std::string_view kShowWaveform = "show_waveform";
 constexpr std::string_view kKeyPrefix = "key.";
 
 std::string_view trimmed(std::string_view text) {
@@ -64,6 +65,8 @@ Options parseOptions(std::string_view bytes) {
       readSeconds(value, options.autoRewindSeconds);
     else if (key == kKeepPitch)
       readFlag(value, options.keepPitch);
+    else if (key == kShowWaveform)
+      readFlag(value, options.showWaveform);
     else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(value))
       options.keyBindings.emplace_back(key.substr(kKeyPrefix.size()), value);
     else if (!key.empty() && isKeepable(key) && isKeepable(value))
@@ -81,6 +84,7 @@ std::string serialiseOptions(const Options& options) {
   if (seconds < 0 || seconds > Options::kMaxAutoRewindSeconds) seconds = 0;
   out += std::string(kAutoRewindSeconds) + " = " + std::to_string(seconds) + "\r\n";
   out += std::string(kKeepPitch) + " = " + flag(options.keepPitch) + "\r\n";
+  out += std::string(kShowWaveform) + " = " + flag(options.showWaveform) + "\r\n";
   for (const auto& [name, chord] : options.keyBindings)
     if (isKeepable(name) && isKeepable(chord) && name.find('=') == std::string::npos && !name.empty())
       out += std::string(kKeyPrefix) + name + " = " + chord + "\r\n";

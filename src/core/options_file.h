@@ -22,6 +22,7 @@ struct Options {
   bool resumeAtStart = false;  // show the last recording ready to resume at start-up
   int autoRewindSeconds = 0;   // 0..5: jump back this far when playback resumes
   bool keepPitch = false;      // speed changes keep the pitch
+  bool showWaveform = true;    // the waveform strip between the player and the editor
   // The user's own keys: "key.<binding name> = <chord>" lines, name and
   // chord text as written (the editor's key bindings read them).
   std::vector<std::pair<std::string, std::string>> keyBindings;

@@ -40,6 +40,9 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
+  // Beyond the table: the user's own keys of kExtraBindings.
+  NextPhrase,
+  PreviousPhrase,
 };
 
 struct HotkeyEntry {

@@ -11,23 +11,27 @@ TEST(OptionsPage, RowsShowTheOptionsAndTheirValuesComeBack) {
   options.resumeAtStart = true;
   options.autoRewindSeconds = 3;
   options.keepPitch = true;
+  options.showWaveform = false;
   const std::vector<settings::OptionRow> rows = optionRows(options);
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   std::vector<int> values;
   for (const settings::OptionRow& row : rows) {
     EXPECT_FALSE(row.label.empty());
-    if (!row.choices.empty()) EXPECT_LT(row.value, static_cast<int>(row.choices.size()));
+    if (!row.choices.empty()) {
+      EXPECT_LT(row.value, static_cast<int>(row.choices.size()));
+    }
     values.push_back(row.value);
   }
-  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 1}));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 1, 0}));
   EXPECT_EQ(rows[2].choices.size(), 6u) << "0 to 5 seconds";
 
   Options changed;
-  applyOptionRows(changed, {1, 0, 5, 0});
+  applyOptionRows(changed, {1, 0, 5, 0, 0});
   EXPECT_TRUE(changed.autosave);
   EXPECT_FALSE(changed.resumeAtStart);
   EXPECT_EQ(changed.autoRewindSeconds, 5);
   EXPECT_FALSE(changed.keepPitch);
+  EXPECT_FALSE(changed.showWaveform);
 }
 
 TEST(OptionsPage, ValuesOutOfRangeOrMissingLeaveTheOptionAsItWas) {

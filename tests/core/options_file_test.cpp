@@ -16,15 +16,17 @@ struct Values {
   bool autosave, resumeAtStart;
   int autoRewindSeconds;
   bool keepPitch;
+  bool showWaveform;
 };
 
-constexpr Values kDefaults{true, false, 0, false};
+constexpr Values kDefaults{true, false, 0, false, true};
 
 void expectValues(const Options& options, const Values& values, const std::string& context) {
   EXPECT_EQ(options.autosave, values.autosave) << context;
   EXPECT_EQ(options.resumeAtStart, values.resumeAtStart) << context;
   EXPECT_EQ(options.autoRewindSeconds, values.autoRewindSeconds) << context;
   EXPECT_EQ(options.keepPitch, values.keepPitch) << context;
+  EXPECT_EQ(options.showWaveform, values.showWaveform) << context;
 }
 
 }  // namespace
@@ -32,9 +34,10 @@ void expectValues(const Options& options, const Values& values, const std::strin
 TEST(OptionsFile, Parse) {
   const std::pair<std::string, Values> cases[] = {
       {"", kDefaults},
-      {"\xEF\xBB\xBF" "autosave = 0\r\nresume_at_start = 1\r\nauto_rewind_seconds = 3\r\nkeep_pitch = 1\r\n",
-       {false, true, 3, true}},
-      {"autosave=off\nresume_at_start=Yes\nauto_rewind_seconds=5\nkeep_pitch=TRUE", {false, true, 5, true}},
+      {"\xEF\xBB\xBF" "autosave = 0\r\nresume_at_start = 1\r\nauto_rewind_seconds = 3\r\nkeep_pitch = 1\r\n"
+       "show_waveform = 0\r\n",
+       {false, true, 3, true, false}},
+      {"autosave=off\nresume_at_start=Yes\nauto_rewind_seconds=5\nkeep_pitch=TRUE", {false, true, 5, true, true}},
       // Out of range, not a number, not a flag: that option's default.
       {"auto_rewind_seconds = 6\r\nautosave = maybe\r\n", kDefaults},
       {"auto_rewind_seconds = -1\r\nresume_at_start = 2\r\n", kDefaults},
@@ -43,8 +46,8 @@ TEST(OptionsFile, Parse) {
       {"auto_rewind_seconds =\r\n", kDefaults},
       // Comments, unknown keys, lines without "=": ignored; the last of a key wins.
       {"# auto_rewind_seconds = 4\r\nnonsense\r\nkey_f4 = F8\r\n=1\r\nauto_rewind_seconds = 2\r\nauto_rewind_seconds = 4\r\n",
-       {true, false, 4, false}},
-      {std::string("autosave = 0\0\r\nkeep_pitch = 1", 29), {true, false, 0, true}},
+       {true, false, 4, false, true}},
+      {std::string("autosave = 0\0\r\nkeep_pitch = 1", 29), {true, false, 0, true, true}},
   };
   for (const auto& [bytes, values] : cases) expectValues(parseOptions(bytes), values, bytes);
 }
@@ -59,7 +62,8 @@ TEST(OptionsFile, RandomBytesGiveDefaults) {
     const Options back = parseOptions(serialiseOptions(options));
     EXPECT_EQ(back.unknown, options.unknown);
     EXPECT_EQ(back.keyBindings, options.keyBindings);
-    expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch}, "");
+    expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch,
+                         options.showWaveform}, "");
   }
 }
 
@@ -67,7 +71,7 @@ TEST(OptionsFile, UnknownKeysSurviveARewrite) {
   Options options = parseOptions("key_f4 = F8\r\nautosave = 0\r\nfuture = a = b\r\n");
   options.autoRewindSeconds = 2;
   const Options back = parseOptions(serialiseOptions(options));
-  expectValues(back, {false, false, 2, false}, "");
+  expectValues(back, {false, false, 2, false, true}, "");
   const std::vector<std::pair<std::string, std::string>> unknown = {{"key_f4", "F8"}, {"future", "a = b"}};
   EXPECT_EQ(back.unknown, unknown);
   // An out-of-range value set by the program is written as the default.
@@ -96,7 +100,7 @@ TEST(OptionsFile, LoadAndSaveBesideSettings) {
   options.resumeAtStart = true;
   options.autoRewindSeconds = 1;
   ASSERT_TRUE(saveOptions(dir.path(), options));
-  expectValues(loadOptions(dir.path()), {true, true, 1, false}, "saved");
+  expectValues(loadOptions(dir.path()), {true, true, 1, false, true}, "saved");
 
   ASSERT_TRUE(files::replaceAll(dir / kOptionsFileName, "\x01\x02garbage\xff"));
   expectValues(loadOptions(dir.path()), kDefaults, "damaged");

@@ -58,6 +58,7 @@ class EditorWindowTest : public ::testing::Test {
     c.saveDocumentAs = [this] { calls.push_back("saveDocumentAs"); };
     c.positionText = [] { return std::string("01:05"); };
     c.editorGotFocus = [this] { calls.push_back("editorGotFocus"); };
+    c.jumpToPhrase = [this](bool next) { calls.push_back(next ? "next phrase" : "previous phrase"); };
     return c;
   }
   int id(int position) const { return fixture.hotkeys().hotkeyIds[static_cast<std::size_t>(position - 1)]; }
@@ -124,6 +125,20 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
   hotkey(12345);
   hotkey(0);
   EXPECT_TRUE(takeCalls().empty());
+}
+
+// The keys beyond the table are registered with the others and run their
+// commands.
+TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
+  const std::map<HotkeyCommand, std::string> expected = {{HotkeyCommand::NextPhrase, "next phrase"},
+                                                         {HotkeyCommand::PreviousPhrase, "previous phrase"}};
+  ASSERT_EQ(expected.size(), kExtraBindingCount);
+  for (std::size_t i = 0; i < kExtraBindingCount; ++i) {
+    const int identifier = fixture.hotkeys().extraIds[i];
+    EXPECT_GE(identifier, kFirstHotkeyId) << kExtraBindings[i].name;
+    hotkey(identifier);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at(kExtraBindings[i].command)}) << kExtraBindings[i].name;
+  }
 }
 
 TEST_F(EditorWindowTest, TabWithItsOptionOffTypesATabAndShiftIsSwallowed) {

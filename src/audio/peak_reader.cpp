@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "audio/level_meter.h"
+#include "audio/playback_guard.h"
 #include "platform/files.h"
 
 namespace zelvo::audio {
@@ -139,7 +140,7 @@ void PeakReader::read(platform::WorkerJob& job, const Request& request) {
       // The stream goes before the last piece does: whoever sees the
       // reading end sees its stream gone too.
       const DecodeStream stream(engine_, handle, job.stopToken());
-      last = decode(job, handle, local ? &all : nullptr);
+      last = decode(job, handle, request.playing, local ? &all : nullptr);
     }
     if (job.stopRequested()) return;
     const std::size_t read = last.from + last.levels.size();
@@ -160,10 +161,12 @@ void PeakReader::read(platform::WorkerJob& job, const Request& request) {
   job.post([this, piece = std::move(last)]() mutable { receive(std::move(piece)); });
 }
 
-PeakReader::Piece PeakReader::decode(platform::WorkerJob& job, StreamHandle handle, std::vector<std::uint8_t>* all) {
+PeakReader::Piece PeakReader::decode(platform::WorkerJob& job, StreamHandle handle, StreamHandle playing,
+                                     std::vector<std::uint8_t>* all) {
   const std::optional<SampleFormat> format = engine_.sampleFormat(handle);
   if (!format || format->rate <= 0 || format->channels <= 0) return {0, {}, PeakState::Unreadable};
   LevelMeter meter(format->rate, format->channels);
+  PlaybackGuard guard(engine_, playing, format->rate);
   // A read of a download waits until its block is decoded: small blocks
   // keep what arrived from waiting behind what has not.
   const std::size_t blockFrames = all ? kBlockFrames : kFollowBlockFrames;
@@ -174,6 +177,8 @@ PeakReader::Piece PeakReader::decode(platform::WorkerJob& job, StreamHandle hand
     const std::optional<std::size_t> got = engine_.readSamples(handle, block.data(), blockFrames);
     if (!got || *got == 0) break;
     meter.add(block.data(), *got, piece.levels);
+    // Playback first: while it falls behind, the reading pauses.
+    if (const auto pause = guard.afterBlock(Clock::now()); pause.count() > 0 && !job.waitFor(pause)) break;
     // A short read has caught up with what there is: the next may wait.
     const bool caughtUp = *got < blockFrames;
     if ((!caughtUp && Clock::now() - lastPost < kPostEvery) || piece.levels.empty()) continue;

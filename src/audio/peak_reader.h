@@ -63,7 +63,8 @@ class PeakReader {
   PeakReader& operator=(const PeakReader&) = delete;
 
   // Starts on the recording just opened: `source` a local file, or a
-  // network address whose stream `playing` downloads it. `lengthSeconds`
+  // network address whose stream `playing` downloads it; either way the
+  // reading gives way to the playing of `playing` (playback_guard.h). `lengthSeconds`
   // is the stream's length, when it has one. Ends the reading of the one
   // before, whose levels go.
   void open(const AudioSource& source, StreamHandle playing, std::optional<double> lengthSeconds);
@@ -96,9 +97,10 @@ class PeakReader {
   };
 
   void read(platform::WorkerJob& job, const Request& request);
-  // Reads the decode stream to its end, handing pieces over as it goes; the
-  // rest comes back as the last piece. `all` also gets every level.
-  Piece decode(platform::WorkerJob& job, StreamHandle handle, std::vector<std::uint8_t>* all);
+  // Reads the decode stream to its end, handing pieces over as it goes and
+  // giving way to the playing of `playing`; the rest comes back as the last
+  // piece. `all` also gets every level.
+  Piece decode(platform::WorkerJob& job, StreamHandle handle, StreamHandle playing, std::vector<std::uint8_t>* all);
   bool readCache(platform::WorkerJob& job, const PeakCacheKey& key);
   void writeCache(const PeakCacheEntry& entry) const;
   void receive(Piece piece);

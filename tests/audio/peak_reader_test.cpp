@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "audio/level_meter.h"
+#include "audio/playback_guard.h"
 #include "platform/files.h"
 #include "support/fake_engine.h"
 #include "support/wait.h"
@@ -244,6 +245,57 @@ TEST_F(PeakReaderTest, TenHoursAreReadWhole) {
   EXPECT_EQ(nextPhraseStart(reader->levels(), levelIndexAt(35990), rule), std::nullopt);
   EXPECT_EQ(nextPhraseStart(reader->levels(), levelIndexAt(35900), rule), levelIndexAt(35940));
   EXPECT_EQ(previousPhraseStart(reader->levels(), levelIndexAt(35999), rule), levelIndexAt(35940));
+}
+
+// The reading gives way to playback that falls behind the wall clock, and
+// only then: not before the first samples are heard, not while paused, not
+// for a seek, and at the speed the stream plays at.
+TEST(PlaybackGuard, PausesTheReadingWhilePlaybackFallsBehindAndOnlyThen) {
+  test::FakeEngine engine;
+  const std::filesystem::path file = "D:\\录音\\guarded.wav";
+  engine.addFile(file, {.seconds = 600, .rate = 8000});
+  const StreamHandle playing = engine.createFileStream(file);
+  ASSERT_TRUE(engine.play(playing, true));
+  PlaybackGuard guard(engine, playing, 8000);
+  auto now = PlaybackGuard::Clock::time_point{};
+  using ms = std::chrono::milliseconds;
+  // One stretch of 300 ms of wall time in which the device's clock goes on
+  // `device` seconds (as much of the recording at normal speed).
+  const auto stretch = [&](double device) {
+    engine.advance(device);
+    now += ms(300);
+    return guard.afterBlock(now).count();
+  };
+  EXPECT_EQ(guard.afterBlock(now).count(), 0) << "not heard yet";
+  EXPECT_EQ(stretch(0.3), 0) << "the first stretch starts";
+  EXPECT_EQ(stretch(0.3), 0) << "keeping up";
+  EXPECT_EQ(stretch(0.1), 2) << "behind";
+  EXPECT_EQ(stretch(0.1), 4);
+  for (int n = 0; n < 10; ++n) stretch(0.05);
+  EXPECT_EQ(guard.afterBlock(now).count(), 32) << "never longer";
+  EXPECT_EQ(stretch(0.3), 16) << "keeping up again: halves";
+  EXPECT_EQ(stretch(0.3), 8);
+  // Within a stretch the answer stands.
+  engine.advance(0.1);
+  now += ms(100);
+  EXPECT_EQ(guard.afterBlock(now).count(), 8);
+  engine.advance(0.2);
+  now += ms(200);
+  EXPECT_EQ(guard.afterBlock(now).count(), 4);
+  // A seek within a stretch says nothing.
+  ASSERT_TRUE(engine.setPosition(playing, 300));
+  EXPECT_EQ(stretch(0.3), 4);
+  // At half speed 300 ms of the device's clock play 150 ms of the
+  // recording: keeping up.
+  ASSERT_TRUE(engine.setSampleRate(playing, 4000));
+  EXPECT_EQ(stretch(0.3), 2);
+  // Paused, there is nothing to keep up with.
+  ASSERT_TRUE(engine.pause(playing));
+  EXPECT_EQ(stretch(0), 0);
+  EXPECT_EQ(stretch(0), 0);
+  // Nothing playing at all: nothing to guard.
+  PlaybackGuard unguarded(engine, 0, 8000);
+  EXPECT_EQ(unguarded.afterBlock(now).count(), 0);
 }
 
 }  // namespace

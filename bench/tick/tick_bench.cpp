@@ -16,6 +16,10 @@
 // idle before anything was opened, and while the minute-long recording
 // plays, opened through the open dialog as a user opens it; and, in a
 // program of its own, playing the same recording resumed at start.
+// Last, the waveform strip: the playing window in programs of their own with
+// the strip shown and hidden (options.ini), on the minute-long tone and on a
+// minute of speech (a file named on the command line), whose wave scrolls
+// under the position line; each window starts once the levels are read.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -158,6 +162,34 @@ double residentPlayingResumed() {
   return session.streamState() == test::kPlaying ? residentMb(session.program().processId()).first : -1;
 }
 
+// The playing window in a program of its own, on `recording` (the
+// session's tone when empty), with the waveform strip shown or hidden.
+Window measureStrip(const std::filesystem::path& recording, bool shown, std::chrono::seconds length) {
+  test::PlayerSession session(L"波形.wav");
+  std::error_code error;
+  if (!recording.empty())
+    std::filesystem::copy_file(recording, session.recording(), std::filesystem::copy_options::overwrite_existing, error);
+  if (error || (!shown && !files::replaceAll(session.folder() / "options.ini", "show_waveform = 0\r\n")) ||
+      !session.start() || !session.openRecording())
+    return {};
+  const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                                                 GetWindowThreadProcessId(session.mainWindow(), nullptr)));
+  if (!test::waitUntil([&] { return session.inspect(kInspectWaveformRead) != 0; }, std::chrono::seconds(30)) ||
+      session.inspect(kInspectWaveformShown) != (shown ? 1 : 0))
+    return {};
+  std::this_thread::sleep_for(kTipFade);
+  const Window w = thread ? measure(thread.get(), session.program().processId(), length) : Window{};
+  return session.streamState() == test::kPlaying ? w : Window{};
+}
+
+void printStripWindows(const char* what, const Window& shown, const Window& hidden) {
+  std::printf("  %-24s shown %5.2f ms/s (whole process %6.2f), hidden %5.2f ms/s (whole process %6.2f)\n", what,
+              shown.threadMsPerSecond, shown.processMsPerSecond, hidden.threadMsPerSecond, hidden.processMsPerSecond);
+  if (shown.threadMsPerSecond >= 0 && hidden.threadMsPerSecond > 0 && hidden.processMsPerSecond > 0)
+    std::printf("  %-24s ratio shown / hidden: UI thread %.2f, whole process %.2f\n", "",
+                shown.threadMsPerSecond / hidden.threadMsPerSecond, shown.processMsPerSecond / hidden.processMsPerSecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +243,10 @@ int main(int argc, char** argv) {
   const Window pausedLater = measure(thread.get(), processId, length);
   const Window hourLong = measureHourLong(length);
   const double resumed = residentPlayingResumed();
+  const Window toneShown = measureStrip({}, true, length), toneHidden = measureStrip({}, false, length);
+  const std::filesystem::path speech = argc > 2 ? test::hostPath(argv[2]) : std::filesystem::path();
+  const Window speechShown = speech.empty() ? Window{} : measureStrip(speech, true, length);
+  const Window speechHidden = speech.empty() ? Window{} : measureStrip(speech, false, length);
 
   std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
               static_cast<long long>(length.count()));
@@ -240,6 +276,9 @@ int main(int argc, char** argv) {
                 playing.threadMsPerSecond / bound, kClockStepMs);
   }
   std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
+  std::printf("waveform strip (CPU per second while a minute-long recording plays, programs of their own)\n");
+  printStripWindows("a minute of tone:", toneShown, toneHidden);
+  if (!speech.empty()) printStripWindows("a minute of speech:", speechShown, speechHidden);
   std::printf("resident memory idle, nothing open: %.1f MB\n", idleResident);
   std::printf("resident memory while playing: %.1f MB (peak %.1f MB)\n", resident, peakResident);
   std::printf("resident memory while playing, opened without the dialog: %.1f MB\n", resumed);

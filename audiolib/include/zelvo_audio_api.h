@@ -155,6 +155,10 @@ ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceHeld(BOOL* held);
    they were. Fails with BASS_ERROR_NOTFILE for a stream that downloads
    nothing (a file or a memory block). */
 ZELVO_AUDIO_EXPORT HSTREAM ZELVO_AUDIO_CALL ZelvoAudio_StreamCreateDecodeTwin(HSTREAM handle);
+/* Also not published, for benchmarks: the longest any BASS_ChannelPlay,
+   Pause, Stop, SetPosition or SetAttribute call of this process has taken, in
+   microseconds (with reset, it starts again from 0). */
+ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_LongestCommand(QWORD* microseconds, BOOL reset);
 
 #ifdef __cplusplus
 }

@@ -23,6 +23,36 @@ DWORD g_nextHandle = 0x10000;
 bool g_initialised = false;
 
 constexpr auto kUrlOpenDeadline = std::chrono::seconds(8);
+
+// The longest a play, pause, stop, seek or attribute call has taken (in
+// microseconds), for the benchmark that checks that such a call, made from
+// the window's thread, never waits on the output thread.
+std::atomic<std::int64_t> g_longestCommand{0};
+
+std::int64_t counterMicroseconds() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart / frequency.QuadPart * 1000000 +
+         counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+// Times one command call into g_longestCommand.
+class CommandTimer {
+ public:
+  CommandTimer() : start_(counterMicroseconds()) {}
+  ~CommandTimer() {
+    const std::int64_t took = counterMicroseconds() - start_;
+    std::int64_t longest = g_longestCommand.load();
+    while (took > longest && !g_longestCommand.compare_exchange_weak(longest, took)) {
+    }
+  }
+  CommandTimer(const CommandTimer&) = delete;
+  CommandTimer& operator=(const CommandTimer&) = delete;
+
+ private:
+  std::int64_t start_;
+};
 constexpr auto kDownloadStall = std::chrono::seconds(15);
 
 int toBassError(OpenError error) {
@@ -76,6 +106,7 @@ HSTREAM addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, std::shared_pt
   channel->stopSource = std::move(stopSource);
   if (!channel->decodeOnly) {
     channel->stretch = makeStretch();
+    channel->prepareMixing(outputRate());
     channel->startFeeder();
   }
   std::lock_guard lock(g_registryMutex);
@@ -330,6 +361,7 @@ QWORD ZELVO_AUDIO_CALL BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode) {
 }
 
 BOOL ZELVO_AUDIO_CALL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+  const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
     if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
@@ -339,29 +371,37 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     if (restart || channel->finished()) channel->seekTo(0);
     channel->starved = false;
     channel->state = BASS_ACTIVE_PLAYING;
-    addPlaying(channel);  // heard from here on within a few milliseconds
+    addPlaying(channel);  // heard as soon as the output thread runs
     return fail(BASS_OK, TRUE);
   });
 }
 
 BOOL ZELVO_AUDIO_CALL BASS_ChannelPause(DWORD handle) {
+  const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
     if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
     if (channel->decodeOnly) return fail(BASS_ERROR_DECODE, FALSE);
     int expected = BASS_ACTIVE_PLAYING;
     if (!channel->state.compare_exchange_strong(expected, BASS_ACTIVE_PAUSED)) return fail(BASS_ERROR_NOPLAY, FALSE);
-    restartOutput();  // silent at once, and the position holds what was heard
+    // The position holds what was last heard, and the next play goes on
+    // from there; silent as soon as the output thread runs.
+    channel->holdPosition();
+    restartOutput();
     return fail(BASS_OK, TRUE);
   });
 }
 
 BOOL ZELVO_AUDIO_CALL BASS_ChannelStop(DWORD handle) {
+  const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
     if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
     if (channel->decodeOnly) return fail(BASS_ERROR_DECODE, FALSE);
-    if (channel->state.exchange(BASS_ACTIVE_STOPPED) == BASS_ACTIVE_PLAYING) restartOutput();
+    if (channel->state.exchange(BASS_ACTIVE_STOPPED) == BASS_ACTIVE_PLAYING) {
+      channel->holdPosition();
+      restartOutput();
+    }
     return fail(BASS_OK, TRUE);
   });
 }
@@ -388,6 +428,7 @@ QWORD ZELVO_AUDIO_CALL BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
 }
 
 BOOL ZELVO_AUDIO_CALL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
+  const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
     if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
@@ -401,9 +442,9 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mod
     // Past the end is refused and the stream stays where it was.
     const std::int64_t length = channel->lengthFrames.load();
     if (length >= 0 && frame > length) return fail(BASS_ERROR_POSITION, FALSE);
-    const bool ok = channel->seekTo(frame);
+    channel->seekTo(frame);
     if (channel->state.load() == BASS_ACTIVE_PLAYING) restartOutput();
-    return ok ? fail(BASS_OK, TRUE) : fail(BASS_ERROR_POSITION, FALSE);
+    return fail(BASS_OK, TRUE);
   });
 }
 
@@ -479,6 +520,7 @@ DWORD ZELVO_AUDIO_CALL BASS_ChannelGetData(DWORD handle, void* buffer, DWORD len
 }
 
 BOOL ZELVO_AUDIO_CALL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
+  const CommandTimer timer;
   return guarded(FALSE, [&]() -> BOOL {
     const ChannelPtr channel = findChannel(handle);
     if (!channel) return fail(BASS_ERROR_HANDLE, FALSE);
@@ -545,6 +587,14 @@ BOOL ZELVO_AUDIO_CALL ZelvoAudio_SetIdleHold(DWORD milliseconds) {
   return guarded(FALSE, [&]() -> BOOL {
     if (!requireInit()) return fail(BASS_ERROR_INIT, FALSE);
     holdIdleDevice(milliseconds);
+    return fail(BASS_OK, TRUE);
+  });
+}
+
+BOOL ZELVO_AUDIO_CALL ZelvoAudio_LongestCommand(QWORD* microseconds, BOOL reset) {
+  return guarded(FALSE, [&]() -> BOOL {
+    if (!microseconds) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    *microseconds = static_cast<QWORD>(reset ? g_longestCommand.exchange(0) : g_longestCommand.load());
     return fail(BASS_OK, TRUE);
   });
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "download.h"
 #include "library.h"
@@ -12,6 +14,9 @@ constexpr std::size_t kFeedChunk = 2048;  // frames decoded per lock
 // for the feeder to work in chunks. The feeder is woken once a second of it
 // is free, so that two seconds stay decoded ahead.
 constexpr int kRingSeconds = 3;
+// The output mixes 10 ms blocks at up to 8 times the output's rate.
+constexpr int kBlockMilliseconds = 10;
+constexpr int kMaxRateRatio = 8;
 }  // namespace
 
 Channel::Channel() = default;
@@ -31,7 +36,7 @@ void Channel::shutdown() {
     std::lock_guard lock(ringMutex);
     stopFeeder = true;
   }
-  feederWake.notify_all();
+  wakeFeeder();
   if (feeder.joinable()) feeder.join();
   if (downloader) downloader->join();
 }
@@ -39,12 +44,17 @@ void Channel::shutdown() {
 void Channel::feed() {
   std::vector<std::int16_t> chunk(kFeedChunk * channels);
   while (true) {
+    std::int64_t seekTarget = -1;
     {
-      std::unique_lock lock(ringMutex);
-      feederWake.wait(lock, [&] {
-        return stopFeeder || (!decodedToEnd && ringCapacity - (ringEnd - ringStart) >= kFeedChunk);
-      });
+      std::lock_guard lock(ringMutex);
+      while (!stopFeeder && pendingSeek < 0 && (decodedToEnd || ringCapacity - (ringEnd - ringStart) < kFeedChunk))
+        ringMutex.sleep(feederWake, INFINITE);
       if (stopFeeder) return;
+      seekTarget = std::exchange(pendingSeek, -1);
+    }
+    if (seekTarget >= 0) {
+      seekDecoder(seekTarget);
+      continue;
     }
     std::int64_t got = 0;
     std::uint64_t decodedSerial = 0;
@@ -72,26 +82,59 @@ void Channel::feed() {
   }
 }
 
+void Channel::seekDecoder(std::int64_t frame) {
+  std::lock_guard decoding(decoderMutex);
+  decoder->seek(frame);
+  lengthFrames = decoder->lengthFrames();
+  sourcePosition = decoder->source().position();
+  const std::int64_t landed = decoder->positionFrames();
+  std::lock_guard lock(ringMutex);
+  // Where a damaged file let it land, if not where asked (and no newer seek
+  // came): the position says so.
+  if (landed != frame && pendingSeek < 0 && ringStart == epochIndex && ringEnd == epochIndex) {
+    epochFrame = landed;
+    heardFrame = landed;
+  }
+}
+
 bool Channel::wantsFeeding() const {
   return !decodedToEnd && ringCapacity - (ringEnd - ringStart) >= ringCapacity / kRingSeconds;
 }
 
-bool Channel::seekTo(std::int64_t frame) {
-  bool ok;
+// On the calling thread, so that the output thread never allocates for a
+// channel: room for a block's source frames at the highest speed.
+void Channel::prepareMixing(int outputRate) {
+  const std::size_t block = static_cast<std::size_t>(outputRate) * kBlockMilliseconds / 1000;
+  const std::size_t frames = block * kMaxRateRatio + 4;
+  mixScratch.assign(frames * 2, 0);
+  if (stretch) stretch->reserve(frames);
+  resampler.reserve(frames);
+  // Opened now for the file's own rate on this output, the usual case.
+  resampler.configure(rate, outputRate);
+}
+
+// The decoder is the feeder's: the calling thread (often the window's) only
+// drops what was decoded ahead and notes the new place, which the position
+// reads at once, and the feeder seeks the decoder before it decodes again.
+// So a seek never waits for a chunk being decoded, or for a download.
+void Channel::seekTo(std::int64_t frame) {
   {
-    std::lock_guard decoding(decoderMutex);
-    ok = decoder->seek(frame);
-    lengthFrames = decoder->lengthFrames();
     std::lock_guard lock(ringMutex);
     ++serial;
+    ++positionSerial;
     ringStart = ringEnd;
     epochIndex = ringEnd;
-    epochFrame = decoder->positionFrames();
-    heardFrame = epochFrame;
+    epochFrame = frame;
+    heardFrame = frame;
     decodedToEnd = false;
+    pendingSeek = frame;
   }
-  feederWake.notify_all();
-  return ok;
+  wakeFeeder();
+}
+
+void Channel::holdPosition() {
+  std::lock_guard lock(ringMutex);
+  ++positionSerial;
 }
 
 std::int64_t Channel::currentPosition() {

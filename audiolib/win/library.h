@@ -1,12 +1,20 @@
 // Inside bass.dll: the channel record, the registry of handles, the output
 // thread and the plug-in list. Locks, from outer to inner:
 //   registry lock (handle table; held only for look-ups and list copies)
-//   Channel::decoderMutex (the decoder; held while decoding or seeking)
-//   Channel::ringMutex (the decoded samples; held only for index updates and
-//   copies of a block, never while decoding or waiting)
-// The output thread takes ring locks (and the output's command lock) for
-// copies only, allocates nothing, and never drops the last reference to a
-// channel: channels it lets go of are handed back to the calling threads.
+//   Channel::decoderMutex (the decoder; held by its feeder while decoding or
+//   seeking, and by callers only for channels that are only decoded)
+//   Channel::ringMutex (the decoded samples, the position and the pending
+//   seek; held only for index updates and copies of a block, never while
+//   decoding or waiting)
+//   the output's command lock (its command lists; held for copies only)
+// A play, pause, stop, seek or attribute call takes only the ring and
+// command locks, briefly, and never waits for the output thread or the
+// feeder: it sets the channel's new state, which the library answers from
+// at once, and wakes them. The output thread takes ring locks and its
+// command lock for copies only, allocates nothing in the steady state (a
+// speed change or a restart may open the resampler afresh), and never drops
+// the last reference to a channel: channels it lets go of are handed back to
+// the calling threads.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +32,8 @@
 
 #include "byte_source.h"
 #include "decoder.h"
+#include "resampler.h"
+#include "slim_lock.h"
 #include "time_stretch.h"
 #include "zelvo_audio_api.h"
 
@@ -69,7 +79,9 @@ struct Channel {
   // heard, so what the device discards on a pause, seek or speed change can
   // be mixed again. The frame at ring index epochIndex is stream frame
   // epochFrame (both set by a seek).
-  std::mutex ringMutex;
+  // Slim: the window's thread takes it for a seek or a pause, and must not
+  // wait on Wine's server for it (see slim_lock.h).
+  SlimLock ringMutex;
   std::vector<std::int16_t> ring;
   std::uint64_t ringCapacity = 0;  // frames
   std::uint64_t ringStart = 0;
@@ -77,6 +89,9 @@ struct Channel {
   std::uint64_t epochIndex = 0;
   std::int64_t epochFrame = 0;
   std::uint64_t serial = 0;  // bumped by every seek: stale decoded data is dropped
+  // Bumped by every seek, pause and stop: the caller has fixed the position,
+  // and what the output mixed or heard before is no longer counted.
+  std::uint64_t positionSerial = 0;
   bool decodedToEnd = false;
   // What has been heard, as a stream frame (what the position reports).
   std::atomic<std::int64_t> heardFrame{0};
@@ -90,11 +105,14 @@ struct Channel {
   // Made with the channel; none when SoundTouch could not be set up, and
   // then only tempo 1 is taken.
   std::unique_ptr<TimeStretch> stretch;
+  // Plays a frequency other than the output's rate at tempo 1.
+  Resampler resampler;
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;
-  std::condition_variable feederWake;
+  CONDITION_VARIABLE feederWake = CONDITION_VARIABLE_INIT;  // with ringMutex
   bool stopFeeder = false;
+  std::int64_t pendingSeek = -1;  // under ringMutex: where the feeder is to seek the decoder
 
   // Output-thread state (touched by that thread only, sized before it sees
   // the channel).
@@ -104,19 +122,25 @@ struct Channel {
     std::uint64_t from;
     std::uint64_t to;
   };
+  // How the channel was last mixed: straight, through the resampler or
+  // through the stretch, and at what frequency and tempo.
+  struct MixMode {
+    int path = 0;
+    float frequency = 0;
+    float tempo = 0;
+    bool operator==(const MixMode&) const = default;
+  };
   std::uint64_t mixSerial = ~0ull;
-  std::uint64_t mixAt = 0;  // ring index of the next frame to mix
-  double mixFraction = 0;
-  std::int16_t mixPrevious[2] = {0, 0};
-  std::int16_t mixCurrent[2] = {0, 0};
+  std::uint64_t mixAt = 0;  // ring index the mixed output so far stands for
+  MixMode mixMode;
   std::vector<std::int16_t> mixScratch;
   std::array<Mixed, 64> mixed{};
-  // Stretched mixing: the ring index of the next frame fed to the stretch,
-  // the (fractional) ring index the output so far stands for, and whether
-  // the end of the stream has been pushed through.
-  std::uint64_t stretchFedAt = 0;
-  double stretchHeard = 0;
-  bool stretchDrained = false;
+  // Converted mixing (resampler or stretch): the ring index of the next frame
+  // fed to it, the (fractional) ring index its output so far stands for, and
+  // whether the end of the stream has been pushed through.
+  std::uint64_t convertFedAt = 0;
+  double convertHeard = 0;
+  bool convertDrained = false;
   std::size_t mixedFirst = 0;
   std::size_t mixedCount = 0;
 
@@ -126,9 +150,17 @@ struct Channel {
   std::size_t historyAt = 0;
 
   void startFeeder();
+  // Any thread: the feeder looks again at the ring and the pending seek.
+  void wakeFeeder() { WakeAllConditionVariable(&feederWake); }
   void shutdown();
-  // Seeks the decoder and drops what was decoded ahead. Takes both locks.
-  bool seekTo(std::int64_t frame);
+  // Sizes what the output thread uses; before the channel is played.
+  void prepareMixing(int outputRate);
+  // Drops what was decoded ahead and has the feeder seek the decoder; the
+  // position reads `frame` from now on. Takes the ring lock only.
+  void seekTo(std::int64_t frame);
+  // The position reads what was last heard from now until the channel is
+  // played again, which goes on from there (a pause or a stop).
+  void holdPosition();
   std::int64_t currentPosition();
   // True when the decoder has ended and everything decoded was heard.
   bool finished();
@@ -139,6 +171,7 @@ struct Channel {
 
  private:
   void feed();
+  void seekDecoder(std::int64_t frame);
 };
 
 using ChannelPtr = std::shared_ptr<Channel>;

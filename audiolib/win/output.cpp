@@ -47,6 +47,7 @@
 
 #include "handles.h"
 #include "library.h"
+#include "slim_lock.h"
 
 namespace zelvo::audiolib {
 
@@ -60,7 +61,6 @@ constexpr int kBlockMilliseconds = 10;
 constexpr DWORD kServiceMilliseconds = 40;
 constexpr double kMaxRateRatio = 8.0;  // frequency attribute / device rate
 constexpr std::size_t kMaxPlaying = 64;
-constexpr auto kRequestDeadline = std::chrono::seconds(3);
 // How long an idle device is kept before it is released. Measured under
 // Wine on PulseAudio (bench/output, bench/tick): a held device costs about
 // 12 ms of CPU a second, a release and reopen 1 to 2 ms once, and the play
@@ -69,6 +69,27 @@ constexpr auto kRequestDeadline = std::chrono::seconds(3);
 // quick pauses of transcribing (F4, a phrase typed, F4) on the open device
 // wherever opening one is slower than here, and costs at most 36 ms a pause.
 constexpr DWORD kHoldIdleMilliseconds = 3000;
+// A block that a playing channel could not fill ends the top-up: what the
+// channel decodes next is heard after a short queue, not after a long one
+// of silence (a play or seek before the feeder has caught up). The output
+// looks again this soon.
+constexpr DWORD kStarvedServiceMilliseconds = 10;
+// A newly opened device first plays silence until its clock keeps time
+// (see Output::settle): checked this often, over windows this long, with
+// this much silence queued, giving up after the limit.
+constexpr DWORD kSettleCheckMilliseconds = 10;
+constexpr std::int64_t kSettleWindowMicroseconds = 100000;
+constexpr int kSettleQueueMilliseconds = 100;
+constexpr std::int64_t kSettleLimitMicroseconds = 4000000;
+constexpr double kSettledRate = 0.9;
+
+std::int64_t counterMicroseconds() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart / frequency.QuadPart * 1000000 +
+         counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
 
 // Where mixed blocks go and what has been heard of them.
 class Sink {
@@ -193,105 +214,129 @@ class WasapiSink final : public Sink {
     }
     auto sink = std::unique_ptr<WasapiSink>(new WasapiSink);
     sink->endpoint_ = std::move(endpoint);
-    if (!sink->initialise(rate)) return nullptr;
+    if (!sink->openStream(rate, &sink->stream_)) return nullptr;
     *error = BASS_OK;
     return sink;
   }
 
-  bool begin() override { return client_ && SUCCEEDED(client_->Start()); }
+  bool begin() override { return stream_.client && SUCCEEDED(stream_.client->Start()); }
   void halt() override {
-    if (client_) client_->Stop();
+    if (stream_.client) stream_.client->Stop();
   }
-  bool discard() override { return !client_ || SUCCEEDED(client_->Reset()); }
+  bool discard() override { return !stream_.client || SUCCEEDED(stream_.client->Reset()); }
   std::int64_t played() override {
     UINT64 position = 0;
-    if (!clock_ || FAILED(clock_->GetPosition(&position, nullptr)) || clockFrequency_ == 0) return 0;
-    return static_cast<std::int64_t>(position / clockFrequency_ * rate_ +
-                                     position % clockFrequency_ * rate_ / clockFrequency_);
+    const UINT64 frequency = stream_.clockFrequency;
+    if (!stream_.clock || FAILED(stream_.clock->GetPosition(&position, nullptr)) || frequency == 0) return 0;
+    return static_cast<std::int64_t>(position / frequency * stream_.rate + position % frequency * stream_.rate / frequency);
   }
   std::int64_t room(std::int64_t target) override {
     UINT32 padding = 0;
-    if (!client_ || FAILED(client_->GetCurrentPadding(&padding))) return -1;
-    return std::max<std::int64_t>(0, std::min<std::int64_t>(target, bufferFrames_) - padding);
+    if (!stream_.client || FAILED(stream_.client->GetCurrentPadding(&padding))) return -1;
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(target, stream_.bufferFrames) - padding);
   }
   bool write(const std::int16_t* stereo, std::uint32_t frames) override {
     BYTE* data = nullptr;
-    if (FAILED(render_->GetBuffer(frames, &data))) return false;
-    if (floatSamples_) {
+    if (FAILED(stream_.render->GetBuffer(frames, &data))) return false;
+    if (stream_.floatSamples) {
       auto* out = reinterpret_cast<float*>(data);
       for (std::uint32_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels_; ++c) out[c] = c < 2 ? stereo[2 * i + c] / 32768.0f : 0.0f;
-        out += channels_;
+        for (int c = 0; c < stream_.channels; ++c) out[c] = c < 2 ? stereo[2 * i + c] / 32768.0f : 0.0f;
+        out += stream_.channels;
       }
     } else {
       std::copy(stereo, stereo + 2 * frames, reinterpret_cast<std::int16_t*>(data));
     }
-    return SUCCEEDED(render_->ReleaseBuffer(frames, 0));
+    return SUCCEEDED(stream_.render->ReleaseBuffer(frames, 0));
   }
-  int rate() const override { return rate_; }
-  bool held() const override { return static_cast<bool>(client_); }
+  int rate() const override { return stream_.rate; }
+  bool held() const override { return static_cast<bool>(stream_.client); }
+  // The started stream goes; a fresh one, opened first and never started,
+  // takes its place until the next play. Never started, it costs nothing
+  // (Wine's driver starts its timer thread at a stream's first start), but
+  // it keeps the sound server's sink awake at a short latency: with no
+  // stream open, PulseAudio's sink goes back to rendering seconds ahead, and
+  // the next stream would not be read until that has played out (see
+  // Output::beginSettling).
   void release() override {
-    clock_.reset();
-    render_.reset();
-    client_.reset();
+    Stream standby;
+    if (!standby_.client && openStream(stream_.rate, &standby) && sameFormat(standby, stream_))
+      standby_ = std::move(standby);
+    stream_ = Stream{stream_.rate};
   }
   // The same device at the same rate: the output's blocks and its records
   // of what was played are in that rate.
   bool acquire() override {
     if (held()) return true;
-    const int rate = rate_;
-    if (initialise(rate) && rate_ == rate) return true;
-    release();
-    rate_ = rate;
+    const int rate = stream_.rate;
+    if (standby_.client) {
+      stream_ = std::move(standby_);
+      standby_ = Stream{};
+      return true;
+    }
+    if (openStream(rate, &stream_) && stream_.rate == rate) return true;
+    stream_ = Stream{rate};
     return false;
   }
 
  private:
+  // One device stream and what it was opened with.
+  struct Stream {
+    int rate = 44100;
+    ComRef<IAudioClient> client;
+    ComRef<IAudioRenderClient> render;
+    ComRef<IAudioClock> clock;
+    UINT32 bufferFrames = 0;
+    UINT64 clockFrequency = 0;
+    int channels = 2;
+    bool floatSamples = false;
+  };
+
   WasapiSink() = default;
+
+  static bool sameFormat(const Stream& a, const Stream& b) {
+    return a.rate == b.rate && a.channels == b.channels && a.floatSamples == b.floatSamples;
+  }
 
   // 16-bit stereo at the asked rate (converted by the system), else the
   // device's own mix format when that is 32-bit float.
-  bool initialise(int rate) {
+  bool openStream(int rate, Stream* stream) {
     IMMDevice& endpoint = *endpoint_.get();
     const REFERENCE_TIME duration = REFERENCE_TIME{kDeviceBufferMilliseconds} * 10000;
     const DWORD flags = AUDCLNT_STREAMFLAGS_NOPERSIST;
     const WAVEFORMATEX pcm = pcmFormat(rate);
+    Stream opened;
     bool ready = false;
     for (DWORD convert : {DWORD{AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY}, DWORD{0}}) {
-      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client_.putVoid()))) return false;
-      if (SUCCEEDED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags | convert, duration, 0, &pcm, nullptr))) {
+      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, opened.client.putVoid()))) return false;
+      if (SUCCEEDED(opened.client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags | convert, duration, 0, &pcm, nullptr))) {
         ready = true;
-        rate_ = rate;
-        floatSamples_ = false;
-        channels_ = 2;
+        opened.rate = rate;
         break;
       }
     }
     if (!ready) {
-      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client_.putVoid()))) return false;
+      if (FAILED(endpoint.Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, opened.client.putVoid()))) return false;
       CoTaskMemory<WAVEFORMATEX> mix;
-      if (FAILED(client_->GetMixFormat(mix.put())) || !isFloatFormat(*mix.get()) || mix.get()->nChannels < 1 ||
-          FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, duration, 0, mix.get(), nullptr)))
+      if (FAILED(opened.client->GetMixFormat(mix.put())) || !isFloatFormat(*mix.get()) || mix.get()->nChannels < 1 ||
+          FAILED(opened.client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, duration, 0, mix.get(), nullptr)))
         return false;
-      floatSamples_ = true;
-      channels_ = mix.get()->nChannels;
-      rate_ = static_cast<int>(mix.get()->nSamplesPerSec);
+      opened.floatSamples = true;
+      opened.channels = mix.get()->nChannels;
+      opened.rate = static_cast<int>(mix.get()->nSamplesPerSec);
     }
-    return SUCCEEDED(client_->GetBufferSize(&bufferFrames_)) &&
-           SUCCEEDED(client_->GetService(__uuidof(IAudioRenderClient), render_.putVoid())) &&
-           SUCCEEDED(client_->GetService(__uuidof(IAudioClock), clock_.putVoid())) &&
-           SUCCEEDED(clock_->GetFrequency(&clockFrequency_));
+    if (FAILED(opened.client->GetBufferSize(&opened.bufferFrames)) ||
+        FAILED(opened.client->GetService(__uuidof(IAudioRenderClient), opened.render.putVoid())) ||
+        FAILED(opened.client->GetService(__uuidof(IAudioClock), opened.clock.putVoid())) ||
+        FAILED(opened.clock->GetFrequency(&opened.clockFrequency)))
+      return false;
+    *stream = std::move(opened);
+    return true;
   }
 
   ComRef<IMMDevice> endpoint_;
-  ComRef<IAudioClient> client_;
-  ComRef<IAudioRenderClient> render_;
-  ComRef<IAudioClock> clock_;
-  UINT32 bufferFrames_ = 0;
-  UINT64 clockFrequency_ = 0;
-  int rate_ = 44100;
-  int channels_ = 2;
-  bool floatSamples_ = false;
+  Stream stream_;
+  Stream standby_;
 };
 
 class ComApartment {
@@ -315,8 +360,8 @@ class Output {
   bool start(int device, int rate, int* error);
   // Stops the thread; requests after this return at once.
   void stop();
-  // Any thread: applies `change` to the command lists, then waits until the
-  // output thread has taken it, restarted the device and refilled it.
+  // Any thread: applies `change` to the command lists and wakes the output
+  // thread, which then restarts the device and refills it; returns at once.
   template <typename Change>
   void request(Change change);
 
@@ -327,41 +372,57 @@ class Output {
   void holdIdleDevice(DWORD milliseconds);
   std::atomic<float> master{1.0f};
 
-  // Command lists, under commandMutex_ (held for copies only).
+  // Command lists, under commandLock_ (held for copies only). Channels
+  // leave by handle: a freed channel's address may be taken by a new one
+  // before the output thread gets to the list.
   std::vector<ChannelPtr> adding;
-  std::vector<const Channel*> removing;
+  std::vector<DWORD> removing;
 
  private:
   void run(int device, int requestedRate);
-  bool takeCommands(std::uint64_t* ticket);
-  void acknowledge(std::uint64_t ticket);
+  // Any thread: the output thread works out what to do now.
+  void wake();
+  // The output thread: sleeps until woken or `milliseconds` have passed;
+  // false once it is to stop.
+  bool sleepUntilWoken(DWORD milliseconds);
+  // Moves the command lists in; true when a restart was asked for.
+  bool takeCommands();
   void restartDevice();
+  // The newly opened device plays silence until it keeps time.
+  void beginSettling();
+  void settle();
+  void finishSettling();
   // Milliseconds until the idle device is to be released; INFINITE when
   // there is none to release.
   DWORD untilRelease() const;
   bool anyPlaying() const;
+  bool anyStarved() const;
   void fill();
   void mixBlock(std::size_t frames, std::int16_t* out);
   void mixChannel(Channel& channel, std::size_t frames);
-  void mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency);
-  // Feeds the stretch until it holds `frames` of output or the ring has no
-  // more; false when a seek got in between.
-  bool feedStretch(Channel& channel, std::size_t frames);
+  void mixStraight(Channel& channel, std::size_t frames);
+  template <typename Converter>
+  void mixConverted(Channel& channel, Converter& converter, std::size_t frames);
+  // The frequency or tempo changed between blocks: converted mixing starts
+  // again from what was mixed so far.
+  void switchMixing(Channel& channel);
   void hear(Channel& channel, std::int64_t played);
   void record(Channel& channel, const Channel::Mixed& block);
   void rewind(Channel& channel);
   void failOver();
 
-  std::mutex commandMutex_;
-  std::condition_variable commandDone_;
+  // Guards the command lists and the flags below. The output thread sleeps
+  // on commandWake_ and callers wake it: neither side asks Wine's server.
+  SlimLock commandLock_;
+  CONDITION_VARIABLE commandWake_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE startedSignal_ = CONDITION_VARIABLE_INIT;  // the thread has opened the device, or failed to
+  bool wakeWanted_ = false;
+  bool stopWanted_ = false;
   std::vector<ChannelPtr> released_;  // let go of by the output thread; freed by the requesting thread
-  std::uint64_t requested_ = 0;
-  std::uint64_t done_ = 0;
+  bool restartWanted_ = false;
   bool running_ = false;
   bool started_ = false;
   int startError_ = BASS_OK;
-  UniqueHandle commandEvent_ = makeEvent(false);
-  UniqueHandle stopEvent_ = makeEvent(true);
   std::thread thread_;
 
   // The output thread's own state.
@@ -375,6 +436,11 @@ class Output {
   std::int64_t written_ = 0;     // frames written since the last restart
   std::int64_t playedBefore_ = 0;  // device frames played before the last restart
   bool idle_ = false;               // device halted while nothing plays
+  bool starved_ = false;            // the last top-up stopped at a starved channel
+  bool settling_ = false;           // the new device plays silence until it keeps time
+  std::int64_t settleBegan_ = 0;    // counterMicroseconds() when it began
+  std::int64_t windowBegan_ = 0;    // the current window: when it began
+  std::int64_t windowPlayed_ = 0;   // and the device clock then
   ULONGLONG idleSince_ = 0;         // GetTickCount64 when it last became idle
   std::atomic<DWORD> holdIdle_{kHoldIdleMilliseconds};
   std::atomic<bool> deviceHeld_{false};
@@ -384,47 +450,79 @@ class Output {
 };
 
 bool Output::start(int device, int rate, int* error) {
-  if (!commandEvent_ || !stopEvent_) {
-    *error = BASS_ERROR_MEM;
-    return false;
-  }
   adding.reserve(kMaxPlaying);
   removing.reserve(kMaxPlaying);
   released_.reserve(4 * kMaxPlaying);
   thread_ = std::thread([this, device, rate] { run(device, rate); });
-  std::unique_lock lock(commandMutex_);
-  commandDone_.wait(lock, [&] { return started_; });
-  if (startError_ != BASS_OK) {
-    lock.unlock();
+  int startError = BASS_OK;
+  {
+    std::lock_guard lock(commandLock_);
+    while (!started_) commandLock_.sleep(startedSignal_, INFINITE);
+    startError = startError_;
+  }
+  if (startError != BASS_OK) {
     thread_.join();
-    *error = startError_;
+    *error = startError;
     return false;
   }
   return true;
 }
 
 void Output::stop() {
-  SetEvent(stopEvent_.get());
+  {
+    std::lock_guard lock(commandLock_);
+    stopWanted_ = true;
+  }
+  WakeAllConditionVariable(&commandWake_);
   if (thread_.joinable()) thread_.join();
-  std::lock_guard lock(commandMutex_);
+  std::lock_guard lock(commandLock_);
   running_ = false;
-  commandDone_.notify_all();
 }
 
+void Output::wake() {
+  {
+    std::lock_guard lock(commandLock_);
+    wakeWanted_ = true;
+  }
+  WakeConditionVariable(&commandWake_);
+}
+
+bool Output::sleepUntilWoken(DWORD milliseconds) {
+  std::lock_guard lock(commandLock_);
+  const ULONGLONG began = GetTickCount64();
+  while (!wakeWanted_ && !stopWanted_) {
+    DWORD left = INFINITE;
+    if (milliseconds != INFINITE) {
+      const ULONGLONG passed = GetTickCount64() - began;
+      if (passed >= milliseconds) break;
+      left = static_cast<DWORD>(milliseconds - passed);
+    }
+    if (!commandLock_.sleep(commandWake_, left)) break;  // timed out
+  }
+  wakeWanted_ = false;
+  return !stopWanted_;
+}
+
+// The caller never waits for the output thread: a busy machine may keep that
+// thread from running for longer than a key press may take. What the call
+// changed is already in the channel (its state, position and attributes,
+// under the channel's own locks), so the library answers from the new state
+// at once; the output thread is woken (no call into Wine's server), drops what is
+// queued and refills from that state as soon as it runs.
 template <typename Change>
 void Output::request(Change change) {
   std::vector<ChannelPtr> dropped;  // destroyed after the lock is let go
   {
-    std::unique_lock lock(commandMutex_);
+    std::lock_guard lock(commandLock_);
     if (!running_) return;
     change();
-    const std::uint64_t ticket = ++requested_;
-    SetEvent(commandEvent_.get());
-    commandDone_.wait_for(lock, kRequestDeadline, [&] { return done_ >= ticket || !running_; });
+    restartWanted_ = true;
+    wakeWanted_ = true;
     dropped.reserve(released_.size());
     for (ChannelPtr& channel : released_) dropped.push_back(std::move(channel));
     released_.clear();
   }
+  WakeConditionVariable(&commandWake_);
 }
 
 void Output::run(int device, int requestedRate) {
@@ -442,27 +540,35 @@ void Output::run(int device, int requestedRate) {
     spare_ = std::make_unique<ClockSink>(rate_);
   }
   {
-    std::lock_guard lock(commandMutex_);
+    std::lock_guard lock(commandLock_);
     started_ = true;
     running_ = sink_ != nullptr;
     startError_ = sink_ ? BASS_OK : error;
   }
-  commandDone_.notify_all();
+  WakeAllConditionVariable(&startedSignal_);
   if (!sink_) return;
 
-  // Nothing plays yet: the device waits, halted, for the first play.
+  // Nothing plays yet: once the device keeps time it waits, halted, for
+  // the first play.
   idle_ = true;
   idleSince_ = GetTickCount64();
+  if (sink_->held()) beginSettling();
   deviceHeld_ = sink_->held();
   while (true) {
-    HANDLE events[2] = {stopEvent_.get(), commandEvent_.get()};
-    const DWORD wait = idle_ ? untilRelease() : kServiceMilliseconds;
-    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, wait);
-    if (woke == WAIT_OBJECT_0) break;
+    const DWORD wait = settling_ ? kSettleCheckMilliseconds
+                       : idle_   ? untilRelease()
+                       : starved_ ? kStarvedServiceMilliseconds
+                                  : kServiceMilliseconds;
+    if (!sleepUntilWoken(wait)) break;
+    if (settling_) {
+      // Plays wait (their positions hold) until the device keeps time.
+      takeCommands();
+      settle();
+      deviceHeld_ = sink_->held();
+      continue;
+    }
     if (idle_ && untilRelease() == 0) sink_->release();
-    std::uint64_t ticket = 0;
-    const bool commanded = takeCommands(&ticket);
-    if (commanded) restartDevice();
+    if (takeCommands()) restartDevice();
     if (!idle_) {
       const std::int64_t played = sink_->played();
       for (std::size_t i = 0; i < playingCount_; ++i) hear(*playing_[i], played);
@@ -471,15 +577,14 @@ void Output::run(int device, int requestedRate) {
       if (!anyPlaying()) restartDevice();
       else fill();
     }
-    deviceHeld_ = sink_->held();  // before the acknowledgement: a play returns with it open
-    if (commanded) acknowledge(ticket);
+    deviceHeld_ = sink_->held();
   }
   sink_->halt();
   sink_.reset();
 }
 
-bool Output::takeCommands(std::uint64_t* ticket) {
-  std::lock_guard lock(commandMutex_);
+bool Output::takeCommands() {
+  std::lock_guard lock(commandLock_);
   for (ChannelPtr& channel : adding) {
     const bool known = std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_),
                                    [&](const ChannelPtr& c) { return c == channel; });
@@ -488,28 +593,20 @@ bool Output::takeCommands(std::uint64_t* ticket) {
     } else if (released_.size() < released_.capacity()) {
       released_.push_back(std::move(channel));
     }
-    // else: the requester still holds the channel, so this is not the last reference.
+    // else: the registry still holds the channel (adding holds each one
+    // once), so this is not the last reference.
   }
   adding.clear();
-  for (const Channel* gone : removing) {
+  for (const DWORD gone : removing) {
     for (std::size_t i = 0; i < playingCount_; ++i) {
-      if (playing_[i].get() != gone || released_.size() == released_.capacity()) continue;
+      if (playing_[i]->handle != gone || released_.size() == released_.capacity()) continue;
       released_.push_back(std::move(playing_[i]));
       playing_[i] = std::move(playing_[--playingCount_]);
       break;
     }
   }
   removing.clear();
-  *ticket = requested_;
-  return requested_ != done_;
-}
-
-void Output::acknowledge(std::uint64_t ticket) {
-  {
-    std::lock_guard lock(commandMutex_);
-    done_ = ticket;
-  }
-  commandDone_.notify_all();
+  return std::exchange(restartWanted_, false);
 }
 
 void Output::restartDevice() {
@@ -536,6 +633,65 @@ void Output::restartDevice() {
   if (!sink_->begin()) failOver();
 }
 
+// Under Wine on PulseAudio, a device stream opened while the server's sink
+// idles is not read until the sink has played out what it rendered ahead
+// for the idle time (the null sink renders two-second blocks then; a new
+// stream asks for 5 ms and may pull back only that much). Wine's driver
+// meanwhile paces its clock by the server's stream clock, which stands
+// still: the device clock runs at two thirds of real time, and what is
+// written piles up in the driver to be heard late for as long as the stream
+// plays (measured: nothing heard for up to 2 s, the position then ahead of
+// what is heard by 0.3 to 0.5 s). So the new device plays silence first,
+// counted by no channel and not by the device clock, until a window of its
+// clock keeps time; the silence and whatever piled up are then dropped, and
+// a play asked for meanwhile starts with its first frame. A device that
+// keeps time from the start (Windows, a sink already awake) costs one
+// window.
+void Output::beginSettling() {
+  settling_ = true;
+  sink_->discard();
+  written_ = 0;
+  settleBegan_ = windowBegan_ = counterMicroseconds();
+  windowPlayed_ = 0;
+  settle();
+  if (!sink_->begin()) finishSettling();
+}
+
+void Output::settle() {
+  const std::int64_t room = sink_->room(static_cast<std::int64_t>(rate_) * kSettleQueueMilliseconds / 1000);
+  if (room < 0) {
+    finishSettling();
+    return failOver();
+  }
+  if (room > 0) {
+    std::fill(block_.begin(), block_.begin() + 2 * room, std::int16_t{0});
+    sink_->write(block_.data(), static_cast<std::uint32_t>(room));
+    written_ += room;
+  }
+  const std::int64_t now = counterMicroseconds();
+  if (now - windowBegan_ < kSettleWindowMicroseconds) return;
+  const std::int64_t played = sink_->played();
+  const double rate = static_cast<double>(played - windowPlayed_) / rate_ * 1e6 / static_cast<double>(now - windowBegan_);
+  if (rate >= kSettledRate || now - settleBegan_ >= kSettleLimitMicroseconds) return finishSettling();
+  windowBegan_ = now;
+  windowPlayed_ = played;
+}
+
+void Output::finishSettling() {
+  settling_ = false;
+  sink_->halt();
+  if (!sink_->discard()) return failOver();
+  written_ = 0;
+  idle_ = !anyPlaying();
+  if (idle_) {
+    idleSince_ = GetTickCount64();
+    return;
+  }
+  for (std::size_t i = 0; i < playingCount_; ++i) rewind(*playing_[i]);
+  fill();
+  if (!sink_->begin()) failOver();
+}
+
 DWORD Output::untilRelease() const {
   if (!sink_->held()) return INFINITE;
   const ULONGLONG idleFor = GetTickCount64() - idleSince_;
@@ -545,7 +701,13 @@ DWORD Output::untilRelease() const {
 
 void Output::holdIdleDevice(DWORD milliseconds) {
   holdIdle_ = milliseconds == ZELVO_IDLE_HOLD_DEFAULT ? kHoldIdleMilliseconds : milliseconds;
-  SetEvent(commandEvent_.get());  // the output thread works out its wait again
+  wake();  // the output thread works out its wait again
+}
+
+bool Output::anyStarved() const {
+  return std::any_of(playing_.begin(), playing_.begin() + static_cast<std::ptrdiff_t>(playingCount_), [](const ChannelPtr& c) {
+    return c->state.load() == BASS_ACTIVE_PLAYING && c->starved.load();
+  });
 }
 
 bool Output::anyPlaying() const {
@@ -572,12 +734,14 @@ void Output::fill() {
   const std::int64_t room = std::min<std::int64_t>(sink_->room(queueFrames_), queueFrames_);
   if (room < 0) return failOver();
   std::size_t staged = 0;
-  while (static_cast<std::int64_t>(staged) < room) {
+  starved_ = false;
+  while (static_cast<std::int64_t>(staged) < room && !starved_) {
     const auto frames = static_cast<std::size_t>(
         std::min<std::int64_t>(room - static_cast<std::int64_t>(staged), static_cast<std::int64_t>(blockFrames_)));
     mixBlock(frames, &block_[2 * staged]);
     written_ += static_cast<std::int64_t>(frames);
     staged += frames;
+    starved_ = anyStarved();
   }
   if (staged > 0 && !sink_->write(block_.data(), static_cast<std::uint32_t>(staged))) failOver();
 }
@@ -593,16 +757,14 @@ void Output::mixBlock(std::size_t frames, std::int16_t* out) {
 // Mixing starts afresh at the channel's current position; the caller holds
 // its ring lock.
 void restartMixing(Channel& channel) {
-  channel.mixSerial = channel.serial;
+  channel.mixSerial = channel.positionSerial;
   channel.mixAt = channel.ringStart;
   channel.mixedCount = 0;
-  channel.mixFraction = 1.0;
-  channel.mixPrevious[0] = channel.mixPrevious[1] = 0;
-  channel.mixCurrent[0] = channel.mixCurrent[1] = 0;
-  channel.stretchFedAt = channel.ringStart;
-  channel.stretchHeard = static_cast<double>(channel.ringStart);
-  channel.stretchDrained = false;
+  channel.convertFedAt = channel.ringStart;
+  channel.convertHeard = static_cast<double>(channel.ringStart);
+  channel.convertDrained = false;
   if (channel.stretch) channel.stretch->clear();
+  channel.resampler.clear();
 }
 
 void Output::rewind(Channel& channel) {
@@ -657,7 +819,7 @@ void Output::hear(Channel& channel, std::int64_t played) {
   bool feed = false;
   {
     std::lock_guard lock(channel.ringMutex);
-    if (channel.mixSerial != channel.serial) return;  // sought since: the seek set the position
+    if (channel.mixSerial != channel.positionSerial) return;  // sought or paused since: the caller set the position
     if (found && heard > channel.ringStart && heard <= channel.ringEnd) {
       channel.ringStart = heard;
       channel.heardFrame = channel.epochFrame + static_cast<std::int64_t>(channel.ringStart - channel.epochIndex);
@@ -665,128 +827,141 @@ void Output::hear(Channel& channel, std::int64_t played) {
     ended = channel.decodedToEnd && channel.ringStart == channel.ringEnd && channel.mixedCount == 0;
     feed = found && channel.wantsFeeding();
   }
-  if (feed) channel.feederWake.notify_one();
+  if (feed) channel.wakeFeeder();
   if (ended) {
     int expected = BASS_ACTIVE_PLAYING;
     channel.state.compare_exchange_strong(expected, BASS_ACTIVE_STOPPED);
   }
 }
 
+// The paths a channel is mixed by.
+enum MixPath { kStraight = 1, kResampled = 2, kStretched = 3 };
+
 void Output::mixChannel(Channel& channel, std::size_t frames) {
-  const float frequency = channel.frequency.load();
-  const float tempo = channel.tempo.load();
-  if (tempo != 1.0f && channel.stretch) return mixStretched(channel, frames, tempo, frequency);
-  const double step = std::clamp(static_cast<double>(frequency) / rate_, 0.0, kMaxRateRatio);
-  // Source frames this block consumes.
-  const double end = channel.mixFraction + step * static_cast<double>(frames);
-  const std::size_t needed =
-      std::min<std::size_t>(static_cast<std::size_t>(std::floor(end)), channel.mixScratch.size() / 2);
-  std::size_t got = 0;
-  bool ended = false;
-  const std::uint64_t from = channel.mixAt;
-  {
-    std::lock_guard lock(channel.ringMutex);
-    if (channel.mixSerial != channel.serial) {
-      // Sought without a restart reaching us: start afresh at the new position.
-      restartMixing(channel);
-      return;
-    }
-    got = static_cast<std::size_t>(std::min<std::uint64_t>(needed, channel.ringEnd - channel.mixAt));
-    const int n = channel.channels;
-    for (std::size_t i = 0; i < got; ++i) {
-      const std::int16_t* frame = &channel.ring[((channel.mixAt + i) % channel.ringCapacity) * n];
-      channel.mixScratch[2 * i] = frame[0];
-      channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
-    }
-    ended = channel.decodedToEnd && channel.mixAt + got == channel.ringEnd;
+  Channel::MixMode mode;
+  mode.frequency = channel.frequency.load();
+  mode.tempo = channel.tempo.load();
+  const int frequency = static_cast<int>(std::lrint(std::clamp(mode.frequency, 0.0f, static_cast<float>(rate_ * kMaxRateRatio))));
+  if (mode.tempo != 1.0f && channel.stretch) mode.path = kStretched;
+  else mode.path = frequency == rate_ ? kStraight : kResampled;
+  if (mode != channel.mixMode) {
+    // Changed without a restart reaching us yet: go on from what was mixed.
+    if (channel.mixMode.path != 0) switchMixing(channel);
+    channel.mixMode = mode;
   }
-  if (got < needed && !ended) channel.starved = true;
-  else if (got) channel.starved = false;
-  if (got == 0) return;
-
-  const float gain = channel.volume.load() * master.load();
-  std::size_t next = 0;
-  double fraction = channel.mixFraction;
-  std::size_t produced = 0;
-  for (; produced < frames; ++produced) {
-    while (fraction >= 1.0) {
-      if (next >= got) break;
-      channel.mixPrevious[0] = channel.mixCurrent[0];
-      channel.mixPrevious[1] = channel.mixCurrent[1];
-      channel.mixCurrent[0] = channel.mixScratch[2 * next];
-      channel.mixCurrent[1] = channel.mixScratch[2 * next + 1];
-      ++next;
-      fraction -= 1.0;
-    }
-    if (fraction >= 1.0) break;  // out of data: silence for the rest
-    for (int c = 0; c < 2; ++c) {
-      const double value = channel.mixPrevious[c] + (channel.mixCurrent[c] - channel.mixPrevious[c]) * fraction;
-      accumulator_[2 * produced + c] += static_cast<std::int32_t>(value * gain);
-    }
-    fraction += step;
+  switch (mode.path) {
+    case kStretched:
+      if (!channel.stretch->configure(static_cast<int>(mode.frequency), rate_, mode.tempo)) return;
+      return mixConverted(channel, *channel.stretch, frames);
+    case kResampled:
+      if (!channel.resampler.configure(frequency, rate_)) return;
+      return mixConverted(channel, channel.resampler, frames);
+    default:
+      return mixStraight(channel, frames);
   }
-  channel.mixFraction = std::min(fraction, 1.0 + step);
-  channel.mixAt += got;
+}
 
-  record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(std::max<std::size_t>(produced, 1)), from,
-                                 channel.mixAt});
+void Output::switchMixing(Channel& channel) {
+  channel.convertFedAt = channel.mixAt;
+  channel.convertHeard = static_cast<double>(channel.mixAt);
+  channel.convertDrained = false;
+  if (channel.stretch) channel.stretch->clear();
+  channel.resampler.clear();
+}
 
-  // Spectrum history: the frames just taken, as mono.
-  std::lock_guard lock(channel.historyMutex);
+// Copies up to `frames` ring frames from `at` into the scratch as stereo;
+// the caller holds the ring lock.
+std::size_t copyFromRing(Channel& channel, std::uint64_t at, std::size_t frames) {
+  const auto got = static_cast<std::size_t>(
+      std::min<std::uint64_t>({frames, channel.mixScratch.size() / 2, channel.ringEnd - at}));
+  const int n = channel.channels;
   for (std::size_t i = 0; i < got; ++i) {
+    const std::int16_t* frame = &channel.ring[((at + i) % channel.ringCapacity) * n];
+    channel.mixScratch[2 * i] = frame[0];
+    channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
+  }
+  return got;
+}
+
+// The frames just taken from the ring, as mono, for the spectrum.
+void keepHistory(Channel& channel, std::size_t frames) {
+  std::lock_guard lock(channel.historyMutex);
+  for (std::size_t i = 0; i < frames; ++i) {
     channel.history[channel.historyAt] = (channel.mixScratch[2 * i] + channel.mixScratch[2 * i + 1]) / 65536.0f;
     channel.historyAt = (channel.historyAt + 1) % 256;
   }
 }
 
-bool Output::feedStretch(Channel& channel, std::size_t frames) {
-  TimeStretch& stretch = *channel.stretch;
-  while (stretch.ready() < frames && !channel.stretchDrained) {
+// At the output's own rate: ring frames go out as they are.
+void Output::mixStraight(Channel& channel, std::size_t frames) {
+  const std::uint64_t from = channel.mixAt;
+  std::size_t got = 0;
+  bool ended = false;
+  {
+    std::lock_guard lock(channel.ringMutex);
+    if (channel.mixSerial != channel.positionSerial) {
+      // Sought or paused without a restart reaching us: start afresh.
+      restartMixing(channel);
+      return;
+    }
+    got = copyFromRing(channel, from, frames);
+    ended = channel.decodedToEnd && from + got == channel.ringEnd;
+  }
+  channel.starved = got < frames && !ended;
+  if (got == 0) return;
+  const float gain = channel.volume.load() * master.load();
+  for (std::size_t i = 0; i < 2 * got; ++i)
+    accumulator_[i] += static_cast<std::int32_t>(std::lrint(channel.mixScratch[i] * gain));
+  channel.mixAt += got;
+  record(channel, Channel::Mixed{written_, static_cast<std::int64_t>(got), from, channel.mixAt});
+  keepHistory(channel, got);
+}
+
+// Through the resampler or the stretch: output is taken, and when it falls
+// short, the ring frames the rest of the block needs are fed in. Each output
+// frame stands for a fixed share of source frames, which is what the block
+// records say was heard.
+template <typename Converter>
+void Output::mixConverted(Channel& channel, Converter& converter, std::size_t frames) {
+  {
+    std::lock_guard lock(channel.ringMutex);
+    if (channel.mixSerial != channel.positionSerial) restartMixing(channel);
+  }
+  const std::uint64_t from = channel.mixAt;
+  const float gain = channel.volume.load() * master.load();
+  std::size_t produced = converter.takeInto(accumulator_.data(), frames, gain);
+  bool starved = false;
+  while (produced < frames && !channel.convertDrained) {
+    // What the rest needs, and a little for the filter to look ahead.
+    const auto wanted = static_cast<std::size_t>(std::ceil((frames - produced) * converter.sourcePerOutput())) + 16;
     std::size_t got = 0;
     bool ended = false;
     {
       std::lock_guard lock(channel.ringMutex);
-      if (channel.mixSerial != channel.serial) {
+      if (channel.mixSerial != channel.positionSerial) {
         restartMixing(channel);
-        return false;
+        return;
       }
-      got = static_cast<std::size_t>(
-          std::min<std::uint64_t>(channel.mixScratch.size() / 2, channel.ringEnd - channel.stretchFedAt));
-      const int n = channel.channels;
-      for (std::size_t i = 0; i < got; ++i) {
-        const std::int16_t* frame = &channel.ring[((channel.stretchFedAt + i) % channel.ringCapacity) * n];
-        channel.mixScratch[2 * i] = frame[0];
-        channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
-      }
-      ended = channel.decodedToEnd && channel.stretchFedAt + got == channel.ringEnd;
+      got = copyFromRing(channel, channel.convertFedAt, wanted);
+      ended = channel.decodedToEnd && channel.convertFedAt + got == channel.ringEnd;
     }
-    stretch.feed(channel.mixScratch.data(), got);
-    channel.stretchFedAt += got;
+    converter.feed(channel.mixScratch.data(), got);
+    channel.convertFedAt += got;
+    keepHistory(channel, got);
     if (ended) {
-      stretch.drain();
-      channel.stretchDrained = true;
+      converter.drain();
+      channel.convertDrained = true;
     } else if (got == 0) {
+      starved = true;
       break;
     }
+    produced += converter.takeInto(&accumulator_[2 * produced], frames - produced, gain);
   }
-  return true;
-}
-
-void Output::mixStretched(Channel& channel, std::size_t frames, double tempo, float frequency) {
-  TimeStretch& stretch = *channel.stretch;
-  if (!stretch.configure(static_cast<int>(frequency), rate_, tempo)) return;
-  if (channel.mixSerial != channel.serial) {
-    std::lock_guard lock(channel.ringMutex);
-    restartMixing(channel);
-  }
-  if (!feedStretch(channel, frames)) return;
-  channel.starved = stretch.ready() < frames && !channel.stretchDrained;
-  const std::uint64_t from = channel.mixAt;
-  const std::size_t produced = stretch.takeInto(accumulator_.data(), frames, channel.volume.load() * master.load());
-  channel.stretchHeard += static_cast<double>(produced) * stretch.sourcePerOutput();
-  std::uint64_t to = std::min(static_cast<std::uint64_t>(channel.stretchHeard), channel.stretchFedAt);
+  channel.starved = starved;
+  channel.convertHeard += static_cast<double>(produced) * converter.sourcePerOutput();
+  std::uint64_t to = std::min(static_cast<std::uint64_t>(channel.convertHeard), channel.convertFedAt);
   // Once the end has gone through, the last output stands for the rest.
-  if (channel.stretchDrained && stretch.ready() == 0) to = channel.stretchFedAt;
+  if (channel.convertDrained && produced < frames) to = channel.convertFedAt;
   to = std::max(to, from);
   channel.mixAt = to;
   if (produced > 0 || to > from)
@@ -842,13 +1017,9 @@ float masterVolume() {
 void addPlaying(const ChannelPtr& channel) {
   const auto out = currentOutput();
   if (!out) return;
-  if (channel->mixScratch.empty()) {
-    // Sized once, before the output thread can see the channel.
-    const auto block = static_cast<std::size_t>(out->rate()) * kBlockMilliseconds / 1000;
-    channel->mixScratch.assign(static_cast<std::size_t>(std::ceil(block * kMaxRateRatio) + 4) * 2, 0);
-    if (channel->stretch) channel->stretch->reserve(channel->mixScratch.size() / 2);
-  }
-  out->request([&] { out->adding.push_back(channel); });
+  out->request([&] {
+    if (std::find(out->adding.begin(), out->adding.end(), channel) == out->adding.end()) out->adding.push_back(channel);
+  });
 }
 
 void restartOutput() {
@@ -875,7 +1046,7 @@ bool deviceClock(std::int64_t* frames, int* rate) {
 }
 
 void removePlaying(const Channel* channel) {
-  if (const auto out = currentOutput()) out->request([&] { out->removing.push_back(channel); });
+  if (const auto out = currentOutput()) out->request([&] { out->removing.push_back(channel->handle); });
 }
 
 }  // namespace zelvo::audiolib

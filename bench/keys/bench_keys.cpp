@@ -14,10 +14,15 @@
 // server's monitor and prints typed F4 -> first audible sample from these.
 // Each figure is the median of many presses; the start of xdotool is in all
 // of them, so the differences to the baseline are what the hotkeys cost.
+// Last, the audio library's own play, pause and seek calls from this
+// process's window thread: the longest any of them took, timed around the
+// call and counted by the library (bench/keys/run keeps the machine busy
+// meanwhile, as a compile in the background does).
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -26,7 +31,7 @@
 
 #include "editor_fixture.h"
 #include "player_session.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using Clock = std::chrono::steady_clock;
@@ -208,13 +213,100 @@ bool benchProgram(int presses) {
   return f4.failed == 0 && letter.failed == 0;
 }
 
+// A path of the Linux side as Wine sees it (drive Z:).
+std::wstring windowsPath(const char* variable, const char* relative) {
+  const char* dir = std::getenv(variable);
+  std::string path = std::string(dir ? dir : ".") + "/" + relative;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return L"Z:" + std::wstring(path.begin(), path.end());
+}
+
+// bass.dll as Zelvo.exe ships it, called as the program calls it.
+struct Library {
+  HMODULE module = nullptr;
+  BOOL(__stdcall* init)(int, DWORD, DWORD, HWND, const void*) = nullptr;
+  BOOL(__stdcall* free)() = nullptr;
+  DWORD(__stdcall* createFile)(BOOL, const void*, unsigned long long, unsigned long long, DWORD) = nullptr;
+  BOOL(__stdcall* play)(DWORD, BOOL) = nullptr;
+  BOOL(__stdcall* pause)(DWORD) = nullptr;
+  BOOL(__stdcall* setPosition)(DWORD, unsigned long long, DWORD) = nullptr;
+  unsigned long long(__stdcall* getPosition)(DWORD, DWORD) = nullptr;
+  BOOL(__stdcall* longestCommand)(unsigned long long*, BOOL) = nullptr;
+
+  template <typename F>
+  bool find(F& function, const char* name) {
+    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return function != nullptr;
+  }
+  bool load() {
+    module = LoadLibraryExW(windowsPath("ZELVO_PROGRAM_DIR", "plugins/bass.dll").c_str(), nullptr,
+                            LOAD_WITH_ALTERED_SEARCH_PATH);
+    return module && find(init, "BASS_Init") && find(free, "BASS_Free") && find(createFile, "BASS_StreamCreateFile") &&
+           find(play, "BASS_ChannelPlay") && find(pause, "BASS_ChannelPause") &&
+           find(setPosition, "BASS_ChannelSetPosition") && find(getPosition, "BASS_ChannelGetPosition");
+  }
+  // -1 when this library does not count.
+  double longestCommandMs(bool reset) {
+    unsigned long long microseconds = 0;
+    if (!longestCommand && !find(longestCommand, "ZelvoAudio_LongestCommand")) return -1;
+    return longestCommand(&microseconds, reset) ? static_cast<double>(microseconds) / 1000 : -1;
+  }
+};
+
+bool benchLibraryCalls(int rounds) {
+  Library bass;
+  if (!bass.load()) {
+    std::fprintf(stderr, "bass.dll or one of its functions was not found\n");
+    return false;
+  }
+  constexpr DWORD kUnicode = 0x80000000u;
+  if (!bass.init(-1, 44100, 0, nullptr, nullptr)) return false;
+  const std::wstring recording = windowsPath("ZELVO_BINARY_DIR", "audio-fixtures/player.wav");
+  const DWORD stream = bass.createFile(FALSE, recording.c_str(), 0, 0, kUnicode);
+  if (!stream || !bass.play(stream, FALSE) ||
+      !pollUntil([&] { return bass.getPosition(stream, 0) > 0; }, std::chrono::seconds(10))) {
+    std::fprintf(stderr, "the library did not play the recording\n");
+    return false;
+  }
+  bass.longestCommandMs(true);
+  Figures pause, play, seek;
+  auto timed = [](Figures& figures, const std::function<void()>& call) {
+    const auto start = Clock::now();
+    call();
+    figures.total.push_back(ms(Clock::now() - start));
+    Sleep(60);  // a typist's pace, and the output thread gets to each change
+  };
+  for (int i = 0; i < rounds; ++i) {
+    timed(pause, [&] { bass.pause(stream); });
+    timed(play, [&] { bass.play(stream, FALSE); });
+    const unsigned long long at = (static_cast<unsigned long long>(i % 50) + 2) * 44100 * 2;  // mono 16-bit
+    timed(seek, [&] { bass.setPosition(stream, at, 0); });
+  }
+  const double longest = bass.longestCommandMs(false);
+  std::printf("The audio library's calls from the window thread, %d each (%s)\n", rounds,
+              std::getenv("ZELVO_BENCH_LOAD") ? std::getenv("ZELVO_BENCH_LOAD") : "machine as it is");
+  pause.print("  BASS_ChannelPause");
+  play.print("  BASS_ChannelPlay (resume)");
+  seek.print("  BASS_ChannelSetPosition");
+  double worst = 0;
+  for (const Figures* f : {&pause, &play, &seek})
+    for (const double t : f->total) worst = std::max(worst, t);
+  std::printf("%-34s %7.2f ms   (the library's own count: %s)\n", "longest UI-thread wait in a call", worst,
+              longest < 0 ? "none kept" : (std::to_string(longest) + " ms").c_str());
+  bass.free();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   // One after the other: the editor here and the program's editor register
   // the same keys, and a key belongs to one window at a time.
-  const bool editorOk = benchEditor(presses);
-  const bool programOk = benchProgram(presses);
-  return editorOk && programOk ? 0 : 1;
+  // "library" after the count: only the library's calls.
+  const bool libraryOnly = argc > 2 && std::string(argv[2]) == "library";
+  const bool editorOk = libraryOnly || benchEditor(presses);
+  const bool programOk = libraryOnly || benchProgram(presses);
+  const bool libraryOk = benchLibraryCalls(std::max(presses, 20));
+  return editorOk && programOk && libraryOk ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "toolkit/controls/list_box.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo::toolkit;
 

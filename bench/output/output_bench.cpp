@@ -11,10 +11,16 @@
 //   cycle K R               CPU microseconds of this process per pause and play, the
 //                           device kept open (K) or released and opened again (R)
 //   end T
+// With "startup D" after the file, it instead starts the library, plays the
+// tone D milliseconds later and prints for twelve seconds
+//   init T                  BASS_Init called
+//   play T                  BASS_ChannelPlay called
+//   position T P            the position P (seconds) read at T
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "zelvo_audio_api.h"
 
@@ -58,6 +64,35 @@ bool releaseIdleDevice(DWORD pollMs) {
   return !held;
 }
 
+// A play `delayMs` after the library starts, its position read every 10 ms.
+int startup(const char* file, int delayMs) {
+  for (int i = 0; i < 3; ++i) {
+    say("now", nowMicroseconds());
+    Sleep(50);
+  }
+  say("init", nowMicroseconds());
+  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
+    std::printf("error no output device (%d)\n", BASS_ErrorGetCode());
+    return 1;
+  }
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, file, 0, 0, 0);
+  if (!stream) {
+    std::printf("error %s does not open (%d)\n", file, BASS_ErrorGetCode());
+    return 1;
+  }
+  Sleep(static_cast<DWORD>(delayMs));
+  say("play", nowMicroseconds());
+  BASS_ChannelPlay(stream, FALSE);
+  const long long start = nowMicroseconds();
+  while (nowMicroseconds() - start < 12000000) {
+    std::printf("position %lld %.6f\n", nowMicroseconds(), positionSeconds(stream));
+    Sleep(10);
+  }
+  std::fflush(stdout);
+  BASS_Free();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +102,7 @@ int main(int argc, char** argv) {
                  "[resumes after a release]\n");
     return 2;
   }
+  if (argc > 3 && std::string(argv[2]) == "startup") return startup(argv[1], std::atoi(argv[3]));
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
   const int resumes = argc > 3 ? std::atoi(argv[3]) : 20;
   // A tempo other than 1 plays through the time stretch, keeping the pitch;

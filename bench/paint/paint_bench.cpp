@@ -18,6 +18,7 @@
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo::toolkit;
 

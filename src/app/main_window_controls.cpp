@@ -14,7 +14,7 @@
 #include "platform/text_codec.h"
 #include "settings/settings_window.h"
 #include "toolkit/controls/caption_button.h"
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
 
 namespace zelvo {
 namespace {

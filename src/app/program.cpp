@@ -13,8 +13,9 @@
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
 #include "toolkit/core/host_window.h"
-#include "toolkit/core/message_box.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 namespace zelvo {
 namespace {

@@ -7,8 +7,8 @@
 namespace zelvo::audio {
 
 void PlayPositions::load(const std::filesystem::path& file) {
-  file_ = file;
   positions_ = history::parsePlayPositions(files::readAll(file).value_or(std::string{}));
+  writer_.emplace(file);
 }
 
 void PlayPositions::remember(const std::string& text, int kind, double seconds) {
@@ -16,7 +16,7 @@ void PlayPositions::remember(const std::string& text, int kind, double seconds) 
   const long long milliseconds = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1000) : 0;
   history::rememberPlayPosition(positions_, {text, kind == 1 ? 1 : 0, milliseconds}, kLimit);
   // A failed write keeps the positions in memory; the next change tries again.
-  if (!file_.empty()) (void)files::replaceAll(file_, history::serialisePlayPositions(positions_));
+  if (writer_) writer_->write(history::serialisePlayPositions(positions_));
 }
 
 std::optional<double> PlayPositions::find(const std::string& text, int kind) const {

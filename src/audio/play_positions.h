@@ -1,6 +1,7 @@
 // Where each recording was left: the position at which it was last paused
 // or closed, kept in 播放位置.txt beside 播放历史.txt and rewritten
-// atomically whenever it changes. Replaying a history row resumes there,
+// atomically whenever it changes, on a thread of its own: a pause must not
+// wait for the disk. Replaying a history row resumes there,
 // and the most recent entry is the recording to show at start-up. UI thread
 // only.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "audio/play_positions_file.h"
+#include "platform/latest_file_writer.h"
 
 namespace zelvo::audio {
 
@@ -28,8 +30,8 @@ class PlayPositions {
   std::optional<history::PlayPosition> last() const;
 
  private:
-  std::filesystem::path file_;
   std::vector<history::PlayPosition> positions_;
+  std::optional<platform::LatestFileWriter> writer_;  // none until loaded
 };
 
 }  // namespace zelvo::audio

@@ -121,6 +121,9 @@ void EditorWindow::registerHotkeys() { hotkeys_.registerHotkeys(); }
 void EditorWindow::releaseHotkeys() { hotkeys_.releaseHotkeys(); }
 
 void EditorWindow::dispatchHotkey(int id) {
+  // A box, a modal window or a file dialog of the program is open: the
+  // keys wait for it like the rest of the program.
+  if (handle_ && !IsWindowEnabled(handle_)) return;
   const HotkeyState& hotkeys = hotkeys_.state();
   if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
   for (std::size_t i = 0; id != 0 && i < kExtraBindingCount; ++i)

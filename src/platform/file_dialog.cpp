@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "platform/handles.h"
+#include "platform/modal.h"
 
 namespace zelvo::platform {
 
@@ -91,9 +92,13 @@ std::optional<ChosenFile> chooseFile(HWND owner, const FileChoice& choice) {
   std::wstring file(kNameCharacters, L'\0');
   const std::wstring filters = filterText(choice.filters);
   const std::wstring folder = choice.initialFolder.wstring();
+  // The whole program waits for the dialog, the editor pane over the main
+  // window included; the dialog is owned by whichever of the program's
+  // windows is in front, so that it comes up above all of them.
+  ModalScope modal;
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
+  dialog.hwndOwner = modal.frontWindow() ? modal.frontWindow() : owner;
   dialog.lpstrFilter = choice.filters.empty() ? nullptr : filters.c_str();
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = kNameCharacters;
@@ -108,7 +113,9 @@ std::optional<ChosenFile> chooseFile(HWND owner, const FileChoice& choice) {
   }
   // A name longer than the buffer makes the dialog answer FALSE, as a
   // cancel does (FNERR_BUFFERTOOSMALL): nothing is chosen.
-  if (!show(&dialog)) return std::nullopt;
+  const BOOL chosen = show(&dialog);
+  modal.release();
+  if (!chosen) return std::nullopt;
   file.resize(wcsnlen(file.c_str(), file.size()));
   if (file.empty()) return std::nullopt;
   return ChosenFile{std::filesystem::path(file), static_cast<int>(dialog.nFilterIndex)};

@@ -39,7 +39,9 @@ struct ChosenFile {
   int filter = 1;  // the filter in force, from 1
 };
 
-// Shows the dialog owned by `owner` and waits for it. Nothing when it was
+// Shows the dialog and waits for it; the whole program is modal meanwhile.
+// It is owned by the program's front window (the editor pane over the main
+// window, say), or by `owner` when none is shown. Nothing when it was
 // cancelled, when comdlg32 cannot be loaded, or when the name given does
 // not fit (the dialog takes names up to 32 767 characters).
 std::optional<ChosenFile> chooseFile(HWND owner, const FileChoice& choice);

@@ -7,10 +7,12 @@
 
 #include "pictures.h"
 #include "platform/file_dialog.h"
+#include "platform/text_codec.h"
 #include "settings/appearance_rules.h"
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::settings {
 
@@ -115,7 +117,7 @@ bool PaletteWindow::create(HWND owner) {
   if (owner) GetWindowRect(owner, &over);
   const int x = owner ? over.left + ((over.right - over.left) - kPaletteWidth) / 2 : CW_USEDEFAULT;
   const int y = owner ? over.top + ((over.bottom - over.top) - kPaletteHeight) / 2 : CW_USEDEFAULT;
-  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, toolkit::toWide(kPaletteTitle).c_str(),
+  window_ = CreateWindowExW(0, toolkit::kHostWindowClass, text::widen(kPaletteTitle).c_str(),
                             WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN, x, y, kPaletteWidth, kPaletteHeight, owner,
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) return false;
@@ -168,29 +170,12 @@ void PaletteWindow::createPanels() {
 
 void PaletteWindow::showModal(HWND owner) {
   if (!create(owner)) return;
-  if (owner && IsWindowEnabled(owner)) {
-    EnableWindow(owner, FALSE);
-    ownerDisabled_ = true;
-  }
-  MSG msg{};
-  while (!destroyed_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is ending: the palette goes, and the quit goes on to
-      // the loop that waits for it.
-      if (!destroyed_) DestroyWindow(window_);
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got == -1) {
-      if (!destroyed_) DestroyWindow(window_);
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  if (ownerDisabled_ && owner && IsWindow(owner)) EnableWindow(owner, TRUE);
-  ownerDisabled_ = false;
+  // The whole program waits for it, the editor pane included.
+  modal_.emplace(window_);
+  // The program ending takes the palette down; the quit goes on to the
+  // loop that waits for it.
+  if (!platform::runModalLoop([this] { return destroyed_; }) && !destroyed_) DestroyWindow(window_);
+  modal_.reset();
 }
 
 LRESULT CALLBACK PaletteWindow::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -295,8 +280,7 @@ void PaletteWindow::onClick(int controlId) {
 void PaletteWindow::onClosing() {
   // The owner comes back before the palette goes, so that it, and not some
   // other program, becomes the active window.
-  if (ownerDisabled_ && owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
-  ownerDisabled_ = false;
+  if (modal_) modal_->release();
 }
 
 void PaletteWindow::onDestroyed() {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/handles.h"
+#include "platform/modal.h"
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/controls/text_button.h"
 #include "toolkit/core/host_window.h"
@@ -86,7 +87,8 @@ class PaletteWindow {
   platform::ScopedBitmap pictures_[2];
   bool pickingColour_ = false;
   bool destroyed_ = true;
-  bool ownerDisabled_ = false;
+  // The rest of the program, held while the palette is open.
+  std::optional<platform::ModalScope> modal_;
   toolkit::HostWindow host_;
   toolkit::ProgressBar slider_;
   toolkit::TextButton skinButton_;

@@ -67,10 +67,7 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   host_.setMessageHook([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
     // The owner comes back before this window goes, so that the system
     // activates the owner and not some other program's window.
-    if (message == WM_CLOSE && ownerDisabled_) {
-      ownerDisabled_ = false;
-      EnableWindow(owner_, TRUE);
-    }
+    if (message == WM_CLOSE && modal_) modal_->release();
     if (message == WM_DESTROY) {
       for (HWND& page : pages_) page = nullptr;
     }
@@ -89,10 +86,8 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
                                          }},
                     context_.guestBook);
 
-  if (owner_ && IsWindowEnabled(owner_)) {
-    EnableWindow(owner_, FALSE);
-    ownerDisabled_ = true;
-  }
+  // The whole program waits for it, the editor pane included.
+  modal_.emplace(window_);
   ShowWindow(window_, context_.showCommand);
   return window_;
 }
@@ -248,31 +243,17 @@ bool SettingsWindow::handleDialogKey(MSG& msg) {
 }
 
 void SettingsWindow::runModalLoop() {
-  MSG msg{};
-  while (window_ && IsWindow(window_)) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is ending: this window goes, and the quit goes on to
-      // the loop that waits for it.
-      close();
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got == -1) break;
-    if (handleDialogKey(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  // The program ending closes the window; the quit goes on to the loop
+  // that waits for it.
+  platform::runModalLoop([this] { return !window_ || !IsWindow(window_); },
+                         [this](MSG& msg) { return handleDialogKey(msg); });
   close();
 }
 
 void SettingsWindow::close() {
   // A post on its way ends here, without a message.
   feedback_.reset();
-  if (ownerDisabled_) {
-    ownerDisabled_ = false;
-    EnableWindow(owner_, TRUE);
-  }
+  modal_.reset();
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   pages_ = {};

@@ -27,6 +27,7 @@
 #include "online/update_details.h"
 #include "editor/key_bindings.h"
 #include "platform/handles.h"
+#include "platform/modal.h"
 #include "settings/keys_page.h"
 #include "settings/option_row.h"
 #include "settings/settings_window_ids.h"
@@ -117,7 +118,8 @@ class SettingsWindow {
 
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
-  bool ownerDisabled_ = false;
+  // The rest of the program, held while the window is open.
+  std::optional<platform::ModalScope> modal_;
   SettingsWindowContext context_;
   toolkit::HostWindow host_;
   toolkit::ImageList icons_;

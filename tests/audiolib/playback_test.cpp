@@ -72,6 +72,24 @@ double playbackRate(HSTREAM stream, double window = 3.0) {
   return (p1 - p0) / (d1 - d0);
 }
 
+// Polls until the device clock has stood still for `still` (0.3 s is more
+// than seven of the output's rounds while it plays): true once the output
+// has halted the device. A slow machine makes this take longer, never fail.
+bool deviceComesToRest(std::chrono::milliseconds still = std::chrono::milliseconds(300)) {
+  double last = deviceSeconds();
+  auto since = std::chrono::steady_clock::now();
+  return waitUntil(
+      [&] {
+        const double now = deviceSeconds();
+        if (now != last) {
+          last = now;
+          since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since >= still;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(10));
+}
+
 // The rate over up to three windows, the one nearest `expected`. A late
 // output thread lets the device play silence, which holds the position back
 // for that window only; a clock or speed fault shows in every window.
@@ -181,11 +199,13 @@ TEST_F(Playback, AChannelFreedFromAnotherThreadWhilePlaying) {
 TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOn) {
   const HSTREAM stream = open("long.wav");
   startPlaying(stream);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(waitUntil([&] { return seconds(stream) >= 0.3; }));
   ASSERT_TRUE(BASS_ChannelPause(stream));
   const QWORD held = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
   EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PAUSED));
-  std::this_thread::sleep_for(500ms);
+  // The call returns before the output thread has halted the device; once
+  // it has, the position still reads what the pause returned.
+  ASSERT_TRUE(deviceComesToRest());
   EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), held);
   EXPECT_FALSE(BASS_ChannelPause(stream));
   EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
@@ -207,16 +227,13 @@ TEST_F(Playback, TheDeviceRestsWhileNothingPlays) {
   const HSTREAM stream = open("tone.flac");
   startPlaying(stream);
   ASSERT_TRUE(BASS_ChannelPause(stream));
+  EXPECT_TRUE(deviceComesToRest());
   const double paused = deviceSeconds();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(deviceSeconds(), paused);
 
   ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
   ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused; }, 3000ms));
   ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 30000ms));
-  const double ended = deviceSeconds();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(deviceSeconds(), ended);
+  EXPECT_TRUE(deviceComesToRest());
   BASS_StreamFree(stream);
 }
 
@@ -244,8 +261,8 @@ TEST_F(Playback, AnIdleDeviceIsReleasedAndReopenedWhereItStopped) {
     ASSERT_TRUE(ZelvoAudio_SetIdleHold(60000));
 
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    EXPECT_TRUE(deviceHeld());
     EXPECT_EQ(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+    EXPECT_TRUE(waitUntil([] { return deviceHeld(); }, 5000ms));
     ASSERT_TRUE(waitUntil([&] { return deviceSeconds() > paused + 0.5; }, 5000ms)) << seekTo;
     const auto [device, position] = clockAndPosition(stream);
     EXPECT_NEAR(position - held, device - paused, 0.01) << seekTo;
@@ -326,6 +343,39 @@ TEST_F(Playback, WithATempoThePositionFollowsItSeeksLandAndTheEndComes) {
   ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
   EXPECT_EQ(value, 1.0f);
   BASS_StreamFree(stream);
+}
+
+// On a 48 kHz output a 44.1 kHz recording goes through the resampler, at
+// its own rate and at the rates the speed control gives: seeks land
+// exactly, the position follows the frequency, and over a long stretch it
+// keeps exactly to the device's clock.
+TEST(Resampled, SeeksLandAndThePositionKeepsToTheDevice) {
+  ASSERT_TRUE(startAudioLibrary());
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 48000, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
+  const HSTREAM stream = BASS_StreamCreateFile(FALSE, fixturePath("player.wav").c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 0; }, 10000ms));
+  for (const float factor : {1.0f, 0.75f, 1.25f}) {
+    SCOPED_TRACE(factor);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 44100 * factor));
+    for (const double target : {20.5, 7.25}) ASSERT_TRUE(seekWhilePlaying(stream, BASS_ChannelSeconds2Bytes(stream, target))) << target;
+    EXPECT_NEAR(steadyRate(stream, factor, 0.01 * factor), factor, 0.01 * factor);
+  }
+  // Ten seconds of the device at the recording's own rate: no drift.
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 0));
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE));
+  double nearest = -1;
+  for (int window = 0; window < 3 && std::abs(nearest - 1.0) > 0.002; ++window) {
+    const double rate = playbackRate(stream, 10.0);
+    if (nearest < 0 || std::abs(rate - 1.0) < std::abs(nearest - 1.0)) nearest = rate;
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, 0, BASS_POS_BYTE));
+  }
+  EXPECT_NEAR(nearest, 1.0, 0.002);
+  BASS_StreamFree(stream);
+  ASSERT_TRUE(BASS_Free());
+  ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode();
 }
 
 // Freed while a worker still plays, pauses and changes the stream; then a

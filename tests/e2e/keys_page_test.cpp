@@ -15,7 +15,7 @@
 #include "settings_page_control.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/core/toolkit.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace zelvo::settings;

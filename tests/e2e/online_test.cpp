@@ -102,12 +102,13 @@ TEST_F(OnlineScenario, ANewerVersionIsOfferedItsLinkOpenedAndOnlyTheSilentAccoun
 }
 
 TEST_F(OnlineScenario, AnOfferThatComesWhileTheSettingsWindowIsOpenLeavesTheMainWindowDisabled) {
-  // Late enough that the settings window is open first.
-  server.route("/zvl_ly_ver.xml", {.body = "<ZVL><Ver>6.2</Ver></ZVL>", .delay = 10s});
+  // The answer waits until the settings window is open.
+  server.route("/zvl_ly_ver.xml", {.body = "<ZVL><Ver>6.2</Ver></ZVL>", .delay = 30s});
   ASSERT_TRUE(start());
   HWND settingsWindow = openSettings();
   ASSERT_NE(settingsWindow, nullptr);
   ASSERT_FALSE(IsWindowEnabled(main.window()));
+  server.release("/zvl_ly_ver.xml");
   ASSERT_TRUE(program.answerMessageBox(L"发现新版本", 0, 30s)) << "no offer";  // 否
   // The settings window still holds the main window.
   EXPECT_TRUE(IsWindow(settingsWindow));
@@ -138,9 +139,9 @@ TEST_F(OnlineScenario, AVersionFileThatTakes15SecondsNeitherHoldsTheWindowNorThe
   // the window.
   ASSERT_TRUE(test::waitUntil([&] { return !IsWindow(main.window()); }, 12s, 5ms));
   std::printf("the main window went %lld ms after the exit box\n", since());
-  // Under Wine without a window manager the windows alone take about four
-  // seconds to go, request or not; the deadline is still short of the
-  // answer, so an exit that waited for it would miss it.
+  // The windows alone may take seconds to go under Wine, request or not;
+  // the deadline is still short of the answer, so an exit that waited for
+  // it would miss it.
   const auto code = program.waitForExit(12s);
   ASSERT_TRUE(code.has_value()) << "the program did not end while its version file was on its way";
   EXPECT_EQ(*code, 0u);

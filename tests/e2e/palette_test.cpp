@@ -14,9 +14,10 @@
 #include "program_driver.h"
 #include "screen_shot.h"
 #include "support/main_window_driver.h"
+#include "support/picture_encoder.h"
 #include "support/wait.h"
 #include "temp_dir.h"
-#include "toolkit/host_fixture.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;
@@ -74,6 +75,12 @@ class Palette : public ::testing::Test {
   HWND openPalette() {
     test::postClick(main, kPaletteCaptionButton);
     palette = program->waitForWindow(L"Zelvo_UIHost", 15s, L"调色板");
+    if (!palette) return nullptr;
+    // Clicked once its show animation has ended and its picture holds
+    // still: a click that came while it faded in was lost on a busy machine.
+    RECT client{};
+    GetClientRect(palette, &client);
+    if (test::ScreenShot::ofSettledClientArea(palette, client, 15s).empty()) return nullptr;
     return palette;
   }
   bool closePalette() {
@@ -89,9 +96,18 @@ class Palette : public ::testing::Test {
   int backgroundColour() const { return static_cast<int>(ask(kColourMessage)); }
   int alpha() const { return static_cast<int>(driver.inspect(kInspectWindowAlpha)); }
   std::string settings() const { return files::readAll(dir / "data.xml").value_or(""); }
-  // The picture once the skin's or colour's fade-in has come to rest.
-  test::ScreenShot settledShot() const {
-    return test::ScreenShot::ofSettledClientArea(main, RECT{0, 0, 680, 440}, 15s);
+  // The main window's picture once the pixel at `at` shows `colour`, or the
+  // last one taken when it did not by the deadline: on a busy machine the
+  // repaint can come after a picture that held still for a while.
+  test::ScreenShot shotShowing(POINT at, std::uint32_t colour) const {
+    test::ScreenShot shot;
+    test::waitUntil(
+        [&] {
+          shot = test::ScreenShot::ofClientArea(main);
+          return !shot.empty() && alike(shot.pixel(at.x, at.y), colour);
+        },
+        15s, 100ms);
+    return shot;
   }
 
   test::TempDir dir;
@@ -138,7 +154,7 @@ TEST_F(Palette, ChosenPngIsStoredByteForByteAndIsTheSkinAfterARestart) {
   stop();  // as a crash would: what the palette keeps was kept at once
   ASSERT_NE(start(), nullptr);
   EXPECT_TRUE(hasSkin());
-  const test::ScreenShot shot = settledShot();
+  const test::ScreenShot shot = shotShowing({10, 60}, 0xD02020u);
   ASSERT_FALSE(shot.empty());
   shot.save(screens() / "palette_skin.bmp");
   // The picture itself (red on the left), not only its colour (blue).
@@ -157,7 +173,7 @@ TEST_F(Palette, SolidColourEmptiesTheSkinFileAndShowsTheColour) {
   EXPECT_EQ(files::readAll(dir / "skin.jpg"), std::string());
   EXPECT_EQ(backgroundColour(), 3381555);
   ASSERT_TRUE(closePalette());
-  const test::ScreenShot shot = settledShot();
+  const test::ScreenShot shot = shotShowing({10, 60}, 0x339933u);
   ASSERT_FALSE(shot.empty());
   EXPECT_TRUE(alike(shot.pixel(10, 60), 0x339933u)) << std::hex << shot.pixel(10, 60);
 }

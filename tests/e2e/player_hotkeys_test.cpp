@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "player_session.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;

@@ -20,6 +20,8 @@ class Resume : public ::testing::Test {
     return history::parsePlayPositions(files::readAll(session.folder() / L"播放位置.txt").value_or(""));
   }
   // The whole seconds kept for a recording; -1 when it has no entry.
+  // The program writes the file off its UI thread, so a running program's
+  // file is polled for what it should come to hold.
   int keptSeconds(const fs::path& recording) const {
     const auto positions = positionsInFile();
     const history::PlayPosition* found = history::findPlayPosition(positions, files::toUtf8(recording), 0);
@@ -100,9 +102,11 @@ TEST_F(Resume, AReplayedRowGoesOnWhereItWasLeftAndAMissingOneLosesNothing) {
   ASSERT_TRUE(session.openRecording());
   const int first = pauseAfter(3);
   ASSERT_TRUE(openFile(second));  // closing the first keeps its place
-  EXPECT_EQ(keptSeconds(session.recording()), first);
+  EXPECT_TRUE(test::waitUntil([&] { return keptSeconds(session.recording()) == first; }))
+      << keptSeconds(session.recording()) << " kept, paused at " << first;
   const int other = pauseAfter(2);
-  EXPECT_EQ(keptSeconds(second), other);
+  EXPECT_TRUE(test::waitUntil([&] { return keptSeconds(second) == other; }))
+      << keptSeconds(second) << " kept, paused at " << other;
 
   session.clickButton(kCollapseButton);
   ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectEditorCollapsed) == 1; }));
@@ -121,7 +125,7 @@ TEST_F(Resume, AReplayedRowGoesOnWhereItWasLeftAndAMissingOneLosesNothing) {
   ASSERT_TRUE(fs::remove(second));
   ASSERT_NO_FATAL_FAILURE(replay(2));
   EXPECT_TRUE(test::waitUntil([&] { return session.streamState() == test::kNoStream; }));
-  EXPECT_GE(keptSeconds(session.recording()), firstNow);
-  EXPECT_GE(keptSeconds(second), other);
+  EXPECT_TRUE(test::waitUntil([&] { return keptSeconds(session.recording()) >= firstNow; }));
+  EXPECT_TRUE(test::waitUntil([&] { return keptSeconds(second) >= other; }));
   ASSERT_NO_FATAL_FAILURE(exitConfirmed());
 }

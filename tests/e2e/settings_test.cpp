@@ -13,7 +13,7 @@
 #include "recording_browser.h"
 #include "settings/settings_window_ids.h"
 #include "toolkit/core/toolkit.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace zelvo::settings;

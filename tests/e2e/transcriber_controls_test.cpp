@@ -10,7 +10,7 @@
 #include <string>
 
 #include "player_session.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;

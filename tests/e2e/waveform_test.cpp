@@ -9,7 +9,7 @@
 
 #include "player_session.h"
 #include "screen_shot.h"
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace std::chrono_literals;

@@ -25,9 +25,10 @@ struct EditorTestState : editor::DocumentState, editor::EditorSettings {
 class EditorFixture {
  public:
   // A managed owner (a window the X side treats as an application window)
-  // gets the keyboard focus that typed keys need, but Wine then waits up to
-  // two seconds for the X server when it goes away; the tests that only send
-  // messages use an unmanaged one.
+  // gets the keyboard focus that typed keys need, but Wine then waits for a
+  // window manager's word when it goes away (two seconds where none runs;
+  // scripts/wm-state gives it on the tests' display); the tests that only
+  // send messages use an unmanaged one.
   enum class Owner { Unmanaged, Managed };
   // Each change of the transcript marks state() modified, as the program
   // does, before `commands.contentChanged` runs.

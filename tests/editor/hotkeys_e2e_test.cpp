@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "editor_fixture.h"
-#include "xdotool.h"
+#include "support/editor_command_recorder.h"
+#include "support/xdotool.h"
 
 using namespace zelvo;
 using namespace zelvo::editor;
@@ -32,23 +33,19 @@ class TypedHotkeys : public ::testing::Test {
         << "the transcript never got the keyboard focus";
   }
   EditorCommands hooks() {
-    EditorCommands c;
-    c.togglePlayPause = [this] { calls.push_back("togglePlayPause"); };
-    c.seekBackward = [this] { calls.push_back("seekBackward"); };
-    c.seekForward = [this] { calls.push_back("seekForward"); };
-    c.stepSpeed = [this](int d) { calls.push_back(d > 0 ? "stepSpeed up" : "stepSpeed down"); };
-    c.openAudioFile = [this] { calls.push_back("openAudioFile"); };
-    c.positionText = [] { return std::string("03:21"); };
+    EditorCommands c = recorder.commands();
+    // The click that gives the transcript the focus is no command of the keys.
+    c.editorGotFocus = nullptr;
     return c;
   }
   // Types `keys` and waits until the hooks have seen `expected` more calls.
   bool typeAndWait(const std::string& keys, std::size_t expected) {
-    const std::size_t before = calls.size();
+    const std::size_t before = recorder.calls().size();
     if (!test::xdotool("key --clearmodifiers " + keys)) return false;
-    return test::pumpUntil([&] { return calls.size() >= before + expected; });
+    return test::pumpUntil([&] { return recorder.calls().size() >= before + expected; });
   }
 
-  std::vector<std::string> calls;
+  test::EditorCommandRecorder recorder{"03:21"};
   test::EditorFixture fixture;
 };
 
@@ -61,8 +58,8 @@ TEST_F(TypedHotkeys, PlaybackKeysReachTheirHooks) {
   ASSERT_TRUE(typeAndWait("alt+Right", 1));
   ASSERT_TRUE(typeAndWait("alt+Left", 1));
   ASSERT_TRUE(typeAndWait("alt+o", 1));
-  EXPECT_EQ(calls, (std::vector<std::string>{"togglePlayPause", "seekBackward", "seekForward", "stepSpeed up",
-                                             "stepSpeed down", "openAudioFile"}));
+  EXPECT_EQ(recorder.calls(), (std::vector<std::string>{"togglePlayPause", "seekBackward", "seekForward",
+                                                        "stepSpeed up", "stepSpeed down", "openAudioFile"}));
   EXPECT_EQ(fixture.text().text(), "") << "no key reached the transcript as text";
 }
 
@@ -79,12 +76,12 @@ TEST_F(TypedHotkeys, TabWithTheOptionOffTypesATabAndWithItOnPlaysOnly) {
   ASSERT_TRUE(test::pumpUntil([&] { return fixture.text().text() == "x"; }));
   // F4 after Tab: once its hook ran, Tab has been handled too.
   ASSERT_TRUE(typeAndWait("Tab F4", 1));
-  EXPECT_EQ(calls, std::vector<std::string>{"togglePlayPause"});
+  EXPECT_EQ(recorder.calls(), std::vector<std::string>{"togglePlayPause"});
   EXPECT_EQ(fixture.text().text(), "x\t");
 
   fixture.state().tabHotkeyEnabled = true;
   ASSERT_TRUE(typeAndWait("Tab", 1));
-  EXPECT_EQ(calls.back(), "togglePlayPause");
+  EXPECT_EQ(recorder.calls().back(), "togglePlayPause");
   EXPECT_EQ(fixture.text().text(), "x\t");
 }
 
@@ -105,7 +102,7 @@ TEST_F(TypedHotkeys, KeysRegisteredAgainHaveNewIdentifiersAndStillWork) {
   for (int n = 0; n < kHotkeyTotal; ++n) EXPECT_EQ(std::count(before.begin(), before.end(), after[n]), 0) << n;
   ASSERT_TRUE(typeAndWait("F4", 1));
   ASSERT_TRUE(typeAndWait("F6", 1));
-  EXPECT_EQ(calls, (std::vector<std::string>{"togglePlayPause", "seekForward"}));
+  EXPECT_EQ(recorder.calls(), (std::vector<std::string>{"togglePlayPause", "seekForward"}));
 }
 
 TEST_F(TypedHotkeys, CtrlTOpensTheDatePickerAndEnterInsertsTheChosenEntry) {

@@ -16,6 +16,7 @@
 #include "platform/text_codec.h"
 #include "toolkit/core/animation_clock.h"
 #include "editor_fixture.h"
+#include "support/editor_command_recorder.h"
 
 using namespace zelvo;
 using namespace zelvo::editor;
@@ -44,30 +45,14 @@ RECT screenRect(HWND window) {
 
 class EditorWindowTest : public ::testing::Test {
  protected:
-  EditorWindowTest() : fixture(hooks()) {}
-  EditorCommands hooks() {
-    EditorCommands c;
-    c.togglePlayPause = [this] { calls.push_back("togglePlayPause"); };
-    c.seekBackward = [this] { calls.push_back("seekBackward"); };
-    c.seekForward = [this] { calls.push_back("seekForward"); };
-    c.stepSpeed = [this](int d) { calls.push_back(d > 0 ? "stepSpeed up" : "stepSpeed down"); };
-    c.openAudioFile = [this] { calls.push_back("openAudioFile"); };
-    c.newDocument = [this] { calls.push_back("newDocument"); };
-    c.openDocument = [this] { calls.push_back("openDocument"); };
-    c.saveDocument = [this] { calls.push_back("saveDocument"); };
-    c.saveDocumentAs = [this] { calls.push_back("saveDocumentAs"); };
-    c.positionText = [] { return std::string("01:05"); };
-    c.editorGotFocus = [this] { calls.push_back("editorGotFocus"); };
-    c.jumpToPhrase = [this](bool next) { calls.push_back(next ? "next phrase" : "previous phrase"); };
-    return c;
-  }
+  EditorWindowTest() : fixture(recorder.commands()) {}
   int id(int position) const { return fixture.hotkeys().hotkeyIds[static_cast<std::size_t>(position - 1)]; }
   void hotkey(int identifier) {
     SendMessageW(fixture.window().handle(), WM_HOTKEY, static_cast<WPARAM>(identifier), 0);
   }
-  std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
+  std::vector<std::string> takeCalls() { return recorder.take(); }
 
-  std::vector<std::string> calls;
+  test::EditorCommandRecorder recorder{"01:05"};
   mutable test::EditorFixture fixture;
 };
 

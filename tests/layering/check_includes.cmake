@@ -1,13 +1,43 @@
 # Dependencies point one way: the application on the program core, the
 # core on the subsystems, the subsystems on the toolkit and the platform
-# helpers, the toolkit on the platform helpers. Fails, naming the file and the line, when a source under
-# src/ includes a header of a folder above its own.
+# helpers, the toolkit on the platform helpers. Inside the toolkit the folders are layers too: core/
+# below controls/, controls/ below dialogs/, and the files at the toolkit's
+# own root (its start-up, which puts the layers together) above them all.
+# Fails, naming the file and the line, when a source under src/ includes a
+# header of a folder or layer above its own.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_includes.cmake
 cmake_policy(SET CMP0057 NEW)
 set(subsystems audio editor lecture settings online)
 set(above_platform toolkit ${subsystems} core app)
 set(above_toolkit ${subsystems} core app)
 set(above_subsystems core app)
+# Toolkit layers from the bottom; "root" stands for a file directly in
+# toolkit/.
+set(toolkit_layers core controls dialogs root)
+
+# The toolkit layer of a path below toolkit/ ("core/x.h" -> core,
+# "startup.h" -> root); empty for a folder that is not a layer.
+function(toolkit_layer path out)
+  if(path MATCHES "^([^/]+)/")
+    set(layer ${CMAKE_MATCH_1})
+  else()
+    set(layer root)
+  endif()
+  if(NOT layer IN_LIST toolkit_layers)
+    set(layer "")
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
+# 1-based number of the line of `content` on which `text` first stands.
+function(line_of content text out)
+  string(FIND "${content}" "${text}" at)
+  string(SUBSTRING "${content}" 0 ${at} before)
+  string(REGEX MATCHALL "\n" breaks "${before}")
+  list(LENGTH breaks count)
+  math(EXPR line "${count} + 1")
+  set(${out} ${line} PARENT_SCOPE)
+endfunction()
 
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
@@ -24,11 +54,34 @@ foreach(source ${sources})
   else()
     continue()
   endif()
+  set(own_rank -1)
+  if(folder STREQUAL "toolkit")
+    string(REGEX REPLACE "^toolkit/" "" inside ${source})
+    toolkit_layer(${inside} own_layer)
+    if(own_layer)
+      list(FIND toolkit_layers ${own_layer} own_rank)
+    endif()
+  endif()
+  file(READ ${SOURCE_DIR}/${source} content)
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   foreach(line ${includes})
-    string(REGEX REPLACE ".*\"([^/\"]+)/.*" "\\1" included "${line}")
+    string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" path "${line}")
+    string(REGEX REPLACE "^([^/]+)/.*" "\\1" included "${path}")
+    set(wrong FALSE)
     if(included IN_LIST forbidden)
-      string(APPEND failures "\n  src/${source}: ${line}")
+      set(wrong TRUE)
+    elseif(own_rank GREATER_EQUAL 0 AND path MATCHES "^toolkit/(.+)$")
+      toolkit_layer(${CMAKE_MATCH_1} included_layer)
+      if(included_layer)
+        list(FIND toolkit_layers ${included_layer} included_rank)
+        if(included_rank GREATER own_rank)
+          set(wrong TRUE)
+        endif()
+      endif()
+    endif()
+    if(wrong)
+      line_of("${content}" "${line}" number)
+      string(APPEND failures "\n  src/${source}:${number}: ${line}")
     endif()
   endforeach()
 endforeach()

@@ -20,6 +20,7 @@
 #include "support/message_pump.h"
 #include "support/wait.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace zelvo::settings;

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "platform/text_codec.h"
-#include "support/message_pump.h"
 #include "settings/settings_window.h"
+#include "support/message_pump.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace zelvo::settings;

@@ -14,48 +14,19 @@
 #include "settings/palette_window.h"
 #include "settings/skin_file.h"
 #include "support/message_pump.h"
+#include "support/picture_encoder.h"
 #include "temp_dir.h"
 #include "toolkit/controls/label.h"
-#include "toolkit/core/message_box.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::test {
 namespace {
 
 using namespace zelvo::toolkit;
 using settings::PaletteWindow;
-
-// GDI+'s encoders by format.
-const CLSID kBmp = {0x557cf400, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-const CLSID kJpeg = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-const CLSID kPng = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
-std::string encode(int width, int height, Argb colour, const CLSID& format) {
-  GpBitmap* bitmap = nullptr;
-  if (gp::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk) return {};
-  ImagePtr owned(bitmap);
-  GpGraphics* raw = nullptr;
-  gp::GdipGetImageGraphicsContext(bitmap, &raw);
-  GraphicsPtr graphics(raw);
-  gp::GdipGraphicsClear(graphics.get(), colour);
-  graphics.reset();
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return {};
-  std::string bytes;
-  if (gp::GdipSaveImageToStream(bitmap, stream, &format, nullptr) == kOk) {
-    HGLOBAL block = nullptr;
-    GetHGlobalFromStream(stream, &block);
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    if (const void* p = GlobalLock(block)) {
-      bytes.assign(static_cast<const char*>(p), static_cast<size_t>(stat.cbSize.QuadPart));
-      GlobalUnlock(block);
-    }
-  }
-  stream->Release();
-  return bytes;
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -245,7 +216,7 @@ TEST_F(PaletteTest, LosingTheMouseEndsPicking) {
 }
 
 TEST_F(PaletteTest, ChosenPictureIsStoredByteForByteAndShown) {
-  const std::string png = encode(40, 30, 0xFF2040C0, kPng);
+  const std::string png = solidPicture(40, 30, 0xFF2040C0);
   ASSERT_FALSE(png.empty());
   writeFile(dir / "picture.png", png);
   chosen.push_back(dir / "picture.png");
@@ -258,7 +229,9 @@ TEST_F(PaletteTest, ChosenPictureIsStoredByteForByteAndShown) {
   // GIF and BMP pictures are taken as they are, whatever the name.
   const std::string gif("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x2c\x00\x00\x00\x00"
                         "\x02\x00\x01\x00\x00\x02\x02\x4c\x0a\x00\x3b", 35);
-  for (const std::string& bytes : {encode(20, 10, 0xFF30A030, kBmp), gif, encode(20, 10, 0xFF30A030, kJpeg)}) {
+  const std::string bmp = solidPicture(20, 10, 0xFF30A030, PictureFormat::bmp);
+  const std::string jpeg = solidPicture(20, 10, 0xFF30A030, PictureFormat::jpeg);
+  for (const std::string& bytes : {bmp, gif, jpeg}) {
     writeFile(dir / "other.jpg", bytes);
     chosen.push_back(dir / "other.jpg");
     clickSkin();
@@ -269,14 +242,14 @@ TEST_F(PaletteTest, ChosenPictureIsStoredByteForByteAndShown) {
 }
 
 TEST_F(PaletteTest, FileThatIsNoUsablePictureChangesNothing) {
-  const std::string png = encode(40, 30, 0xFF2040C0, kPng);
+  const std::string png = solidPicture(40, 30, 0xFF2040C0);
   writeFile(skinFile, png);
   mainHost.setBackground(png, std::nullopt, false);
   const ColorRef colour = mainHost.backgroundColour();
 
   std::filesystem::create_directories(dir / "folder.jpg");
   writeFile(dir / "empty.jpg", "");
-  writeFile(dir / "truncated.png", encode(300, 200, 0xFF805020, kPng).substr(0, 200));
+  writeFile(dir / "truncated.png", solidPicture(300, 200, 0xFF805020).substr(0, 200));
   writeFile(dir / "text.jpg", "this is no picture at all");
   // A 20000 x 20000 picture as its header states it.
   const std::string huge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x02\0\0\0", 29) +
@@ -301,7 +274,7 @@ TEST_F(PaletteTest, FileThatIsNoUsablePictureChangesNothing) {
 }
 
 TEST_F(PaletteTest, SolidColourEmptiesTheSkinFileAndShowsTheColour) {
-  const std::string png = encode(40, 30, 0xFF2040C0, kPng);
+  const std::string png = solidPicture(40, 30, 0xFF2040C0);
   writeFile(skinFile, png);
   mainHost.setBackground(png, std::nullopt, false);
   uiColor = 0x00336699;
@@ -316,7 +289,7 @@ TEST_F(PaletteTest, SolidColourEmptiesTheSkinFileAndShowsTheColour) {
 
 TEST_F(PaletteTest, SkinFileThatIsAFolderDoesNotStopEitherButton) {
   std::filesystem::create_directories(skinFile);
-  const std::string png = encode(40, 30, 0xFF2040C0, kPng);
+  const std::string png = solidPicture(40, 30, 0xFF2040C0);
   writeFile(dir / "picture.png", png);
   chosen.push_back(dir / "picture.png");
   openPalette();
@@ -369,7 +342,7 @@ TEST_F(PaletteTest, MessageBoxOverTheMainWindowTakesTheNewLook) {
   SendMessageW(palette->huePanel(), WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
   EXPECT_EQ(boxLook(), std::make_pair(static_cast<ColorRef>(uiColor), false));
 
-  writeFile(dir / "picture.png", encode(40, 30, 0xFF2040C0, kPng));
+  writeFile(dir / "picture.png", solidPicture(40, 30, 0xFF2040C0));
   chosen.push_back(dir / "picture.png");
   clickSkin();
   settle();

@@ -15,6 +15,7 @@
 #include "temp_dir.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_table.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace zelvo::settings;

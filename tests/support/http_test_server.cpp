@@ -73,6 +73,22 @@ struct WinsockUser {
   ~WinsockUser() { WSACleanup(); }
 };
 
+// Sockets kept bound until the process ends.
+class HeldSockets {
+ public:
+  ~HeldSockets() {
+    for (SOCKET s : sockets_) closesocket(s);
+  }
+  void keep(SOCKET s) {
+    std::lock_guard lock(mutex_);
+    sockets_.push_back(s);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<SOCKET> sockets_;
+};
+
 }  // namespace
 
 HttpTestServer::HttpTestServer() {
@@ -105,6 +121,16 @@ HttpTestServer::~HttpTestServer() {
 void HttpTestServer::route(const std::string& path, HttpRoute route) {
   std::lock_guard lock(mutex_);
   routes_[path] = std::move(route);
+}
+
+void HttpTestServer::release(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  released_.insert(path);
+}
+
+bool HttpTestServer::released(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return released_.count(path) > 0;
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
@@ -143,6 +169,7 @@ void HttpTestServer::serve(std::uintptr_t handle) {
       else if (const auto plain = routes_.find(path); plain != routes_.end())
         route = plain->second;
     }
+    const std::string routePath = seen.path.substr(0, seen.path.find('?'));
     std::string head = statusLine(route.status) + "Content-Type: " + route.contentType + "\r\n" + route.headers;
     const auto started = std::chrono::steady_clock::now();
     switch (route.mode) {
@@ -170,7 +197,8 @@ void HttpTestServer::serve(std::uintptr_t handle) {
         break;
       }
       case HttpRoute::Mode::answer:
-        while (!stopping() && std::chrono::steady_clock::now() - started < std::min<std::chrono::milliseconds>(route.delay, kEndlessLimit))
+        while (!stopping() && !released(routePath) &&
+               std::chrono::steady_clock::now() - started < std::min<std::chrono::milliseconds>(route.delay, kEndlessLimit))
           std::this_thread::sleep_for(20ms);
         head += "Content-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
         if (sendAll(client, head.data(), head.size())) sendAll(client, route.body.data(), route.body.size());
@@ -184,6 +212,10 @@ void HttpTestServer::serve(std::uintptr_t handle) {
 
 int closedPort() {
   static WinsockUser winsock;
+  // The socket stays bound, never listening, until the process ends: a
+  // connection is refused as by a closed port, and no other program (the
+  // server of a test running beside this one) can be given the port.
+  static HeldSockets held;
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -191,7 +223,7 @@ int closedPort() {
   bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
   int size = sizeof address;
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  closesocket(s);
+  held.keep(s);
   return ntohs(address.sin_port);
 }
 

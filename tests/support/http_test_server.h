@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ struct HttpRoute {
   std::chrono::milliseconds hold{60000};
   // Further header lines, each ending in CR LF (a redirect's Location).
   std::string headers;
-  // answer: how long the server keeps quiet before it answers.
+  // answer: how long the server keeps quiet before it answers, at most:
+  // release() of the path ends the wait sooner.
   std::chrono::milliseconds delay{0};
 };
 
@@ -46,6 +48,9 @@ class HttpTestServer {
 
   // Paths without a route answer 404.
   void route(const std::string& path, HttpRoute route);
+  // Answers to `path` that wait for their delay go now, and later ones at
+  // once: for a test that wants the answer after a step of its own.
+  void release(const std::string& path);
   int port() const { return port_; }
   // "http://127.0.0.1:PORT" followed by `path`.
   std::string url(const std::string& path) const;
@@ -58,6 +63,7 @@ class HttpTestServer {
   void acceptLoop();
   void serve(std::uintptr_t client);
   bool stopping() const { return stop_; }
+  bool released(const std::string& path) const;
 
   std::uintptr_t listener_ = ~std::uintptr_t{0};
   int port_ = 0;
@@ -66,12 +72,14 @@ class HttpTestServer {
   std::atomic<int> open_{0};
   mutable std::mutex mutex_;
   std::map<std::string, HttpRoute> routes_;
+  std::set<std::string> released_;
   std::vector<SeenRequest> requests_;
   std::vector<std::thread> workers_;
   std::thread acceptor_;
 };
 
-// A port on 127.0.0.1 where nobody listens (bound, then closed again).
+// A port on 127.0.0.1 where nobody listens: kept bound by this process, so
+// that no other program can take it meanwhile.
 int closedPort();
 
 }  // namespace zelvo::test

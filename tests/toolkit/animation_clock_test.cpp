@@ -4,6 +4,7 @@
 #include "toolkit/core/animation_clock.h"
 
 #include "host_fixture.h"
+#include "support/pump_past.h"
 
 namespace zelvo::test {
 namespace {
@@ -12,14 +13,6 @@ class Clock : public ::testing::Test {
  protected:
   void SetUp() override { baseline = runningAnimationCount(); }
   void TearDown() override { EXPECT_EQ(runningAnimationCount(), baseline) << "an animation was left running"; }
-  // Pumps until `done`, then a little longer, so that a step that should no
-  // longer run has had its chance.
-  static void pumpPast(const std::function<bool()>& done) {
-    ASSERT_TRUE(pumpUntil(done));
-    int ticks = 0;
-    AnimationTicket witness = animateEvery(1, [&] { return ++ticks < 5; });
-    ASSERT_TRUE(pumpUntil([&] { return !witness.running(); }));
-  }
   int baseline = 0;
 };
 
@@ -28,7 +21,7 @@ TEST_F(Clock, StepRunsUntilItReturnsFalse) {
   AnimationTicket ticket = animateEvery(5, [&] { return ++calls < 3; });
   EXPECT_TRUE(ticket.running());
   EXPECT_EQ(calls, 0) << "the first step comes after one interval, not at once";
-  pumpPast([&] { return !ticket.running(); });
+  ASSERT_TRUE(pumpPast([&] { return !ticket.running(); }));
   EXPECT_EQ(calls, 3);
   ticket.cancel();  // ended already: nothing happens
 }
@@ -54,7 +47,7 @@ TEST_F(Clock, EveryWayOfLettingGoEndsTheAnimation) {
   moved.cancel();
   EXPECT_FALSE(moved.running());
   calls = 0;
-  pumpPast([] { return true; });
+  ASSERT_TRUE(pumpPast([] { return true; }));
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(animateEvery(1, {}).running());
 }
@@ -69,7 +62,7 @@ TEST_F(Clock, StepMayEndOrReplaceItsOwnAnimation) {
     self.cancel();
     return !alive.empty();  // the step's own state outlives the cancel
   });
-  pumpPast([&] { return calls > 0; });
+  ASSERT_TRUE(pumpPast([&] { return calls > 0; }));
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(self.running());
 
@@ -84,7 +77,7 @@ TEST_F(Clock, StepMayEndOrReplaceItsOwnAnimation) {
     });
   };
   schedule(0);
-  pumpPast([&] { return !frame.running(); });
+  ASSERT_TRUE(pumpPast([&] { return !frame.running(); }));
   EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -95,7 +88,7 @@ TEST_F(Clock, StepMayStartAndEndOthers) {
     other = animateEvery(1, [&] { return ++otherCalls < 2; });
     return false;
   });
-  pumpPast([&] { return otherCalls == 2; });
+  ASSERT_TRUE(pumpPast([&] { return otherCalls == 2; }));
   EXPECT_FALSE(starter.running());
   EXPECT_FALSE(other.running());
 
@@ -105,7 +98,7 @@ TEST_F(Clock, StepMayStartAndEndOthers) {
     victim.cancel();
     return false;
   });
-  pumpPast([&] { return !killer.running(); });
+  ASSERT_TRUE(pumpPast([&] { return !killer.running(); }));
   EXPECT_FALSE(victim.running());
   EXPECT_EQ(victimCalls, 0);
 }
@@ -123,7 +116,7 @@ TEST_F(Clock, StepThatPumpsMessagesIsNotEnteredAgain) {
     --depth;
     return calls < 2;
   });
-  pumpPast([&] { return !ticket.running(); });
+  ASSERT_TRUE(pumpPast([&] { return !ticket.running(); }));
   EXPECT_EQ(deepest, 1);
   EXPECT_EQ(calls, 2);
 }

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "support/message_pump.h"
+#include "support/picture_encoder.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_list.h"
+#include "toolkit/startup.h"
 
 namespace zelvo::test {
 
@@ -166,44 +168,5 @@ inline Bgra split(std::uint32_t p) {
           static_cast<int>(p >> 24)};
 }
 inline bool closeTo(int a, int b, int tolerance) { return a - b <= tolerance && b - a <= tolerance; }
-
-// A picture encoded as PNG (or JPEG) bytes, each pixel from `colourAt`.
-inline std::string encodePicture(int width, int height, const std::function<Argb(int, int)>& colourAt,
-                                 bool jpeg = false) {
-  GpBitmap* bitmap = nullptr;
-  if (gp::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk) return {};
-  ImagePtr owned(bitmap);
-  Gdiplus::GpRect all(0, 0, width, height);
-  Gdiplus::BitmapData data{};
-  if (gp::GdipBitmapLockBits(bitmap, &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) == kOk) {
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-      for (int x = 0; x < width; ++x) row[x] = colourAt(x, y);
-    }
-    gp::GdipBitmapUnlockBits(bitmap, &data);
-  }
-  // PNG and JPEG encoders of GDI+.
-  const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-  const CLSID jpg = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return {};
-  std::string bytes;
-  if (gp::GdipSaveImageToStream(bitmap, stream, jpeg ? &jpg : &png, nullptr) == kOk) {
-    HGLOBAL block = nullptr;
-    GetHGlobalFromStream(stream, &block);
-    STATSTG stat{};
-    stream->Stat(&stat, STATFLAG_NONAME);
-    if (const void* p = GlobalLock(block)) {
-      bytes.assign(static_cast<const char*>(p), static_cast<size_t>(stat.cbSize.QuadPart));
-      GlobalUnlock(block);
-    }
-  }
-  stream->Release();
-  return bytes;
-}
-
-inline std::string solidPicture(int width, int height, Argb colour) {
-  return encodePicture(width, height, [colour](int, int) { return colour; });
-}
 
 }  // namespace zelvo::test

@@ -6,6 +6,7 @@
 #include "toolkit/controls/caption_button.h"
 #include "toolkit/controls/picture_box.h"
 #include "toolkit/core/pictures_ahead.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo;
 using namespace zelvo::test;

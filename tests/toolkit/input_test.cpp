@@ -316,6 +316,40 @@ TEST_F(Input, FadeInTakesSixTicksAndPausesInput) {
   EXPECT_EQ(button.count(kMsgClick), 1);
 }
 
+// Callbacks that take away what the press was about: the clicked control
+// destroyed from its own click callback, then the window destroyed from a
+// focus callback in the middle of a press. Nothing stays pressed or
+// captured, and the messages that follow are harmless.
+TEST_F(Input, AControlOrTheWindowDestroyedFromInsideItsCallbacks) {
+  host->setClickHandler([this](HWND, int id, Control*, int) {
+    if (id == button.controlId()) button.destroy();
+  });
+  send(WM_MOUSEMOVE, 0, point(110, 110));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, point(110, 110));
+  send(WM_LBUTTONUP, 0, point(110, 110));
+  EXPECT_FALSE(button.isCreated());
+  EXPECT_FALSE(host->pressed());
+  EXPECT_EQ(host->focusedPosition(), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  send(WM_MOUSEMOVE, 0, point(210, 110));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, point(210, 110));
+  send(WM_LBUTTONUP, 0, point(210, 110));
+  EXPECT_EQ(other.count(kMsgClick), 1);
+
+  TestControl third;
+  third.create(hwnd, {400, 100, 45, 45});
+  host->setFocusGainedHandler([](HWND window, int, Control*, int) { DestroyWindow(window); });
+  send(WM_LBUTTONDOWN, MK_LBUTTON, point(410, 110));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(host->attached());
+  EXPECT_FALSE(host->pressed());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(third.isCreated());
+  send(WM_LBUTTONUP, 0, point(410, 110));
+  send(WM_KEYUP, VK_TAB, 0);
+  hwnd = nullptr;
+}
+
 TEST_F(Input, RealMouseClickFromTheXServer) {
   host->setMessageHook({});
   SetWindowPos(hwnd, HWND_TOP, 60, 60, 0, 0, SWP_NOSIZE);

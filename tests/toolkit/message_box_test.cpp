@@ -17,32 +17,21 @@
 #include <vector>
 
 #include "pictures.h"
+#include "platform/text_codec.h"
+#include "support/message_pump.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_object.h"
-#include "toolkit/core/message_box.h"
+#include "toolkit/dialogs/message_box.h"
+#include "toolkit/startup.h"
 
 using namespace zelvo::toolkit;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto end = Clock::now() + timeout;
-  while (true) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    if (Clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
 
 HWND makeHostWindow(const wchar_t* title, int x, int y, int width, int height) {
   startToolkit();
@@ -270,7 +259,7 @@ TEST_F(TextButtons, FadesStartFromTheirStateAndRoundingFollowsTheHost) {
   EXPECT_EQ(button.fadeAlpha(), 204);
   send(WM_LBUTTONUP, 0, centreOf(button));
   // The button's own timer runs the fade out to the end.
-  EXPECT_TRUE(pumpUntil([&] { return button.fadeAlpha() == 0; }));
+  EXPECT_TRUE(zelvo::test::pumpUntil([&] { return button.fadeAlpha() == 0; }));
 
   host->cornerSize(0);
   TextButton square;
@@ -312,8 +301,9 @@ class BoxDriver {
     if (current_) current_->run();
   }
   void run() {
-    if (finished()) return;
-    if (Clock::now() > deadline_) {
+    // Past the deadline every box goes, also once the steps are done: a box
+    // the steps did not close would otherwise keep the test waiting for ever.
+    if (Clock::now() > deadline_ && (!finished() || anyBoxOpen())) {
       timedOut_ = true;
       std::vector<HWND> boxes;
       EnumThreadWindows(
@@ -327,12 +317,24 @@ class BoxDriver {
       next_ = steps_.size();
       return;
     }
+    if (finished()) return;
     const size_t i = next_;
     if (running_[i]) return;
     running_[i] = true;
     const bool done = steps_[i]();
     running_[i] = false;
     if (done && next_ == i) next_ = i + 1;
+  }
+  static bool anyBoxOpen() {
+    bool open = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) {
+          if (isBox(hwnd)) *reinterpret_cast<bool*>(found) = true;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    return open;
   }
   static bool isBox(HWND hwnd) {
     wchar_t name[64] = {};
@@ -349,7 +351,7 @@ class BoxDriver {
   bool timedOut_ = false;
 };
 
-HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, toWide(title).c_str()); }
+HWND findBox(const std::string& title) { return FindWindowW(kHostWindowClass, zelvo::text::widen(title).c_str()); }
 
 struct BoxView {
   RECT window{};
@@ -394,9 +396,10 @@ class MessageBoxes : public ::testing::Test {
     owner = makeHostWindow(L"Owner", 30, 30, 500, 300);
     ASSERT_NE(owner, nullptr);
     ownerHost = std::make_unique<HostWindow>();
-    // No caption buttons and a fixed size: Wine's X driver waits two seconds
-    // at destruction for a window with a system menu or a sizing frame when
-    // no window manager runs, and only the box needs those.
+    // No caption buttons and a fixed size: the owner is no managed window.
+    // Wine waits for a window manager's word before it closes a managed one,
+    // two seconds where none runs (scripts/wm-state gives that word on the
+    // tests' display); only the box needs to be one.
     ownerHost->attach(owner, {.colour = 0x336699, .style = 0, .corner = 0, .fade = 0, .fixedSize = 1});
     previousBeep = replaceMessageBeep(&countingBeep);
     beepCalls = 0;

@@ -6,6 +6,7 @@
 #include "host_fixture.h"
 
 #include "toolkit/controls/progress_bar.h"
+#include "toolkit/startup.h"
 
 #include <psapi.h>
 

@@ -3,6 +3,7 @@
 // (positions shift), and nothing is left running when a control or its
 // window goes, however it goes.
 #include "host_fixture.h"
+#include "support/pump_past.h"
 
 using namespace zelvo;
 using namespace zelvo::test;
@@ -48,14 +49,6 @@ class Timers : public HostFixture {
     ASSERT_TRUE(secondHost->attached());
     dropPending();
   }
-  // Pumps until `done`, then a little longer, so that a timer that should
-  // be gone has had its chance to fire.
-  static void pumpPast(const std::function<bool()>& done) {
-    ASSERT_TRUE(pumpUntil(done));
-    int ticks = 0;
-    AnimationTicket witness = animateEvery(1, [&] { return ++ticks < 5; });
-    ASSERT_TRUE(pumpUntil([&] { return !witness.running(); }));
-  }
 
   int baseline = 0;
   HWND second = nullptr;
@@ -85,7 +78,7 @@ TEST_F(Timers, FadeOnTheSecondWindowSurvivesTheFirstClosing) {
   const int position = positionOfId(number, fading.controlId());
   ASSERT_EQ(position, 1);
 
-  pumpPast([&] { return fading.fadesEnded == 1; });
+  ASSERT_TRUE(pumpPast([&] { return fading.fadesEnded == 1; }));
   EXPECT_EQ(fading.fadesEnded, 1);
   EXPECT_EQ(below.count(kMsgTimer), 0);
   // What the control was told is the timer number of the moment.
@@ -112,7 +105,7 @@ TEST_F(Timers, ClosingAWindowWhileItsControlsFadeLeavesNothingRunning) {
   EXPECT_EQ(runningAnimationCount(), baseline);
   a.seen.clear();
   b.seen.clear();
-  pumpPast([] { return true; });
+  ASSERT_TRUE(pumpPast([] { return true; }));
   EXPECT_TRUE(a.seen.empty());
   EXPECT_TRUE(b.seen.empty());
 }
@@ -134,7 +127,7 @@ TEST_F(Timers, RemovedOrHiddenControlsLoseTheirTimers) {
   heir.create(hwnd, {10, 50, 20, 20});
   ASSERT_EQ(heir.controlId(), goneId);
   EXPECT_FALSE(host->controlTimerRunning(goneId));
-  pumpPast([&] { return shown.fadesEnded == 1; });
+  ASSERT_TRUE(pumpPast([&] { return shown.fadesEnded == 1; }));
   EXPECT_EQ(heir.count(kMsgTimer), 0);
   EXPECT_EQ(hidden.count(kMsgTimer), 0);
   EXPECT_EQ(host->controlTimerCount(), 0);
@@ -162,7 +155,7 @@ TEST_F(Timers, ControlRemovedFromItsOwnClickOrTimer) {
     if (message == kMsgTimer) ticking->destroy();
   };
   ticking->redraw();
-  pumpPast([&] { return !ticking->isCreated(); });
+  ASSERT_TRUE(pumpPast([&] { return !ticking->isCreated(); }));
   EXPECT_EQ(ticking->count(kMsgTimer), 1);
   EXPECT_EQ(host->controlTimerCount(), 0);
 }
@@ -186,7 +179,7 @@ TEST_F(Timers, WindowTimerForAControlThatIsGoneIsKilled) {
   });
   SetTimer(hwnd, stale, 1, nullptr);
   SetTimer(hwnd, stranger, 1, nullptr);
-  pumpPast([&] { return staleTicks > 0 && strangerTicks > 0; });
+  ASSERT_TRUE(pumpPast([&] { return staleTicks > 0 && strangerTicks > 0; }));
   EXPECT_EQ(staleTicks, 1);
   EXPECT_EQ(strangerTicks, 1);
   EXPECT_EQ(a.count(kMsgTimer), 0);

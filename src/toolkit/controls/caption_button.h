@@ -7,8 +7,8 @@
 
 #include <optional>
 
+#include "toolkit/core/caption_control.h"
 #include "toolkit/core/click_behaviour.h"
-#include "toolkit/core/control.h"
 
 namespace zelvo::toolkit {
 
@@ -16,7 +16,7 @@ namespace zelvo::toolkit {
 // 0 normal, 1 hover, 2 pressed. Empty for an unknown kind.
 RectF captionSpriteSource(int kind, bool maximized, int variant);
 
-class CaptionButton : public Control {
+class CaptionButton : public CaptionControl {
  public:
   ~CaptionButton() override;
 
@@ -27,7 +27,7 @@ class CaptionButton : public Control {
   // it) and redraws it when visible (default 1). Returns the control id.
   int create(HWND hostWindow, int x, int y, int width, int height, int buttonKind,
              std::optional<int> visible = std::nullopt);
-  int buttonKind() const { return buttonKind_; }
+  int buttonKind() const override { return buttonKind_; }
 
  private:
   void drawPicture(int windowNumber, int position, int direct, int variant, int fadeStart);

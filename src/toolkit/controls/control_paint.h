@@ -27,6 +27,7 @@
 #include "toolkit/core/colour.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/text_drawing.h"
 
 namespace zelvo::toolkit {
 
@@ -42,19 +43,6 @@ void endControlPaint(int windowNumber, int position, const RectF& rect, int noFa
                      int noPresent);
 // Copies the rectangle of the canvas to the screen with constant alpha.
 void presentRect(int windowNumber, const RectF& rect, int alpha);
-// True when three samples across the middle of the rectangle in the
-// background cache are all dark.
-bool isDarkBackground(int windowNumber, const RectF& rect);
-
-// alignment 0..2 near/centre/far at the top, 3..5 the same vertically
-// centred; effect 0 none, 1 shadow up-left, 2 shadow down-right, 3 glow.
-void drawControlText(const RectF& rect, GpGraphics* graphics, const std::string& text, GpFont* font, Argb colour,
-                     int alignment, int trimming, int hotkeyPrefix, int formatFlags, int effect,
-                     std::optional<Argb> effectColour = std::nullopt);
-// The blurred halo behind glowing text.
-void drawGlowText(const RectF& rect, GpGraphics* graphics, const std::string& text, GpFont* font,
-                  GpStringFormat* format, Argb colour);
-
 // In natural size at (x, y); centred in (x, y, width, height) when asked,
 // else a given width or height replaces the natural one.
 void drawImageAt(GpGraphics* graphics, GpImage* image, float x, float y, std::optional<float> width,

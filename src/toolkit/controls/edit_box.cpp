@@ -65,11 +65,7 @@ int EditBox::create(HWND hostWindow, const std::string& text, int x, int y, int 
   textColour_ = options.textColour.value_or(argb(230, 0, 0, 0));
   background_ = options.backgroundColour.value_or(argb(160, 255, 255, 255));
   border_ = options.border.value_or(1);
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family =
-        options.fontName.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : "宋体");
-    ownFont_ = makeFont(family, options.fontSize.value_or(12.0f), options.fontStyle.value_or(0));
-  }
+  ownFont_ = makeControlFont(options.fontName, options.fontSize, options.fontStyle);
   format_.create();
   format_.setFormatFlags(kFormatFlags);
   format_.setTrimming(0);
@@ -85,7 +81,7 @@ int EditBox::create(HWND hostWindow, const std::string& text, int x, int y, int 
   return controlId();
 }
 
-GpFont* EditBox::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
+GpFont* EditBox::font() const { return fontOrDefault(ownFont_); }
 
 RectF EditBox::inner() const {
   const RectF rect = bounds();

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "toolkit/controls/edit_text.h"
-#include "toolkit/controls/text_format.h"
 #include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/gdiplus_handles.h"
+#include "toolkit/core/text_format.h"
 
 namespace zelvo::toolkit {
 

@@ -24,18 +24,14 @@ int Label::create(HWND hostWindow, const std::string& text, int x, int y, int wi
   hotkeyPrefix_ = options.hotkeyPrefix.value_or(0);
   textEffect_ = options.textEffect.value_or(0);
   border_ = options.border.value_or(0);
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family =
-        options.fontName.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : "宋体");
-    ownFont_ = makeFont(family, options.fontSize.value_or(12.0f), options.fontStyle.value_or(0));
-  }
+  ownFont_ = makeControlFont(options.fontName, options.fontSize, options.fontStyle);
   const int visible = options.visible.value_or(1);
   Control::create(hostWindow, makeRectF(float(x), float(y), float(width), float(height)), kKindLabel, visible, 0);
   if (visible && isCreated()) redraw();
   return controlId();
 }
 
-GpFont* Label::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
+GpFont* Label::font() const { return fontOrDefault(ownFont_); }
 
 std::string Label::text(std::optional<std::string> newText) {
   if (newText) {

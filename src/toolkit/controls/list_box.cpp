@@ -47,11 +47,7 @@ int ListBox::create(HWND hostWindow, int x, int y, int width, int height, const 
   selectionColour_ = options.selectionColour.value_or(hoverColour_);
   textEffect_ = options.textEffect.value_or(0);
   border_ = options.border.value_or(1);
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family =
-        options.fontName.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : "宋体");
-    ownFont_ = makeFont(family, options.fontSize.value_or(12.0f), options.fontStyle.value_or(0));
-  }
+  ownFont_ = makeControlFont(options.fontName, options.fontSize, options.fontStyle);
   rowHeight_ = fontHeight() + 5;
   const int shown = options.visible.value_or(1);
   Control::create(hostWindow, makeRectF(float(x), float(y), float(width), float(height)), kKindListBox, shown, 1);
@@ -60,7 +56,7 @@ int ListBox::create(HWND hostWindow, int x, int y, int width, int height, const 
   return controlId();
 }
 
-GpFont* ListBox::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
+GpFont* ListBox::font() const { return fontOrDefault(ownFont_); }
 
 // Measured once per font: a layout runs on every row added.
 int ListBox::fontHeight() const {

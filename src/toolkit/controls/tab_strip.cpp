@@ -69,11 +69,7 @@ int TabStrip::create(HWND hostWindow, int x, int y, int width, int height, const
   tagValue_ = options.tagValue;
   const int alignment = options.titleAlignment.value_or(0);
   titleAlignment_ = alignment > 2 ? alignment : alignment + 3;
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family =
-        options.fontName.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : "宋体");
-    ownFont_ = makeFont(family, options.fontSize.value_or(12.0f), options.fontStyle.value_or(0));
-  }
+  ownFont_ = makeControlFont(options.fontName, options.fontSize, options.fontStyle);
   const int visible = options.visible.value_or(1);
   // Focusable: Ctrl+Tab reaches the strip that has the focus.
   Control::create(hostWindow, makeRectF(float(x), float(y), float(width), float(height)), kKindScrollBarOrTabStrip,
@@ -104,7 +100,7 @@ void TabStrip::setStyle(const TabStripStyle& style) {
   redraw();
 }
 
-GpFont* TabStrip::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
+GpFont* TabStrip::font() const { return fontOrDefault(ownFont_); }
 
 int TabStrip::fontHeight() const {
   float height = 12;
@@ -473,7 +469,10 @@ int TabStrip::bindWindow(int tab, HWND window) {
 // Input and messages
 
 void TabStrip::onPointer(UINT message, LPARAM lParam) {
-  const int tab = tabAtCursor(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+  click_.update(pointerInput(message, lParam, bounds(), false));
+  const int tab = click_.state().hovered
+                      ? tabAtCursor(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)))
+                      : 0;
   if (message == WM_LBUTTONDOWN) {
     if (!validTab(tab) || tab == selected_) return;
     if (beforeChange_) {
@@ -501,7 +500,8 @@ int TabStrip::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LP
       tabRects_.clear();
       return 0;
     case kMsgPaint:
-      if (lParam == kPaintHoverEnded) hover_ = 0;
+      pointerRepainted(click_, lParam, false);
+      if (!click_.state().hovered) hover_ = 0;
       paintBand(windowNumber, position, direct);
       return 0;
     case kMsgTimer:
@@ -510,6 +510,10 @@ int TabStrip::handleMessage(Control*, HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
       onPointer(message, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      click_.update(pointerInput(message, lParam, bounds(), false));
       return 0;
     case kMsgHidden:
     case kMsgShown: {

@@ -25,6 +25,7 @@
 
 #include "toolkit/controls/scroll_bar.h"
 #include "toolkit/core/colour.h"
+#include "toolkit/core/click_behaviour.h"
 #include "toolkit/core/control.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/image_list.h"
@@ -155,6 +156,9 @@ class TabStrip : public Control {
   std::unique_ptr<ScrollBar> scrollBar_;
   int scrollOffset_ = 0;
   int hover_ = 0;
+  // Whether the pointer is over the strip, as for every pressable control;
+  // the tab under it is the strip's own business.
+  ClickBehaviour click_;
   ChangedCallback changed_;
   BeforeChangeCallback beforeChange_;
 };

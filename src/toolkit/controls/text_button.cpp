@@ -1,5 +1,6 @@
 #include "toolkit/controls/text_button.h"
 
+#include "platform/text_codec.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
@@ -27,7 +28,7 @@ constexpr TextButtonColours kFaces[] = {
 const TextButtonColours& textButtonColours(TextButtonFace face) { return kFaces[static_cast<int>(face)]; }
 
 int accessKeyOf(const std::string& caption) {
-  const std::wstring wide = toWide(caption);
+  const std::wstring wide = text::widen(caption);
   for (size_t i = 0; i + 1 < wide.size(); ++i) {
     if (wide[i] != L'&') continue;
     // "&&" is how a caption shows a plain ampersand; registering "&" itself
@@ -48,11 +49,7 @@ int TextButton::create(HWND hostWindow, const std::string& caption, int x, int y
   caption_ = caption;
   textColour_ = options.textColour.value_or(argb(210, 0, 0, 0));
   textEffect_ = options.textEffect.value_or(0);
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family =
-        options.fontName.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : "宋体");
-    ownFont_ = makeFont(family, options.fontSize.value_or(12.0f), options.fontStyle.value_or(0));
-  }
+  ownFont_ = makeControlFont(options.fontName, options.fontSize, options.fontStyle);
   if (options.rounded) {
     rounded_ = *options.rounded != 0 ? 1 : 0;
   } else {
@@ -84,7 +81,7 @@ void TextButton::registerAccessKey(bool clearWhenNone) {
   SendMessageW(hwnd, kMsgSetAccessKey, static_cast<WPARAM>(controlId()), static_cast<LPARAM>(key));
 }
 
-GpFont* TextButton::font() const { return ownFont_ ? ownFont_.get() : globals().defaultFont.get(); }
+GpFont* TextButton::font() const { return fontOrDefault(ownFont_); }
 
 void TextButton::paint(TextButtonFace face, int windowNumber, int position, int direct) {
   const RectF rect = bounds();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/text_codec.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/toolkit.h"
 
@@ -234,7 +235,7 @@ void Control::showTooltip(const std::string& text) {
   if (!tip) return;
   SendMessageW(tip, TTM_POP, 0, 0);
   if (text.empty()) return;
-  std::wstring wide = toWide(text);
+  std::wstring wide = text::widen(text);
   TTTOOLINFOW info{};
   info.cbSize = sizeof info;
   info.uFlags = TTF_SUBCLASS;

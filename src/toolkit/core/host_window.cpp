@@ -1,5 +1,6 @@
-// HostWindow: attaching and detaching, caption buttons, properties and the
-// callback setters. Painting is in host_paint.cpp, input in host_input.cpp.
+// Sections: attaching and detaching, the window procedure's defaults,
+// properties and caption buttons, the operations the rooms carry out,
+// control timers, callback setters.
 #include "toolkit/core/host_window.h"
 
 #include <windows.h>
@@ -7,14 +8,13 @@
 
 #include <algorithm>
 
-#include "toolkit/controls/caption_button.h"
-#include "toolkit/controls/picture_box.h"
+#include "toolkit/core/caption_parts.h"
 
 namespace zelvo::toolkit {
 
 namespace {
 constexpr wchar_t kHostProperty[] = L"addr_wnd";
-}
+}  // namespace
 
 HostWindow::HostWindow() = default;
 
@@ -25,6 +25,13 @@ HostWindow::~HostWindow() {
 WindowRecord* HostWindow::windowRecord() const { return toolkit::windowRecord(windowNumber_); }
 
 int HostWindow::margin() const { return frameMargin(hwnd_ && IsZoomed(hwnd_)); }
+
+// The skin picture's pixel at 85 % of its width and height, the colour a
+// host takes from its skin when it is given none.
+ColorRef HostWindow::skinColour() {
+  return argbToColorref(skin_.pixel(static_cast<int>(skin_.width() * 0.85), static_cast<int>(skin_.height() * 0.85)))
+      .colour;
+}
 
 HWND HostWindow::attach(HWND hwnd, const AttachOptions& options) {
   if (!hwnd || !IsWindow(hwnd) || attached()) return nullptr;
@@ -37,13 +44,7 @@ HWND HostWindow::attach(HWND hwnd, const AttachOptions& options) {
   const int dragFlags = options.dragFlags.value_or(0);
   const int fixedSize = options.fixedSize.value_or(0);
 
-  ColorRef colour = 0;
-  if (options.colour) {
-    colour = *options.colour;
-  } else {
-    colour = argbToColorref(skin_.pixel(static_cast<int>(skin_.width() * 0.85), static_cast<int>(skin_.height() * 0.85)))
-                 .colour;
-  }
+  const ColorRef colour = options.colour ? *options.colour : skinColour();
 
   LONG_PTR windowStyle = GetWindowLongPtrW(hwnd, GWL_STYLE);
   const bool styleGiven = options.style.has_value();
@@ -95,18 +96,19 @@ void HostWindow::initSurfaces(HWND hwnd, int stretch, int fade, int alpha) {
   previousProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 
-  const int m = margin();
-  for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m)) {
-    auto button = std::make_unique<CaptionButton>();
-    button->create(hwnd, place.x, place.y, place.width, place.height, place.flag);
-    captionButtons_.push_back(std::move(button));
-  }
-  if (style_ & kStyleIcon) {
-    iconControl_ = std::make_unique<PictureBox>();
-    iconControl_->create(hwnd, m + 6, m + 6, 16, 16, {}, false, false);
-  }
-  systemMenu_ = GetSystemMenu(hwnd, FALSE);
+  createCaptionPieces(hwnd);
   setBackground();
+}
+
+// The caption buttons and the icon are concrete controls of the layer
+// above; without caption parts set (no toolkit start-up) the host has none.
+void HostWindow::createCaptionPieces(HWND hwnd) {
+  const CaptionParts* parts = captionParts();
+  if (!parts) return;
+  const int m = margin();
+  for (const CaptionButtonPlace& place : captionButtonPlaces(style_, clientWidth_, m))
+    if (auto button = parts->makeButton(hwnd, place)) captionButtons_.push_back(std::move(button));
+  if (style_ & kStyleIcon) iconControl_ = parts->makeIcon(hwnd, m + 6, m + 6);
 }
 
 WNDPROC HostWindow::bindWindow(HWND hwnd) {
@@ -121,75 +123,59 @@ void HostWindow::detach() {
 
 void HostWindow::onDestroy(HWND hwnd) {
   if (!previousProc_) return;
-  endWindowAnimation();
+  animator_.end();
   // Nothing may paint while the controls leave and the surfaces go.
   fullRepaint_ = 1;
-  endWindowFade(hwnd);
+  animator_.endFade();
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-  keyboardFocus_ = 0;
   RemovePropW(hwnd, kHostProperty);
-  accessKeys_.clear();
-
-  hoveredPosition_ = focusedPosition_ = 0;
-  if (pressedFlag_) {
-    pressedFlag_ = pressedPosition_ = 0;
-    releaseCapture();
-  }
-
-  if (WindowRecord* record = windowRecord()) {
-    while (!record->controls.empty()) {
-      const int id = record->controls.back().id;
-      if (!removeControl(windowNumber_, id)) record->controls.pop_back();
-      record = windowRecord();
-      if (!record) break;
-    }
-  }
-
+  router_.reset();
+  removeAllControls();
   // Every control has left, and with it its timer; a destroy handler that
   // started one anyway finds it gone too.
   controlTimers_.clear();
-  appliedRegion_ = {};
-
-  WindowTable& table = windowTable();
-  if (WindowRecord* record = windowRecord(); record && record->hwnd == hwnd) {
-    record->background.release();
-    record->canvas.release();
-    record->layer.release();
-    if (record->windowDc) ReleaseDC(hwnd, record->windowDc);
-    table.erase(table.begin() + (windowNumber_ - 1));
-    for (int n = static_cast<int>(table.size()); n >= 1; --n) {
-      WindowRecord& later = *table[n - 1];
-      for (ControlRecord& control : later.controls)
-        if (control.object) control.object->setIdentity(n, control.id);
-      if (later.host) later.host->setWindowNumber(n);
-    }
-  }
+  compositor_.clear();
+  leaveWindowTable(hwnd);
   if (tooltipWindow_) DestroyWindow(tooltipWindow_);
   tooltipWindow_ = nullptr;
   skin_.clear();
-  skinComposer_.clear();
-  iconPicture_.clear();
-  iconPictureOf_ = nullptr;
-  edges_.clear();
   captionButtons_.clear();
   iconControl_.reset();
+  adapter_.reset();
 
   previousProc_ = nullptr;
   windowNumber_ = 0;
   hwnd_ = nullptr;
   fullRepaint_ = 0;
-  fadeProgress_ = 0;
+}
+
+// Last first; a destroy handler may remove others, or the record may go.
+void HostWindow::removeAllControls() {
+  for (WindowRecord* record = windowRecord(); record && !record->controls.empty(); record = windowRecord()) {
+    const int id = record->controls.back().id;
+    if (!removeControl(windowNumber_, id)) record->controls.pop_back();
+  }
+}
+
+void HostWindow::leaveWindowTable(HWND hwnd) {
+  WindowTable& table = windowTable();
+  WindowRecord* record = windowRecord();
+  if (!record || record->hwnd != hwnd) return;
+  record->background.release();
+  record->canvas.release();
+  record->layer.release();
+  if (record->windowDc) ReleaseDC(hwnd, record->windowDc);
+  table.erase(table.begin() + (windowNumber_ - 1));
+  for (int n = static_cast<int>(table.size()); n >= 1; --n) {
+    WindowRecord& later = *table[n - 1];
+    for (ControlRecord& control : later.controls)
+      if (control.object) control.object->setIdentity(n, control.id);
+    if (later.host) later.host->setWindowNumber(n);
+  }
 }
 
 void HostWindow::controlRemoved(int position, int controlId) {
-  if (pressedFlag_) {
-    pressedFlag_ = 0;
-    pressedPosition_ = 0;
-    releaseCapture();
-  }
-  focusedPosition_ = positionAfterRemoval(focusedPosition_, position);
-  hoveredPosition_ = positionAfterRemoval(hoveredPosition_, position);
-  pressedPosition_ = positionAfterRemoval(pressedPosition_, position);
+  router_.controlRemoved(position);
   if (tooltipWindow_ && hwnd_) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
@@ -199,19 +185,6 @@ void HostWindow::controlRemoved(int position, int controlId) {
   }
   if (ControlRecord* record = controlRecord(windowNumber_, position); record && record->object)
     record->object->forgetTooltip();
-}
-
-void HostWindow::controlMoved(int from, int to) {
-  auto follow = [from, to](int p) {
-    if (p == 0) return 0;
-    if (p == from) return to;
-    if (from < to && p > from && p <= to) return p - 1;
-    if (to < from && p >= to && p < from) return p + 1;
-    return p;
-  };
-  focusedPosition_ = follow(focusedPosition_);
-  hoveredPosition_ = follow(hoveredPosition_);
-  pressedPosition_ = follow(pressedPosition_);
 }
 
 void HostWindow::layoutCaptionButtons(int m) {
@@ -260,7 +233,7 @@ int HostWindow::configureCaptionButton(int flag, int what, const std::variant<in
   auto it = std::find_if(captionButtons_.begin(), captionButtons_.end(),
                          [flag](const auto& button) { return button->buttonKind() == flag; });
   if (it == captionButtons_.end()) return 0;
-  CaptionButton& button = **it;
+  CaptionControl& button = **it;
   if (what == 1 && std::holds_alternative<int>(value)) {
     button.disabled(std::get<int>(value) != 0 ? 1 : 0);
   } else if (what == 2 && std::holds_alternative<std::string>(value)) {
@@ -304,6 +277,173 @@ int HostWindow::fadeSetting(std::optional<int> value) {
   if (value) record->fadeSetting = *value;
   return record->fadeSetting;
 }
+
+// ---------------------------------------------------------------------------
+// The window procedure
+
+LRESULT CALLBACK HostWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* host = static_cast<HostWindow*>(GetPropW(hwnd, kHostProperty));
+  if (!host || !host->previousProc_) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return host->adapter_.handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::hookResult(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!callbacks_.messageHook) return -1;
+  MessageHook hook = callbacks_.messageHook;  // the hook may replace itself
+  return hook(hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const LRESULT hooked = hookResult(hwnd, message, wParam, lParam); hooked != -1) return hooked;
+  // WM_DESTROY has already put the previous procedure back.
+  WNDPROC previous = previousProc_ ? previousProc_ : reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+  if (previous == &HostWindow::windowProc) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+}
+
+LRESULT HostWindow::zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT hooked = hookResult(hwnd, message, wParam, lParam);
+  return hooked != -1 ? hooked : 0;
+}
+
+void HostWindow::refreshWindowRect(HWND hwnd) {
+  if (WindowRecord* record = windowRecord()) GetWindowRect(hwnd, &record->windowRect);
+}
+
+void HostWindow::fillMinMaxInfo(MINMAXINFO* info) const {
+  if (!info) return;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int workWidth = work.right - work.left + 1, workHeight = work.bottom - work.top + 1;
+  info->ptMaxSize = {workWidth, workHeight - 1};
+  info->ptMaxPosition = {work.left, work.top};
+  info->ptMinTrackSize = {28 * captionButtonCount(style_) + ((style_ & kStyleClose) ? 11 : 0) + 40, 40};
+}
+
+// ---------------------------------------------------------------------------
+// Painting: the compositor's operations
+
+void HostWindow::setBackground(std::optional<std::string> skinBytes, std::optional<ColorRef> colour, bool fadeIn) {
+  WindowRecord* record = windowRecord();
+  if (!record || !record->windowDc) return;
+  fullRepaint_ = 1;
+  if (skinBytes) skin_.loadFromBytes(*skinBytes);
+  if (colour && *colour != static_cast<ColorRef>(-1)) backgroundColour_ = *colour;
+  else if (skin_.imageHandle()) backgroundColour_ = skinColour();
+  compositor_.render(fadeIn);
+}
+
+void HostWindow::onSize(HWND hwnd, int width, int height) {
+  if (width == 0 && height == 0) return;  // minimised: the surfaces stay as they are
+  if (!windowRecord()) return;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  compositor_.resizeSurfaces(width, height);
+  if (callbacks_.sizeChanged) callbacks_.sizeChanged(hwnd, width, height);
+  setBackground(std::nullopt, backgroundColour_, false);
+}
+
+void HostWindow::drawTitle(const std::string& text, bool restoreBackground, bool present) {
+  compositor_.drawTitle(text, restoreBackground, present);
+}
+
+void HostWindow::repaintControls(std::optional<int> controlId, int direct) {
+  compositor_.repaintControls(controlId, direct);
+}
+
+void HostWindow::animateShow(int mode) { animator_.animateShow(mode); }
+
+// ---------------------------------------------------------------------------
+// Input: the router's operations
+
+void HostWindow::routeMouse(HWND, UINT message, WPARAM wParam, LPARAM lParam, int* hit) {
+  const int h = router_.route(message, wParam, lParam);
+  if (hit) *hit = h;
+}
+
+void HostWindow::onKeyDown(HWND, WPARAM key, LPARAM lParam) { router_.keyDown(key, lParam); }
+void HostWindow::onKeyUp(HWND, WPARAM key, LPARAM lParam) { router_.keyUp(key, lParam); }
+void HostWindow::onChar(HWND, WPARAM code, LPARAM lParam) { router_.character(code, lParam); }
+void HostWindow::onSysKeyDown(HWND, WPARAM key, LPARAM) { router_.sysKeyDown(key); }
+int HostWindow::setAccessKey(int controlId, int character) { return router_.setAccessKey(controlId, character); }
+void HostWindow::onMouseWheel(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  router_.wheel(message, wParam, lParam);
+}
+int HostWindow::trackResizeEdge(HWND, UINT message, LPARAM lParam) {
+  return router_.trackResizeEdge(message, lParam) ? 1 : 0;
+}
+int HostWindow::setFocusTo(int controlId) { return router_.setFocusTo(controlId); }
+
+// ---------------------------------------------------------------------------
+// Timers
+
+void HostWindow::onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam) {
+  if (timerId == kFadeInTimer) {
+    animator_.fadeTick();
+    return;
+  }
+  // The toolkit's own control timers run on the animation clock; what
+  // arrives here is a window timer the program set under a control's timer
+  // number. One for another window's number or a control that is gone
+  // would fire for nothing forever (or, after renumbering, at a stranger).
+  const int number = static_cast<short>(LOWORD(timerId));
+  const int position = HIWORD(timerId);
+  if (number != windowNumber_ || !controlRecord(number, position)) {
+    KillTimer(hwnd, timerId);
+    return;
+  }
+  if (fullRepaint_) return;
+  deliverMessage(number, position, hwnd, WM_TIMER, timerId, lParam, 1);
+}
+
+void HostWindow::startControlTimer(int controlId, unsigned milliseconds) {
+  if (!attached() || positionOfId(windowNumber_, controlId) == 0) return;
+  AnimationTicket ticket = animateEvery(milliseconds, [this, controlId] { return onControlTick(controlId); });
+  for (auto& [id, running] : controlTimers_) {
+    if (id == controlId) {
+      running = std::move(ticket);  // ends the old one, also from inside its own tick
+      return;
+    }
+  }
+  controlTimers_.emplace_back(controlId, std::move(ticket));
+}
+
+void HostWindow::stopControlTimer(int controlId) {
+  for (auto it = controlTimers_.begin(); it != controlTimers_.end(); ++it) {
+    if (it->first == controlId) {
+      // Moved out first: ending it may run nothing, but the list must be
+      // whole again before anything else looks at it.
+      AnimationTicket ending = std::move(it->second);
+      controlTimers_.erase(it);
+      return;
+    }
+  }
+}
+
+bool HostWindow::controlTimerRunning(int controlId) const {
+  for (const auto& [id, ticket] : controlTimers_)
+    if (id == controlId) return ticket.running();
+  return false;
+}
+
+bool HostWindow::onControlTick(int controlId) {
+  const int position = positionOfId(windowNumber_, controlId);
+  const ControlRecord* c = controlRecord(windowNumber_, position);
+  // A control that is gone or hidden has nothing to animate; showing it
+  // again repaints it, which starts what it needs.
+  if (!c || !c->object || !(c->visible & 1)) {
+    stopControlTimer(controlId);
+    return false;
+  }
+  // The whole-window fade holds every control still; an inactive control
+  // hears nothing until it is active again.
+  if (fullRepaint_ || !c->object->active()) return true;
+  deliverMessage(windowNumber_, position, hwnd_, WM_TIMER, controlTimerId(windowNumber_, position), 0, 1);
+  return true;  // the control stops its timer itself
+}
+
+// ---------------------------------------------------------------------------
+// Callback setters
 
 void HostWindow::setMessageHook(MessageHook hook) { callbacks_.messageHook = std::move(hook); }
 void HostWindow::setBackgroundPaintHandler(BackgroundCallback h) { callbacks_.backgroundPaint = std::move(h); }

@@ -4,11 +4,15 @@
 // opacity (a layered window), a soft frame, a drop shadow, caption buttons,
 // icon and title, and a control list (control.h).
 //
-// Sections of the implementation:
-//   host_window.cpp  attach / detach, caption buttons, properties, callbacks
-//   host_paint.cpp   surfaces, full render, partial repaint, composeRect,
-//                    fade-in, WM_PAINT, WM_SIZE, title
-//   host_input.cpp   window procedure, mouse, keyboard, wheel, timers, focus
+// The host keeps the window's settings, its callbacks, its caption pieces
+// and its place in the window table; its work is done by four rooms, each
+// with one job:
+//   HostMessageAdapter  the window procedure: messages into calls
+//   InputRouter         hit test, capture, hover, press and click, focus,
+//                       Tab, access keys, the wheel (portable; it reaches
+//                       the window through HostInput)
+//   HostCompositor      background, edges, title, repaints, presenting
+//   WindowAnimator      show and close animations, the whole-window fade
 //
 // Everything runs on the thread that owns the window.
 #pragma once
@@ -25,46 +29,24 @@
 #include <vector>
 
 #include "toolkit/core/animation_clock.h"
+#include "toolkit/core/caption_control.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/control.h"
-#include "toolkit/core/edge_cache.h"
 #include "toolkit/core/gdiplus_handles.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/host_callbacks.h"
+#include "toolkit/core/host_compositor.h"
+#include "toolkit/core/host_input.h"
+#include "toolkit/core/host_message_adapter.h"
 #include "toolkit/core/image_object.h"
-#include "toolkit/core/skin_composer.h"
+#include "toolkit/core/input_router.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/core/window_animator.h"
 #include "toolkit/core/window_table.h"
 
 namespace zelvo::toolkit {
 
-class CaptionButton;
-class PictureBox;
 class HostWindow;
-
-// Program callbacks. Those taking (hwnd, control id, control handle, kind)
-// are told about controls; hooks return -1 when they leave the event alone.
-using ControlCallback = std::function<void(HWND, int, Control*, int)>;
-using MessageHook = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-using BackgroundCallback = std::function<void(HWND, GpGraphics*, HDC, int, int)>;
-using SizeCallback = std::function<void(HWND, int, int)>;
-using KeyHook = std::function<int(HWND, int, WPARAM, LPARAM)>;
-// Asked on WM_CLOSE before a close animation plays: false keeps the window
-// exactly as it was.
-using CloseQuery = std::function<bool(HWND)>;
-
-// One step of a show or close animation as handed to the system: kind 0 is
-// the show, otherwise the close kind; step 1.. (one past the last is the
-// closing frame); the step's constant alpha; for wipes the lines kept.
-struct AnimationFrame {
-  int kind;
-  int step;
-  int alpha;
-  int lines;
-};
-// Sees every animation frame right after it went to the window, with the
-// surface it came from (tests record the sequence; pictures carry alpha
-// that a screenshot loses).
-using AnimationFrameObserver = std::function<void(const HostWindow&, const AnimationFrame&, const Surface&)>;
 
 // Options of attach; an absent value takes its default.
 struct AttachOptions {
@@ -144,33 +126,35 @@ class HostWindow {
   void setFocusLostHandler(ControlCallback handler);
   WNDPROC bindWindow(HWND hwnd);                                          // 33.
   // Asked before a close animation plays (none: the close goes ahead).
-  void setCloseQuery(CloseQuery query);
+  void setCloseQuery(CloseQuery query) { animator_.setCloseQuery(std::move(query)); }
   // True while a show or close animation runs on the clock.
-  bool windowAnimationRunning() const { return windowAnimation_ != nullptr; }
+  bool windowAnimationRunning() const { return animator_.running(); }
   int closeAnimation() const { return closeAnimation_; }
   // Process-wide; an empty function removes the observer.
-  static void setAnimationFrameObserver(AnimationFrameObserver observer);
+  static void setAnimationFrameObserver(AnimationFrameObserver observer) {
+    WindowAnimator::setFrameObserver(std::move(observer));
+  }
 
   // --- state read by the controls' painting helpers and by tests ---------------
   int windowNumber() const { return windowNumber_; }
   HWND hwnd() const { return hwnd_; }
   bool attached() const { return previousProc_ != nullptr; }
-  int focusedPosition() const { return focusedPosition_; }
-  int hoveredPosition() const { return hoveredPosition_; }
-  int pressedPosition() const { return pressedPosition_; }
-  bool pressed() const { return pressedFlag_ != 0; }
+  int focusedPosition() const { return router_.focusedPosition(); }
+  int hoveredPosition() const { return router_.hoveredPosition(); }
+  int pressedPosition() const { return router_.pressedPosition(); }
+  bool pressed() const { return router_.pressed(); }
   bool fullRepaint() const { return fullRepaint_ != 0; }
-  bool keyboardFocus() const { return keyboardFocus_ != 0; }
+  bool keyboardFocus() const { return router_.keyboardFocus(); }
   ColorRef backgroundColour() const { return backgroundColour_; }
   int style() const { return style_; }
   int corner() const { return corner_; }
   int clientWidth() const { return clientWidth_; }
   int clientHeight() const { return clientHeight_; }
-  int fadeProgress() const { return fadeProgress_; }
+  int fadeProgress() const { return animator_.fadeProgress(); }
   HWND tooltipWindow() const { return tooltipWindow_; }
   const ImageObject& skin() const { return skin_; }
-  const std::vector<std::unique_ptr<CaptionButton>>& captionButtons() const { return captionButtons_; }
-  PictureBox* iconControl() const { return iconControl_.get(); }
+  const std::vector<std::unique_ptr<CaptionControl>>& captionButtons() const { return captionButtons_; }
+  Control* iconControl() const { return iconControl_.get(); }
   WindowRecord* windowRecord() const;
   // Margin m for the current maximised state.
   int margin() const;
@@ -180,7 +164,7 @@ class HostWindow {
   // Host state after the control at `position` left the list.
   void controlRemoved(int position, int controlId);
   // Host positions after setZOrder moved the control at `from` to `to`.
-  void controlMoved(int from, int to);
+  void controlMoved(int from, int to) { router_.controlMoved(from, to); }
 
   // --- control timers ------------------------------------------------------------
   // A control's timer runs on the animation clock, keyed by the control's
@@ -195,162 +179,74 @@ class HostWindow {
   bool controlTimerRunning(int controlId) const;
   int controlTimerCount() const { return static_cast<int>(controlTimers_.size()); }
   // True while the whole-window fade-in runs on the clock.
-  bool windowFadeRunning() const { return windowFade_.running(); }
+  bool windowFadeRunning() const { return animator_.fadeRunning(); }
 
-  // Host painting routines shared with the controls (host_paint.cpp).
-  static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true);
-  static void composeRect(int windowNumber, const RectF& rect, bool drawFrame);
+  // Host painting routines shared with the controls (HostCompositor).
+  static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground = true) {
+    HostCompositor::redrawRect(windowNumber, rect, present, restoreBackground);
+  }
+  static void composeRect(int windowNumber, const RectF& rect, bool drawFrame) {
+    HostCompositor::composeRect(windowNumber, rect, drawFrame);
+  }
   // Hands the layer to the system; with `dirty`, only that part of it
   // changed, and only that part is copied to the screen.
-  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr);
+  static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr) {
+    HostCompositor::updateLayered(hwnd, sourceDc, width, height, dirty);
+  }
   // Hands the changed part of the layer to the system, or, while the window
   // is hidden, only notes that the layer changed: it is handed over whole
   // when the window is shown, instead of once per control drawn meanwhile.
-  void presentLayer(const PixelRect& dirty);
+  void presentLayer(const PixelRect& dirty) { compositor_.presentLayer(dirty); }
 
  private:
-  struct Callbacks {
-    MessageHook messageHook;
-    BackgroundCallback backgroundPaint, backgroundRepainted;
-    SizeCallback sizeChanged;
-    ControlCallback mouseLeave, mouseEnter, mouseDown, mouseUp, click, doubleClick, rightDown, rightUp;
-    KeyHook keyDown, keyUp, character;
-    ControlCallback focusGained, focusLost;
-  };
+  friend class HostMessageAdapter;
+  friend class HostInput;
+  friend class HostCompositor;
+  friend class WindowAnimator;
 
-  // host_input.cpp
-  LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The program's message hook, then the window's own procedure.
   LRESULT defaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The hook's answer, 0 when it leaves the message alone.
   LRESULT zeroAfterHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  int hitTest(LPARAM lParam) const;
-  void showSystemMenu(HWND hwnd, LPARAM lParam);
-  void takeKeyboardFocus(HWND hwnd);
-  // The host's own release, which is no loss of capture to report.
-  void releaseCapture();
-  void callFor(const ControlCallback& callback, int position);
-  void deliver(int position, UINT message, WPARAM wParam, LPARAM lParam, int direct = 1, bool force = false);
-  bool positionVisible(int position) const;
-  bool positionDisabled(int position) const;
-  void onMinMaxInfo(MINMAXINFO* info);
+  // The hook's answer, -1 when there is none or it leaves the message alone.
+  LRESULT hookResult(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void fillMinMaxInfo(MINMAXINFO* info) const;
   void refreshWindowRect(HWND hwnd);
+  ColorRef skinColour();
+  void createCaptionPieces(HWND hwnd);
+  void removeAllControls();
+  // Takes the window's record out of the table; the later windows move up.
+  void leaveWindowTable(HWND hwnd);
 
-  // host_animation.cpp
-  struct WindowAnimation {
-    int kind = 0;  // 0 the show, otherwise the close kind
-    int step = 0;
-    int width = 0, height = 0;
-    int alpha = 255;     // the window's alpha at the start, or the show's target
-    bool plain = false;  // the window had no layer of its own before
-    WPARAM wParam = 0;   // of the WM_CLOSE that goes on afterwards
-    LPARAM lParam = 0;
-    Surface frame;       // the temporary surface each step is composed on
-    AnimationTicket ticket;
-  };
-  LRESULT closeWithAnimation(HWND hwnd, WPARAM wParam, LPARAM lParam);
-  bool stepShow();
-  void finishShow();
-  bool stepClose();
-  void finishClose();
-  void drawCloseStep(int step);
-  void handToWindow(const AnimationFrame& frame);
-  void endWindowAnimation();
-
-  // host_paint.cpp
-  void renderBackground(int width, int height, int margin, ColorRef colour);
-  void drawSkinClipped(const RectF& frame, float arc, GpImageAttributes* attributes, int bandWidth, int bandHeight);
-  void drawNineGrid(GpGraphics* graphics, const RectF& dest);
-  // Draws the icon onto the background unless it is already there, and
-  // places the icon control.
-  void drawIcon(int margin, bool draw);
-  void present();
-  void onFadeTick(HWND hwnd);
-  void endWindowFade(HWND hwnd);
   bool onControlTick(int controlId);
-  void applyWindowRegion(int width, int height, int margin);
-  void onPaint(HWND hwnd);
-  bool drawGlowCaption(HDC dc, const std::string& text, const RectF& titleRect, int glow);
-  GpImage* titlePicture(const std::string& text, Argb colour, const RectF& title);
-  static void drawFrame(GpGraphics* graphics, int width, int height, int margin, int corner);
-  // The layer noted as changed while the window was hidden, handed over as
-  // the window is shown (not while a show animation hands over its frames).
-  void presentLayerOnShow();
-  // The frame and, on a layered window with a margin, the shadow around it.
-  void drawEdges(GpGraphics* graphics) const;
-  EdgeCache::Key edgeKey() const;
-  static void drawShadow(GpGraphics* graphics, const RectF& frame, int corner);
 
   WNDPROC previousProc_ = nullptr;
   int windowNumber_ = 0;
-  int focusedPosition_ = 0;
-  int hoveredPosition_ = 0;
-  int pressedPosition_ = 0;
   int fullRepaint_ = 0;
-  bool layerWaitsForShow_ = false;  // the layer changed while the window was hidden
   ColorRef backgroundColour_ = 0;
-  int pressedFlag_ = 0;
   int corner_ = 5;
-  int keyboardFocus_ = 0;
   HWND tooltipWindow_ = nullptr;
-  int fadeProgress_ = 0;
   int style_ = 0;
   ImageObject skin_;
-  // The skin's pixels, kept for drawing it in its own size.
-  SkinComposer skinComposer_;
   int clientWidth_ = 0, clientHeight_ = 0;
-  HMENU systemMenu_ = nullptr;
-  std::vector<std::unique_ptr<CaptionButton>> captionButtons_;
-  std::unique_ptr<PictureBox> iconControl_;
-  // The window icon as a picture, and the icon handle it was made from.
-  ImageObject iconPicture_;
-  HICON iconPictureOf_ = nullptr;
-  std::vector<std::pair<int, int>> accessKeys_;  // (character, control id)
+  std::vector<std::unique_ptr<CaptionControl>> captionButtons_;
+  std::unique_ptr<Control> iconControl_;
   RECT nineGridCentre_{};
   int closeAnimation_ = 0;
   int fixedSize_ = 0;
   int dragFlags_ = 0;
   int blendEdges_ = 1;
-  Callbacks callbacks_;
-  int leaveTracking_ = 0;
+  HostCallbacks callbacks_;
   HWND hwnd_ = nullptr;
-  bool releasingCapture_ = false;
 
-  AnimationTicket windowFade_;
-  CloseQuery closeQuery_;
-  std::unique_ptr<WindowAnimation> windowAnimation_;
   std::vector<std::pair<int, AnimationTicket>> controlTimers_;  // (control id, its timer)
-  // The window region only changes with the size, the margin and the
-  // corner, so the same region is not handed to the system on every render.
-  struct RegionKey {
-    int width = -1, height = -1, margin = -1, corner = -1;
-    friend bool operator==(const RegionKey&, const RegionKey&) = default;
-  };
-  RegionKey appliedRegion_;
-  // Everything the background surface's picture is drawn from: a full
-  // render with the same key finds the picture already there. Not kept
-  // while the program draws on the background itself.
-  struct BackgroundKey {
-    std::uint64_t surface = 0, skin = 0;
-    int width = 0, height = 0, margin = 0, corner = 0, alpha = 0, stretch = 0, blendEdges = 0, style = 0;
-    bool layered = false;
-    ColorRef colour = 0;
-    std::array<LONG, 4> nineGrid{};
-    HICON icon = nullptr;
-    friend bool operator==(const BackgroundKey&, const BackgroundKey&) = default;
-  };
-  BackgroundKey backgroundKey(int margin) const;
-  std::optional<BackgroundKey> renderedBackground_;
-  // The title as last drawn, glow and all, on a transparent picture.
-  static constexpr int kTitleGlowReach = 3;
-  struct TitlePicture {
-    std::string text;
-    Argb colour = 0;
-    int width = 0, height = 0;
-    GpFont* font = nullptr;
-    ImagePtr picture;
-  };
-  TitlePicture titlePicture_;
-  // The frame and shadow a control at the window's edge composes.
-  EdgeCache edges_;
+
+  // The rooms; the router works through input_, declared before it.
+  HostInput input_{*this};
+  InputRouter router_{input_};
+  HostCompositor compositor_{*this};
+  WindowAnimator animator_{*this};
+  HostMessageAdapter adapter_{*this};
 };
 
 }  // namespace zelvo::toolkit

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/text_codec.h"
 #include "toolkit/core/pictures_ahead.h"
 #include "toolkit/core/toolkit.h"
 
@@ -129,7 +130,7 @@ GpImage* ImageObject::loadFromBytes(std::string_view bytes) {
 GpImage* ImageObject::loadFromFile(const std::string& pathUtf8) {
   clear();
   GpImage* image = nullptr;
-  if (gp::GdipLoadImageFromFile(toWide(pathUtf8).c_str(), &image) != kOk) return nullptr;
+  if (gp::GdipLoadImageFromFile(text::widen(pathUtf8).c_str(), &image) != kOk) return nullptr;
   picture_.reset(image);
   return image;
 }

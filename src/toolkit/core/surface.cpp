@@ -1,5 +1,7 @@
 #include "toolkit/core/surface.h"
 
+#include "platform/dib_section.h"
+
 namespace zelvo::toolkit {
 
 bool Surface::make(HDC reference, int width, int height) {
@@ -13,15 +15,7 @@ bool Surface::make(HDC reference, int width, int height) {
   if (!dc_) dc_.reset(CreateCompatibleDC(reference));
   if (!dc_ || width <= 0 || height <= 0) return false;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 4;
-  bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+  bitmap_ = platform::makeTopDownDib(dc_.get(), width, height, &bits_);
   if (!bitmap_) return false;
   displaced_ = SelectObject(dc_.get(), bitmap_.get());
   width_ = width;
@@ -50,13 +44,12 @@ void Surface::release() {
 std::uint32_t Surface::pixel(int x, int y) const {
   if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   GdiFlush();
-  const auto* rows = static_cast<const std::uint32_t*>(bits_);
-  return rows[static_cast<size_t>(height_ - 1 - y) * width_ + x];
+  return bits_[static_cast<size_t>(y) * width_ + x];
 }
 
 std::uint32_t* Surface::row(int y) {
   if (!bits_ || y < 0 || y >= height_) return nullptr;
-  return static_cast<std::uint32_t*>(bits_) + static_cast<size_t>(height_ - 1 - y) * width_;
+  return bits_ + static_cast<size_t>(y) * width_;
 }
 
 void Surface::fill(const PixelRect& rect, std::uint32_t colour) {
@@ -70,9 +63,8 @@ void Surface::fill(const PixelRect& rect, std::uint32_t colour) {
   const std::uint32_t stored = (a << 24) | (premultiply((colour >> 16) & 0xFF) << 16) |
                                (premultiply((colour >> 8) & 0xFF) << 8) | premultiply(colour & 0xFF);
   GdiFlush();
-  auto* rows = static_cast<std::uint32_t*>(bits_);
   for (int y = y0; y < y1; ++y) {
-    std::uint32_t* row = rows + static_cast<size_t>(height_ - 1 - y) * width_;
+    std::uint32_t* row = bits_ + static_cast<size_t>(y) * width_;
     for (int x = x0; x < x1; ++x) row[x] = stored;
   }
 }

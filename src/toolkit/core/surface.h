@@ -1,4 +1,4 @@
-// One off-screen surface of a host: a memory DC holding a 32-bit bottom-up
+// One off-screen surface of a host: a memory DC holding a 32-bit top-down
 // DIB section, and a GDI+ graphics on that DC (anti-aliased shapes and
 // grid-fitted anti-aliased text). Remaking it at a new size keeps the DC.
 #pragma once
@@ -49,7 +49,7 @@ class Surface {
   platform::ScopedBitmap bitmap_;
   HGDIOBJ displaced_ = nullptr;
   GraphicsPtr graphics_;
-  void* bits_ = nullptr;
+  std::uint32_t* bits_ = nullptr;
   int width_ = 0, height_ = 0;
   std::uint64_t generation_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "platform/text_codec.h"
+
 extern "C" const unsigned char zelvo_caption_sprite_png[];
 extern "C" const unsigned long zelvo_caption_sprite_png_size;
 
@@ -50,7 +52,7 @@ std::string_view captionSpritePng() {
   return {reinterpret_cast<const char*>(zelvo_caption_sprite_png), zelvo_caption_sprite_png_size};
 }
 
-void startToolkit(int gdiplusVersion) {
+void startToolkitCore(int gdiplusVersion) {
   ToolkitGlobals& g = globals();
   if (g.started) return;
   g.started = true;
@@ -89,7 +91,7 @@ ATOM registerWindowClass(WNDPROC windowProc, const wchar_t* className, std::opti
 
 FontPtr makeDefaultFont() {
   for (const std::string& face : {std::string(kSongTi), systemFontName()}) {
-    FontFamilyPtr family = familyByName(toWide(face));
+    FontFamilyPtr family = familyByName(text::widen(face));
     if (!family) continue;
     if (FontPtr font = fontOf(family.get(), 12.0f, Gdiplus::FontStyleRegular)) return font;
   }
@@ -102,16 +104,22 @@ std::string systemFontName(int which) {
   if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return kSongTi;
   const LOGFONTW& chosen = which == 1 ? metrics.lfMenuFont : which == 3 ? metrics.lfMessageFont : metrics.lfCaptionFont;
   std::wstring face(chosen.lfFaceName, wcsnlen(chosen.lfFaceName, LF_FACESIZE));
-  std::string name = face == L"Tahoma" ? std::string(kSongTi) : fromWide(face);
+  std::string name = face == L"Tahoma" ? std::string(kSongTi) : text::narrow(face);
   if (makeFont(name, 12.0f, Gdiplus::FontStyleRegular)) return name;
   return kSongTi;
 }
 
 FontPtr makeFont(const std::string& faceName, float size, int style) {
-  FontFamilyPtr family = familyByName(toWide(faceName));
-  if (!family && globals().defaultFont) family = familyByName(toWide(fontFamilyName(globals().defaultFont.get())));
+  FontFamilyPtr family = familyByName(text::widen(faceName));
+  if (!family && globals().defaultFont) family = familyByName(text::widen(fontFamilyName(globals().defaultFont.get())));
   if (!family) return nullptr;
   return fontOf(family.get(), size, style);
+}
+
+FontPtr makeControlFont(const std::optional<std::string>& face, std::optional<float> size, std::optional<int> style) {
+  if (!face && !size && !style) return nullptr;
+  const std::string family = face.value_or(globals().defaultFont ? fontFamilyName(globals().defaultFont.get()) : kSongTi);
+  return makeFont(family, size.value_or(12.0f), style.value_or(0));
 }
 
 std::string fontFamilyName(GpFont* font) {
@@ -121,30 +129,13 @@ std::string fontFamilyName(GpFont* font) {
   FontFamilyPtr owned(family);
   WCHAR name[LF_FACESIZE] = {};
   if (gp::GdipGetFamilyName(family, name, LANG_NEUTRAL) != kOk) return {};
-  return fromWide(std::wstring_view(name, wcsnlen(name, LF_FACESIZE)));
-}
-
-std::wstring toWide(std::string_view text, UINT codePage) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
-
-std::string fromWide(std::wstring_view text, UINT codePage) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n, nullptr, nullptr);
-  return narrow;
+  return text::narrow(std::wstring_view(name, wcsnlen(name, LF_FACESIZE)));
 }
 
 bool measureString(GpGraphics* graphics, const std::string& text, GpFont* font, const RectF& layout,
                    GpStringFormat* format, RectF& bounds) {
   if (!graphics || !font) return false;
-  const std::wstring wide = toWide(text);
+  const std::wstring wide = text::widen(text);
   Gdiplus::RectF in(layout.x, layout.y, layout.width, layout.height), out;
   if (gp::GdipMeasureString(graphics, wide.c_str(), static_cast<INT>(wide.size()), font, &in, format, &out, nullptr,
                             nullptr) != kOk)

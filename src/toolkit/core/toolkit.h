@@ -1,7 +1,8 @@
 // Toolkit start-up and the small routines the whole toolkit shares: GDI+,
 // the system version, the default font, the caption sprite, the window class
-// "Zelvo_UIHost", fonts, text conversion, string measuring and window icons.
-// startToolkit runs once on the UI thread before the first window; the
+// "Zelvo_UIHost", fonts, string measuring and window icons. Text crosses to
+// UTF-16 through the platform's codec (platform/text_codec.h).
+// startToolkitCore runs once on the UI thread before the first window; the
 // globals are read-only afterwards.
 #pragma once
 
@@ -31,9 +32,10 @@ struct ToolkitGlobals {
 
 ToolkitGlobals& globals();
 
-// GDI+ start-up, system version, default font, timer interval, caption
-// sprite and the window class, in this order. A second call does nothing.
-void startToolkit(int gdiplusVersion = 1);
+// The core's share of the toolkit's start-up (toolkit/startup.h runs it):
+// GDI+, system version, default font, timer interval, caption sprite and the
+// window class, in this order. A second call does nothing.
+void startToolkitCore(int gdiplusVersion = 1);
 
 // Registers a window class; the icon defaults to the program's icon
 // resource 129 (the system application icon when there is none), the style
@@ -51,10 +53,12 @@ std::string systemFontName(int which = 2);
 // font's family when the face does not exist; null when nothing works.
 FontPtr makeFont(const std::string& faceName, float size, int style);
 std::string fontFamilyName(GpFont* font);
-
-// Text inside the program is UTF-8; these convert at the GDI+/Win32 edge.
-std::wstring toWide(std::string_view text, UINT codePage = CP_UTF8);
-std::string fromWide(std::wstring_view text, UINT codePage = CP_UTF8);
+// A control's own font when its face, size or style is given, the rest
+// taken from the default font (its face, 12 px, regular); null when none is
+// given: the control then draws with the shared default font.
+FontPtr makeControlFont(const std::optional<std::string>& face, std::optional<float> size, std::optional<int> style);
+// The font a control draws with: its own, else the shared default font.
+inline GpFont* fontOrDefault(const FontPtr& own) { return own ? own.get() : globals().defaultFont.get(); }
 
 // Bounding box of the text laid out in `layout`; false when GDI+ fails.
 bool measureString(GpGraphics* graphics, const std::string& text, GpFont* font, const RectF& layout,

@@ -13,47 +13,12 @@
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/surface.h"
+#include "toolkit/core/toolkit_messages.h"
 
 namespace zelvo::toolkit {
 
 class Control;
 class HostWindow;
-
-// Control kinds with a meaning to the host.
-enum ControlKind : int {
-  kKindCaptionButton = 1,
-  kKindTextButton = 2,
-  kKindLabel = 3,
-  kKindPicture = 4,
-  kKindImageButton = 6,
-  kKindListBox = 8,
-  kKindEditBox = 9,
-  kKindProgressBar = 12,
-  kKindScrollBarOrTabStrip = 13,
-  kKindFrameAnimation = 444660,
-};
-
-// Toolkit messages to controls and to host windows.
-enum ToolkitMessage : UINT {
-  kMsgDestroy = 2,
-  kMsgPaint = 15,
-  kMsgTimer = 275,
-  kMsgClick = 444660,
-  kMsgHidden = 444662,
-  kMsgShown = 444663,
-  kMsgCtrlTab = 444664,
-  kMsgSetAccessKey = 10240,
-  kMsgSkinImage = 10241,
-  kMsgBackgroundColour = 10242,
-};
-
-// lParam of a paint message.
-enum PaintReason : LPARAM {
-  kPaintRepaint = -1,
-  kPaintResizeEdge = 0,
-  kPaintHoverEnded = 1,
-  kPaintFocusLost = 2,
-};
 
 // Timer 444660 on a host is the whole-window fade-in; every other timer id
 // is MAKELONG(window number, control position).

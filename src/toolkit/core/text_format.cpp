@@ -1,4 +1,4 @@
-#include "toolkit/controls/text_format.h"
+#include "toolkit/core/text_format.h"
 
 namespace zelvo::toolkit {
 

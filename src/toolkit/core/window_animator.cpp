@@ -1,19 +1,16 @@
-// The host's show and close animations. Each step is composed on a
-// temporary 32-bit surface and handed to the system as a layered picture,
-// one step per tick of the animation clock, so the window's thread keeps
-// running its messages meanwhile. The full-repaint flag holds mouse
-// routing, partial repaints and control timers still for the whole length
-// and is cleared at the end on every path (finished, window destroyed).
+// Sections: the fade-in, the show, the close.
 //
 // A close animation plays only once the close goes ahead: the close query
 // (when the program set one) is asked first, and a refused close changes
 // nothing. After the last frame the WM_CLOSE goes on as usual; should the
 // program still keep the window, it gets its picture back.
-#include <windows.h>
+#include "toolkit/core/window_animator.h"
 
 #include <algorithm>
 
+#include "toolkit/core/host_compositor.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/toolkit.h"
 #include "toolkit/core/window_animation_rules.h"
 
 namespace zelvo::toolkit {
@@ -46,69 +43,115 @@ void setLayeredStyle(HWND hwnd, bool on) {
 
 }  // namespace
 
-void HostWindow::setAnimationFrameObserver(AnimationFrameObserver observer) { frameObserver() = std::move(observer); }
+void WindowAnimator::setFrameObserver(AnimationFrameObserver observer) { frameObserver() = std::move(observer); }
 
-void HostWindow::setCloseQuery(CloseQuery query) { closeQuery_ = std::move(query); }
-
-void HostWindow::handToWindow(const AnimationFrame& frame) {
-  WindowAnimation& a = *windowAnimation_;
-  updateLayered(hwnd_, a.frame.dc(), a.width, a.height);
-  if (const AnimationFrameObserver& observer = frameObserver()) observer(*this, frame, a.frame);
+void WindowAnimator::handToWindow(const AnimationFrame& frame) {
+  Animation& a = *animation_;
+  HostCompositor::updateLayered(host_.hwnd_, a.frame.dc(), a.width, a.height, nullptr);
+  if (const AnimationFrameObserver& observer = frameObserver()) observer(host_, frame, a.frame);
 }
 
-void HostWindow::endWindowAnimation() {
-  if (!windowAnimation_) return;
+void WindowAnimator::end() {
+  if (!animation_) return;
   // Moved out first: this may run inside the animation's own step.
-  std::unique_ptr<WindowAnimation> ending = std::move(windowAnimation_);
+  std::unique_ptr<Animation> ending = std::move(animation_);
   ending->ticket.cancel();
   ending->frame.release();
-  if (!windowFade_.running()) fullRepaint_ = 0;
+  if (!fade_.running()) host_.fullRepaint_ = 0;
+}
+
+std::unique_ptr<WindowAnimator::Animation> WindowAnimator::startAnimation(int kind) {
+  WindowRecord* record = host_.windowRecord();
+  host_.refreshWindowRect(host_.hwnd_);
+  auto a = std::make_unique<Animation>();
+  a->kind = kind;
+  a->width = record->windowRect.right - record->windowRect.left;
+  a->height = record->windowRect.bottom - record->windowRect.top;
+  a->plain = !record->layered();
+  return a;
+}
+
+// ---------------------------------------------------------------------------
+// Fade-in
+
+void WindowAnimator::startFade() {
+  if (fade_.running()) return;
+  fade_ = animateEvery(static_cast<unsigned>(globals().defaultTimerInterval), [this] {
+    fadeTick();
+    return true;  // fadeTick ends the fade
+  });
+}
+
+void WindowAnimator::fadeTick() {
+  WindowRecord* record = host_.windowRecord();
+  if (!record) {
+    endFade();
+    return;
+  }
+  const HWND hwnd = host_.hwnd_;
+  const int width = host_.clientWidth_, height = host_.clientHeight_;
+  HDC target = record->windowDc;
+  if (record->layered()) {
+    target = record->layer.dc();
+    HostCompositor::updateLayered(hwnd, target, width, height, nullptr);
+  }
+  if (fadeProgress_ > 254) {
+    host_.fullRepaint_ = 0;
+    endFade();
+    return;
+  }
+  fadeProgress_ += 51;
+  blendWhole(target, record->canvas.dc(), width, height, std::min(fadeProgress_, 255));
+}
+
+void WindowAnimator::endFade() {
+  fade_.cancel();
+  fadeProgress_ = 0;
+  // A window timer the program may have set under that number.
+  if (host_.hwnd_) KillTimer(host_.hwnd_, kFadeInTimer);
 }
 
 // ---------------------------------------------------------------------------
 // Show
 
-void HostWindow::animateShow(int mode) {
-  WindowRecord* record = windowRecord();
-  if (!record || !record->windowDc || windowAnimation_) {
-    if (hwnd_ && !windowAnimation_) ShowWindow(hwnd_, SW_SHOWNORMAL);
+void WindowAnimator::animateShow(int mode) {
+  WindowRecord* record = host_.windowRecord();
+  const HWND hwnd = host_.hwnd_;
+  if (!record || !record->windowDc || animation_) {
+    if (hwnd && !animation_) ShowWindow(hwnd, SW_SHOWNORMAL);
     return;
   }
-  refreshWindowRect(hwnd_);
-  auto a = std::make_unique<WindowAnimation>();
-  a->width = record->windowRect.right - record->windowRect.left;
-  a->height = record->windowRect.bottom - record->windowRect.top;
-  a->plain = !record->layered();
+  auto a = startAnimation(kCloseNone);
   const int w = a->width, h = a->height;
   if (!a->plain) {
     blendWhole(record->layer.dc(), record->canvas.dc(), w, h, 1);
-    updateLayered(hwnd_, record->layer.dc(), w, h);
+    HostCompositor::updateLayered(hwnd, record->layer.dc(), w, h, nullptr);
   } else {
     // A picture handed to the system as layered needs the style while the
     // show lasts.
-    setLayeredStyle(hwnd_, true);
+    setLayeredStyle(hwnd, true);
   }
-  fullRepaint_ = 1;
+  host_.fullRepaint_ = 1;
   a->frame.make(record->windowDc, w, h);
   a->frame.fill({0, 0, w, h}, kTransparent);
   blendWhole(a->frame.dc(), record->canvas.dc(), w, h, 1);
   a->alpha = a->plain ? 255 : std::clamp(record->alpha, 0, 255);
-  windowAnimation_ = std::move(a);
+  animation_ = std::move(a);
   handToWindow({kCloseNone, 0, 1, 0});
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  if (!windowAnimation_) return;  // the window went while it was shown
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  if (!animation_) return;  // the window went while it was shown
   if (mode != 1) {
     finishShow();
     return;
   }
-  windowAnimation_->ticket = animateEvery(kAnimationStepMs, [this] { return stepShow(); });
-  if (!windowAnimation_->ticket.running()) finishShow();
+  animation_->ticket = animateEvery(kAnimationStepMs, [this] { return stepShow(); });
+  if (!animation_->ticket.running()) finishShow();
 }
 
-bool HostWindow::stepShow() {
-  WindowRecord* record = windowRecord();
-  if (!windowAnimation_ || !record) return false;
-  WindowAnimation& a = *windowAnimation_;
+bool WindowAnimator::stepShow() {
+  WindowRecord* record = host_.windowRecord();
+  if (!animation_ || !record) return false;
+  Animation& a = *animation_;
   if (++a.step > kShowSteps) {
     finishShow();
     return false;
@@ -120,67 +163,66 @@ bool HostWindow::stepShow() {
   return true;
 }
 
-void HostWindow::finishShow() {
-  WindowRecord* record = windowRecord();
-  if (!windowAnimation_) return;
-  WindowAnimation& a = *windowAnimation_;
+void WindowAnimator::finishShow() {
+  WindowRecord* record = host_.windowRecord();
+  if (!animation_) return;
+  Animation& a = *animation_;
   if (record) {
     a.frame.fill({0, 0, a.width, a.height}, kTransparent);
     blendWhole(a.frame.dc(), record->canvas.dc(), a.width, a.height, kShowFinalAlpha);
     handToWindow({kCloseNone, kShowSteps + 1, kShowFinalAlpha, 0});
   }
   const bool plain = a.plain;
-  endWindowAnimation();
-  if (!record || !hwnd_) return;
-  if (plain) setLayeredStyle(hwnd_, false);
+  end();
+  const HWND hwnd = host_.hwnd_;
+  if (!record || !hwnd) return;
+  if (plain) setLayeredStyle(hwnd, false);
   // The exact picture, now that the window draws as usual again.
-  present();
-  if (plain) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE);
+  host_.compositor_.present();
+  if (plain) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE);
 }
 
 // ---------------------------------------------------------------------------
 // Close
 
-LRESULT HostWindow::closeWithAnimation(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-  if (windowAnimation_ && windowAnimation_->kind != kCloseNone) return 0;  // already closing
-  if (windowAnimation_) finishShow();
-  WindowRecord* record = windowRecord();
-  if (closeAnimation_ == kCloseNone || !record || !record->windowDc)
-    return defaultProcessing(hwnd, WM_CLOSE, wParam, lParam);
+LRESULT WindowAnimator::close(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (animation_ && animation_->kind != kCloseNone) return 0;  // already closing
+  if (animation_) finishShow();
+  WindowRecord* record = host_.windowRecord();
+  const int kind = host_.closeAnimation_;
+  if (kind == kCloseNone || !record || !record->windowDc) return host_.defaultProcessing(hwnd, WM_CLOSE, wParam, lParam);
   if (closeQuery_ && !closeQuery_(hwnd)) return 0;
-  if (!(record = windowRecord())) return 0;
+  if (!(record = host_.windowRecord())) return 0;
 
-  refreshWindowRect(hwnd);
-  auto a = std::make_unique<WindowAnimation>();
-  a->kind = closeAnimation_;
+  auto a = startAnimation(kind);
   a->wParam = wParam;
   a->lParam = lParam;
-  a->width = record->windowRect.right - record->windowRect.left;
-  a->height = record->windowRect.bottom - record->windowRect.top;
-  a->plain = !record->layered();
   const int w = a->width, h = a->height;
-  fullRepaint_ = 1;
-  if (a->plain) {
-    record->layer.make(record->windowDc, w, h);
-    record->layer.fill({0, 0, w, h}, kTransparent);
-    blend(record->layer.dc(), 5, 5, w - 10, h - 10, record->canvas.dc(), 5, 5, w - 10, h - 10, 255);
-    setLayeredStyle(hwnd, true);
-    record->alpha = 255;
-  }
+  host_.fullRepaint_ = 1;
+  if (a->plain) lendLayer(w, h);
   a->alpha = std::clamp(record->alpha, 0, 255);
   a->frame.make(record->windowDc, w, h);
-  windowAnimation_ = std::move(a);
-  windowAnimation_->step = 1;
+  animation_ = std::move(a);
+  animation_->step = 1;
   drawCloseStep(1);
-  const unsigned pause = closeAnimation_ == kCloseZoom ? zoomFrame(w, h, 255, 1).pauseMs : kAnimationStepMs;
-  windowAnimation_->ticket = animateEvery(pause, [this] { return stepClose(); });
-  if (!windowAnimation_->ticket.running()) finishClose();
+  const unsigned pause = kind == kCloseZoom ? zoomFrame(w, h, 255, 1).pauseMs : kAnimationStepMs;
+  animation_->ticket = animateEvery(pause, [this] { return stepClose(); });
+  if (!animation_->ticket.running()) finishClose();
   return 0;
 }
 
-bool HostWindow::stepClose() {
-  if (!windowAnimation_ || !windowRecord()) return false;
-  WindowAnimation& a = *windowAnimation_;
+void WindowAnimator::lendLayer(int w, int h) {
+  WindowRecord* record = host_.windowRecord();
+  record->layer.make(record->windowDc, w, h);
+  record->layer.fill({0, 0, w, h}, kTransparent);
+  blend(record->layer.dc(), 5, 5, w - 10, h - 10, record->canvas.dc(), 5, 5, w - 10, h - 10, 255);
+  setLayeredStyle(host_.hwnd_, true);
+  record->alpha = 255;
+}
+
+bool WindowAnimator::stepClose() {
+  if (!animation_ || !host_.windowRecord()) return false;
+  Animation& a = *animation_;
   if (++a.step > closeStepCount(a.kind)) {
     finishClose();
     return false;
@@ -194,9 +236,9 @@ bool HostWindow::stepClose() {
   return true;
 }
 
-void HostWindow::drawCloseStep(int step) {
-  WindowRecord* record = windowRecord();
-  WindowAnimation& a = *windowAnimation_;
+void WindowAnimator::drawCloseStep(int step) {
+  WindowRecord* record = host_.windowRecord();
+  Animation& a = *animation_;
   const int w = a.width, h = a.height;
   HDC layer = record->layer.dc();
   HDC to = a.frame.dc();
@@ -205,15 +247,20 @@ void HostWindow::drawCloseStep(int step) {
     const int alpha = fadeStepAlpha(a.alpha, step);
     blendWhole(to, layer, w, h, alpha);
     handToWindow({a.kind, step, alpha, 0});
-    return;
-  }
-  if (a.kind == kCloseZoom) {
+  } else if (a.kind == kCloseZoom) {
     const ZoomFrame z = zoomFrame(w, h, a.alpha, step);
     blend(to, static_cast<int>(z.x), static_cast<int>(z.y), static_cast<int>(z.width), static_cast<int>(z.height), layer,
           0, 0, w, h, z.alpha);
     handToWindow({a.kind, step, z.alpha, 0});
-    return;
+  } else {
+    drawWipeStep(a, step);
   }
+}
+
+void WindowAnimator::drawWipeStep(Animation& a, int step) {
+  HDC layer = host_.windowRecord()->layer.dc();
+  HDC to = a.frame.dc();
+  const int w = a.width, h = a.height;
   const WipeFrame wipe = wipeFrame(a.kind, w, h, a.alpha, step);
   const int extent = wipe.columns ? w : h;
   auto copyLines = [&](int place, int count, int alpha) {
@@ -230,27 +277,27 @@ void HostWindow::drawCloseStep(int step) {
   handToWindow({a.kind, step, wipe.alpha, wipe.lines});
 }
 
-void HostWindow::finishClose() {
-  if (!windowAnimation_) return;
-  WindowAnimation& a = *windowAnimation_;
+void WindowAnimator::finishClose() {
+  if (!animation_) return;
+  Animation& a = *animation_;
   a.frame.fill({0, 0, a.width, a.height}, kTransparent);
   handToWindow({a.kind, closeStepCount(a.kind) + 1, 0, 0});
   const WPARAM wParam = a.wParam;
   const LPARAM lParam = a.lParam;
   const bool plain = a.plain;
-  const HWND hwnd = hwnd_;
-  endWindowAnimation();
-  defaultProcessing(hwnd, WM_CLOSE, wParam, lParam);
+  const HWND hwnd = host_.hwnd_;
+  end();
+  host_.defaultProcessing(hwnd, WM_CLOSE, wParam, lParam);
   // The window is still there: the program kept it after all. It must not
   // stay invisible.
-  WindowRecord* record = windowRecord();
-  if (!IsWindow(hwnd) || !attached() || hwnd_ != hwnd || !record) return;
+  WindowRecord* record = host_.windowRecord();
+  if (!IsWindow(hwnd) || !host_.attached() || host_.hwnd_ != hwnd || !record) return;
   if (plain) {
     record->alpha = -1;
     record->layer.release();
     setLayeredStyle(hwnd, false);
   }
-  setBackground(std::nullopt, backgroundColour_, false);
+  host_.setBackground(std::nullopt, host_.backgroundColour_, false);
   if (plain) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE);
 }
 

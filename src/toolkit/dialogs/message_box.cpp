@@ -3,9 +3,10 @@
 //
 // Every call owns its host, label, buttons and result (one Box on its own
 // stack frame), so a box opened while another is open cannot touch the
-// first one's objects; only the owner's disabled state is shared, and it is
-// counted per owner.
-#include "toolkit/core/message_box.h"
+// first one's objects. While a box is open the whole program waits for it
+// (platform::ModalScope): the owner, the editor pane over the main window,
+// a box under it.
+#include "toolkit/dialogs/message_box.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +14,13 @@
 #include <charconv>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "pictures.h"
+#include "platform/modal.h"
+#include "platform/text_codec.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/text_button.h"
@@ -56,12 +60,11 @@ constexpr std::array<int, 3> kResizedOffsets{85, 165, 245};
 
 std::atomic<MessageBeepFunction> beepFunction{&MessageBeep};
 
-// Which thread has boxes open, and how many boxes hold each owner disabled.
+// Which thread has boxes open.
 struct OpenBoxes {
   std::mutex mutex;
   DWORD thread = 0;
   int depth = 0;
-  std::vector<std::pair<HWND, int>> holds;
 };
 OpenBoxes& openBoxes() {
   static OpenBoxes boxes;
@@ -95,32 +98,6 @@ class BoxEntry {
   bool entered_ = false;
 };
 
-void holdOwner(HWND owner) {
-  OpenBoxes& boxes = openBoxes();
-  {
-    std::lock_guard lock(boxes.mutex);
-    auto it = std::find_if(boxes.holds.begin(), boxes.holds.end(), [owner](const auto& h) { return h.first == owner; });
-    if (it == boxes.holds.end()) boxes.holds.emplace_back(owner, 1);
-    else ++it->second;
-  }
-  EnableWindow(owner, FALSE);
-}
-
-void releaseHold(HWND owner) {
-  OpenBoxes& boxes = openBoxes();
-  bool last = false;
-  {
-    std::lock_guard lock(boxes.mutex);
-    auto it = std::find_if(boxes.holds.begin(), boxes.holds.end(), [owner](const auto& h) { return h.first == owner; });
-    if (it == boxes.holds.end()) return;
-    if (--it->second == 0) {
-      boxes.holds.erase(it);
-      last = true;
-    }
-  }
-  if (last) EnableWindow(owner, TRUE);
-}
-
 // One open box. The host is declared first so that it goes last: the
 // controls leave it before it detaches.
 struct Box {
@@ -130,22 +107,17 @@ struct Box {
   Label label;
   HWND window = nullptr;
   HWND owner = nullptr;
-  bool holdsOwner = false;
+  std::optional<platform::ModalScope> modal;  // the rest of the program, held while the box is open
   bool destroyed = false;
   int result = kResultCancel;
 
   void takeOwner() {
-    if (!owner || holdsOwner) return;
-    holdsOwner = true;
-    holdOwner(owner);
+    if (!modal) modal.emplace(window, owner);
   }
-  // The owner comes back as soon as the box is answered, not only when the
-  // window is finally gone; every path ends here at least once.
-  void releaseOwner() {
-    if (!holdsOwner) return;
-    holdsOwner = false;
-    releaseHold(owner);
-  }
+  // The program comes back as soon as the box is answered, not only when
+  // the window is finally gone, so that the system activates the owner and
+  // not another program's window; every path ends here at least once.
+  void releaseOwner() { modal.reset(); }
 };
 
 void paintBackground(const Box& box, HWND hwnd, GpGraphics* graphics, int width, int height) {
@@ -263,23 +235,9 @@ void createButtons(Box& box, int buttons, int width, int height) {
 }
 
 int runModalLoop(Box& box) {
-  MSG msg{};
-  while (!box.destroyed) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is ending: the box goes, and the quit goes on to the
-      // loop that waits for it.
-      if (!box.destroyed) DestroyWindow(box.window);
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got == -1) {
-      if (!box.destroyed) DestroyWindow(box.window);
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  // The program ending takes the box down, and the quit goes on to the loop
+  // that waits for it.
+  if (!platform::runModalLoop([&box] { return box.destroyed; }) && !box.destroyed) DestroyWindow(box.window);
   return box.result;
 }
 
@@ -311,7 +269,7 @@ int showMessageBox(HWND owner, const std::string& text, int buttons, const std::
   int width = kStartWidth, height = kStartHeight;
   TextRect t = icon == 0 ? TextRect{30, 43, width - 60, height - 100} : TextRect{85, 43, width - 120, height - 100};
 
-  const std::wstring caption = toWide(title.value_or(kDefaultTitle));
+  const std::wstring caption = text::widen(title.value_or(kDefaultTitle));
   box.window = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_TOPMOST, kHostWindowClass, caption.c_str(),
                                WS_POPUP | WS_BORDER | WS_SYSMENU, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, owner, nullptr,
@@ -356,8 +314,10 @@ int showMessageBox(HWND owner, const std::string& text, int buttons, const std::
   if (icon != 0 && beep) beepFunction.load()(static_cast<UINT>(icon));
 
   box.host.setFocusTo(box.buttons[0].controlId());
-  ShowWindow(box.window, SW_SHOWNORMAL);
+  // The program is held before the box shows: nothing reaches it once the
+  // box can be seen.
   box.takeOwner();
+  ShowWindow(box.window, SW_SHOWNORMAL);
 
   const int result = runModalLoop(box);
   box.releaseOwner();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
 namespace zelvo::test {
@@ -11,6 +12,9 @@ namespace zelvo::test {
 // Starts `xdotool <arguments>`; false when it could not be started. It runs
 // on its own: wait for what the keys do, not for the program.
 bool xdotool(const std::string& arguments);
+// The same, and waits until xdotool has ended (its keys have gone to the X
+// server); false when it could not be started or did not end in time.
+bool xdotoolAndWait(const std::string& arguments, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Moves the pointer over the middle of `window` and clicks there: with no
 // window manager the keyboard focus follows the pointer.
 bool pointAndClick(HWND window);

@@ -1,0 +1,51 @@
+#include "support/xdotool.h"
+
+#include "platform/handles.h"
+#include "platform/text_codec.h"
+#include "support/wait.h"
+
+namespace zelvo::test {
+
+bool xdotool(const std::string& arguments) {
+  std::wstring command = text::widen("/usr/bin/xdotool " + arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  // Wine hands back no waitable handle for a Unix program: callers poll for
+  // the effect of the keys instead.
+  platform::ScopedHandle processHandle(process.hProcess);
+  platform::ScopedHandle threadHandle(process.hThread);
+  return true;
+}
+
+bool xdotoolAndWait(const std::string& arguments, std::chrono::milliseconds timeout) {
+  // Wine gives no handle to wait on: xdotool runs under a shell that leaves
+  // a mark when it has ended, and the mark is polled for (/tmp is Z:\tmp).
+  static int calls = 0;
+  const std::string mark = "/tmp/zelvo-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++calls);
+  std::wstring windowsMark = text::widen("Z:" + mark);
+  for (wchar_t& c : windowsMark)
+    if (c == L'/') c = L'\\';
+  std::wstring command = text::widen("/bin/sh -c \"/usr/bin/xdotool " + arguments + "; touch " + mark + "\"");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  platform::ScopedHandle processHandle(process.hProcess);
+  platform::ScopedHandle threadHandle(process.hThread);
+  const bool ended = waitUntil([&] { return GetFileAttributesW(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
+  DeleteFileW(windowsMark.c_str());
+  return ended;
+}
+
+bool pointAndClick(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+}  // namespace zelvo::test

@@ -80,6 +80,10 @@ struct OpenLink {
 struct ApplyOptions {
   Options options;
 };
+
+// The voice clean-up on or off: its key. Kept in options.ini as the
+// options page keeps it.
+struct ToggleVoiceCleanup {};
 }  // namespace command
 
 using Command = std::variant<command::TogglePlayPause, command::SeekBackward, command::SeekForward,
@@ -91,6 +95,6 @@ using Command = std::variant<command::TogglePlayPause, command::SeekBackward, co
                              command::OpenDocument, command::SaveDocument, command::SaveDocumentAs,
                              command::EditTranscript, command::CollapseEditor, command::ExpandEditor,
                              command::ShowSettingsWindow, command::ShowPaletteWindow, command::OpenLink,
-                             command::ApplyOptions>;
+                             command::ApplyOptions, command::ToggleVoiceCleanup>;
 
 }  // namespace zelvo::core

@@ -11,6 +11,8 @@ constexpr std::string_view kAutosave = "autosave";
 constexpr std::string_view kResumeAtStart = "resume_at_start";
 constexpr std::string_view kAutoRewindSeconds = "auto_rewind_seconds";
 constexpr std::string_view kKeepPitch = "keep_pitch";
+constexpr std::string_view kVoiceCleanup = "voice_cleanup";
+constexpr std::string_view kBoostDb = "boost_db";
 constexpr std::string_view kShowWaveform = "show_waveform";
 constexpr std::string_view kKeyPrefix = "key.";
 
@@ -35,6 +37,16 @@ void readFlag(std::string_view value, bool& flag) {
 void readSeconds(std::string_view value, int& seconds) {
   if (value.size() != 1 || value[0] < '0' || value[0] - '0' > Options::kMaxAutoRewindSeconds) return;
   seconds = value[0] - '0';
+}
+
+void readDecibels(std::string_view value, int& decibels) {
+  if (value.empty() || value.size() > 2) return;
+  int read = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return;
+    read = read * 10 + (c - '0');
+  }
+  if (read <= Options::kMaxBoostDb) decibels = read;
 }
 
 // A key or value that could break the file's lines is not kept.
@@ -65,6 +77,10 @@ Options parseOptions(std::string_view bytes) {
       readSeconds(value, options.autoRewindSeconds);
     else if (key == kKeepPitch)
       readFlag(value, options.keepPitch);
+    else if (key == kVoiceCleanup)
+      readFlag(value, options.voiceCleanup);
+    else if (key == kBoostDb)
+      readDecibels(value, options.boostDb);
     else if (key == kShowWaveform)
       readFlag(value, options.showWaveform);
     else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(value))
@@ -84,6 +100,9 @@ std::string serialiseOptions(const Options& options) {
   if (seconds < 0 || seconds > Options::kMaxAutoRewindSeconds) seconds = 0;
   out += std::string(kAutoRewindSeconds) + " = " + std::to_string(seconds) + "\r\n";
   out += std::string(kKeepPitch) + " = " + flag(options.keepPitch) + "\r\n";
+  out += std::string(kVoiceCleanup) + " = " + flag(options.voiceCleanup) + "\r\n";
+  const int boost = options.boostDb >= 0 && options.boostDb <= Options::kMaxBoostDb ? options.boostDb : 0;
+  out += std::string(kBoostDb) + " = " + std::to_string(boost) + "\r\n";
   out += std::string(kShowWaveform) + " = " + flag(options.showWaveform) + "\r\n";
   for (const auto& [name, chord] : options.keyBindings)
     if (isKeepable(name) && isKeepable(chord) && name.find('=') == std::string::npos && !name.empty())

@@ -163,6 +163,7 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleBold: toggleEffect(kBold); break;
     case C::ToggleItalic: toggleEffect(kItalic); break;
     case C::ToggleUnderline: toggleEffect(kUnderline); break;
+    case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
     case C::NextPhrase: call(commands_.jumpToPhrase, true); break;
     case C::PreviousPhrase: call(commands_.jumpToPhrase, false); break;
     case C::TabPlayPause:

@@ -40,7 +40,8 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
-  // Beyond the table: the user's own keys of kExtraBindings.
+  // Commands of the user's own keys beyond the table (kExtraBindings).
+  ToggleVoiceCleanup,
   NextPhrase,
   PreviousPhrase,
 };

@@ -157,6 +157,7 @@ std::optional<KeyChord> parseChord(std::string_view text) {
 // Rows are only ever appended: a row's place is its slot in the keys page.
 // The defaults are keys no other binding uses.
 const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
+    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, HotkeyCommand::ToggleVoiceCleanup},  // F11
     // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
     {"next_phrase", "下一句（波形）", {0x77, 0}, HotkeyCommand::NextPhrase},          // F8
     {"previous_phrase", "上一句（波形）", {0x76, 0}, HotkeyCommand::PreviousPhrase},  // F7

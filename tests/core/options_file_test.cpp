@@ -16,16 +16,20 @@ struct Values {
   bool autosave, resumeAtStart;
   int autoRewindSeconds;
   bool keepPitch;
-  bool showWaveform;
+  bool voiceCleanup = false;
+  int boostDb = 0;
+  bool showWaveform = true;
 };
 
-constexpr Values kDefaults{true, false, 0, false, true};
+constexpr Values kDefaults{true, false, 0, false};
 
 void expectValues(const Options& options, const Values& values, const std::string& context) {
   EXPECT_EQ(options.autosave, values.autosave) << context;
   EXPECT_EQ(options.resumeAtStart, values.resumeAtStart) << context;
   EXPECT_EQ(options.autoRewindSeconds, values.autoRewindSeconds) << context;
   EXPECT_EQ(options.keepPitch, values.keepPitch) << context;
+  EXPECT_EQ(options.voiceCleanup, values.voiceCleanup) << context;
+  EXPECT_EQ(options.boostDb, values.boostDb) << context;
   EXPECT_EQ(options.showWaveform, values.showWaveform) << context;
 }
 
@@ -36,8 +40,8 @@ TEST(OptionsFile, Parse) {
       {"", kDefaults},
       {"\xEF\xBB\xBF" "autosave = 0\r\nresume_at_start = 1\r\nauto_rewind_seconds = 3\r\nkeep_pitch = 1\r\n"
        "show_waveform = 0\r\n",
-       {false, true, 3, true, false}},
-      {"autosave=off\nresume_at_start=Yes\nauto_rewind_seconds=5\nkeep_pitch=TRUE", {false, true, 5, true, true}},
+       {false, true, 3, true, false, 0, false}},
+      {"autosave=off\nresume_at_start=Yes\nauto_rewind_seconds=5\nkeep_pitch=TRUE", {false, true, 5, true}},
       // Out of range, not a number, not a flag: that option's default.
       {"auto_rewind_seconds = 6\r\nautosave = maybe\r\n", kDefaults},
       {"auto_rewind_seconds = -1\r\nresume_at_start = 2\r\n", kDefaults},
@@ -46,8 +50,15 @@ TEST(OptionsFile, Parse) {
       {"auto_rewind_seconds =\r\n", kDefaults},
       // Comments, unknown keys, lines without "=": ignored; the last of a key wins.
       {"# auto_rewind_seconds = 4\r\nnonsense\r\nkey_f4 = F8\r\n=1\r\nauto_rewind_seconds = 2\r\nauto_rewind_seconds = 4\r\n",
-       {true, false, 4, false, true}},
-      {std::string("autosave = 0\0\r\nkeep_pitch = 1", 29), {true, false, 0, true, true}},
+       {true, false, 4, false}},
+      {std::string("autosave = 0\0\r\nkeep_pitch = 1", 29), {true, false, 0, true}},
+      // The clean-up and the boost: 0 to 12 dB in whole decibels.
+      {"voice_cleanup = 1\r\nboost_db = 12\r\n", {true, false, 0, false, true, 12}},
+      {"voice_cleanup = on\nboost_db = 06\n", {true, false, 0, false, true, 6}},
+      {"boost_db = 13\r\nvoice_cleanup = 2\r\n", kDefaults},
+      {"boost_db = -3\r\n", kDefaults},
+      {"boost_db = 1.5\r\n", kDefaults},
+      {"boost_db = 100\r\n", kDefaults},
   };
   for (const auto& [bytes, values] : cases) expectValues(parseOptions(bytes), values, bytes);
 }
@@ -63,7 +74,7 @@ TEST(OptionsFile, RandomBytesGiveDefaults) {
     EXPECT_EQ(back.unknown, options.unknown);
     EXPECT_EQ(back.keyBindings, options.keyBindings);
     expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch,
-                         options.showWaveform}, "");
+                        options.voiceCleanup, options.boostDb, options.showWaveform}, "");
   }
 }
 
@@ -71,12 +82,14 @@ TEST(OptionsFile, UnknownKeysSurviveARewrite) {
   Options options = parseOptions("key_f4 = F8\r\nautosave = 0\r\nfuture = a = b\r\n");
   options.autoRewindSeconds = 2;
   const Options back = parseOptions(serialiseOptions(options));
-  expectValues(back, {false, false, 2, false, true}, "");
+  expectValues(back, {false, false, 2, false}, "");
   const std::vector<std::pair<std::string, std::string>> unknown = {{"key_f4", "F8"}, {"future", "a = b"}};
   EXPECT_EQ(back.unknown, unknown);
   // An out-of-range value set by the program is written as the default.
   options.autoRewindSeconds = 9;
+  options.boostDb = 15;
   EXPECT_EQ(parseOptions(serialiseOptions(options)).autoRewindSeconds, 0);
+  EXPECT_EQ(parseOptions(serialiseOptions(options)).boostDb, 0);
 }
 
 TEST(OptionsFile, KeyBindingLinesAreKeptAsWritten) {
@@ -99,8 +112,10 @@ TEST(OptionsFile, LoadAndSaveBesideSettings) {
   Options options;
   options.resumeAtStart = true;
   options.autoRewindSeconds = 1;
+  options.voiceCleanup = true;
+  options.boostDb = 9;
   ASSERT_TRUE(saveOptions(dir.path(), options));
-  expectValues(loadOptions(dir.path()), {true, true, 1, false, true}, "saved");
+  expectValues(loadOptions(dir.path()), {true, true, 1, false, true, 9}, "saved");
 
   ASSERT_TRUE(files::replaceAll(dir / kOptionsFileName, "\x01\x02garbage\xff"));
   expectValues(loadOptions(dir.path()), kDefaults, "damaged");

@@ -115,7 +115,8 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
 // The keys beyond the table are registered with the others and run their
 // commands.
 TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
-  const std::map<HotkeyCommand, std::string> expected = {{HotkeyCommand::NextPhrase, "next phrase"},
+  const std::map<HotkeyCommand, std::string> expected = {{HotkeyCommand::ToggleVoiceCleanup, "toggleVoiceCleanup"},
+                                                         {HotkeyCommand::NextPhrase, "next phrase"},
                                                          {HotkeyCommand::PreviousPhrase, "previous phrase"}};
   ASSERT_EQ(expected.size(), kExtraBindingCount);
   for (std::size_t i = 0; i < kExtraBindingCount; ++i) {

@@ -153,4 +153,24 @@ bool DownloadSource::seek(std::int64_t position) {
   return true;
 }
 
+std::int64_t DownloadFollower::read(std::uint8_t* data, std::int64_t size) {
+  // A slice short enough that a stop is seen at once, long enough not to spin.
+  constexpr std::chrono::milliseconds kSlice(50);
+  while (!cancelled()) {
+    const std::int64_t n = buffer_->readAt(position_, data, size, kSlice);
+    if (n > 0) position_ += n;
+    if (n >= 0) return n;
+    // Nothing yet: the download goes on, or it failed.
+    if (buffer_->finished() || buffer_->isCancelled()) return -1;
+  }
+  return -1;
+}
+
+bool DownloadFollower::seek(std::int64_t position) {
+  const std::int64_t total = buffer_->total();
+  if (position < 0 || (total >= 0 && position > total)) return false;
+  position_ = position;
+  return true;
+}
+
 }  // namespace zelvo::audiolib

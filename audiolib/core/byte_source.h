@@ -120,4 +120,26 @@ class DownloadSource final : public ByteSource {
   std::int64_t position_ = 0;
 };
 
+// A second reader of a download, from its start: a decode stream beside the
+// one that plays. Its reads wait for bytes not yet downloaded for as long as
+// the download goes on, in short slices, so that stop() (or a cancel of the
+// download) ends a wait at once. Stopping it leaves the download alone.
+class DownloadFollower final : public ByteSource {
+ public:
+  explicit DownloadFollower(std::shared_ptr<DownloadBuffer> buffer) : buffer_(std::move(buffer)) {}
+  std::int64_t read(std::uint8_t* data, std::int64_t size) override;
+  bool seek(std::int64_t position) override;
+  std::int64_t position() const override { return position_; }
+  std::int64_t size() const override { return buffer_->total(); }
+  bool isNetwork() const override { return true; }
+  bool cancelled() const override { return stopped_.load() || buffer_->isCancelled(); }
+  // Any thread: ends a read that waits, and every read after it.
+  void stop() { stopped_ = true; }
+
+ private:
+  std::shared_ptr<DownloadBuffer> buffer_;
+  std::atomic<bool> stopped_{false};
+  std::int64_t position_ = 0;
+};
+
 }  // namespace zelvo::audiolib

@@ -155,6 +155,14 @@ ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceClock(QWORD* frames, D
 #define ZELVO_IDLE_HOLD_DEFAULT 0xFFFFFFFFu
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_SetIdleHold(DWORD milliseconds);
 ZELVO_AUDIO_EXPORT BOOL ZELVO_AUDIO_CALL ZelvoAudio_DeviceHeld(BOOL* held);
+/* Also not published: a decode stream (as BASS_STREAM_DECODE makes) that
+   reads the download of the network stream `handle` from its start, as it
+   arrives, without downloading it again. Its reads wait for bytes not yet
+   downloaded while the download goes on; freeing the decode stream ends
+   such a wait at once, and the playing stream and its download go on as
+   they were. Fails with BASS_ERROR_NOTFILE for a stream that downloads
+   nothing (a file or a memory block). */
+ZELVO_AUDIO_EXPORT HSTREAM ZELVO_AUDIO_CALL ZelvoAudio_StreamCreateDecodeTwin(HSTREAM handle);
 /* Also not published, for benchmarks: the longest any BASS_ChannelPlay,
    Pause, Stop, SetPosition or SetAttribute call of this process has taken, in
    microseconds (with reset, it starts again from 0). */

@@ -90,7 +90,7 @@ std::unique_ptr<TimeStretch> makeStretch() {
 // Registers a channel around an opened decoder; starts its feeder unless it
 // is only decoded.
 HSTREAM addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, std::shared_ptr<DownloadBuffer> download,
-                   std::unique_ptr<Download> downloader) {
+                   std::unique_ptr<Download> downloader, std::function<void()> stopSource = {}) {
   auto channel = std::make_shared<Channel>();
   channel->decodeOnly = (flags & BASS_STREAM_DECODE) != 0;
   channel->rate = decoder->sampleRate();
@@ -103,6 +103,7 @@ HSTREAM addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, std::shared_pt
   channel->decoder = std::move(decoder);
   channel->download = std::move(download);
   channel->downloader = std::move(downloader);
+  channel->stopSource = std::move(stopSource);
   if (!channel->decodeOnly) {
     channel->stretch = makeStretch();
     channel->prepareMixing(outputRate());
@@ -327,6 +328,23 @@ HSTREAM ZELVO_AUDIO_CALL BASS_StreamCreateURL(const char* url, DWORD offset, DWO
     }
     download->clearDeadline();
     return addChannel(std::move(decoder), flags, std::move(buffer), std::move(downloader));
+  });
+}
+
+HSTREAM ZELVO_AUDIO_CALL ZelvoAudio_StreamCreateDecodeTwin(HSTREAM handle) {
+  return guarded(HSTREAM{0}, [&]() -> HSTREAM {
+    if (!requireInit()) return fail(BASS_ERROR_INIT, HSTREAM{0});
+    const ChannelPtr playing = findChannel(handle);
+    if (!playing) return fail(BASS_ERROR_HANDLE, HSTREAM{0});
+    if (!playing->download) return fail(BASS_ERROR_NOTFILE, HSTREAM{0});
+    auto source = std::make_unique<DownloadFollower>(playing->download);
+    DownloadFollower* follower = source.get();
+    OpenError error = OpenError::none;
+    auto decoder = Decoder::open(std::move(source), codecEnabled, {.exactLength = false}, &error);
+    if (!decoder) return fail(toBassError(error), HSTREAM{0});
+    // The decoder owns the follower and lives as long as the channel, which
+    // calls this as it is freed.
+    return addChannel(std::move(decoder), BASS_STREAM_DECODE, nullptr, nullptr, [follower] { follower->stop(); });
   });
 }
 

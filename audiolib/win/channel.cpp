@@ -29,6 +29,7 @@ void Channel::startFeeder() {
 }
 
 void Channel::shutdown() {
+  if (stopSource) stopSource();
   if (download) download->cancel();
   if (downloader) downloader->cancel();
   {

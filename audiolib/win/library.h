@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,9 @@ struct Channel {
   std::int64_t sourceSize = -1;  // local files and memory: FILEPOS_END
   std::shared_ptr<DownloadBuffer> download;
   std::unique_ptr<Download> downloader;
+  // A decode stream that follows another stream's download: ends its
+  // waiting reads when it is freed (the download itself is not its own).
+  std::function<void()> stopSource;
   std::string tagsOgg;  // "key=value\0...\0\0"
   std::string tagsId3;  // the ID3v1 block, empty when none
   // Copies kept outside decoderMutex: a feeder waiting for the network

@@ -16,6 +16,11 @@
 // idle before anything was opened, and while the minute-long recording
 // plays, opened through the open dialog as a user opens it; and, in a
 // program of its own, playing the same recording resumed at start.
+// Last, the waveform strip: the playing window in programs of their own with
+// the strip shown and hidden (options.ini), on the minute-long tone and on a
+// minute of speech (a file named on the command line), whose wave scrolls
+// under the position line; each window starts once the levels are read, in
+// rounds that alternate shown and hidden.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -29,6 +34,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/play_positions_file.h"
 #include "platform/files.h"
@@ -158,6 +164,78 @@ double residentPlayingResumed() {
   return session.streamState() == test::kPlaying ? residentMb(session.program().processId()).first : -1;
 }
 
+// The playing window in a program of its own, on `recording` (the
+// session's tone when empty), with the waveform strip shown or hidden.
+constexpr int kStripRounds = 3;
+
+Window measureStrip(const std::filesystem::path& recording, bool shown, std::chrono::seconds length) {
+  test::PlayerSession session(L"波形.wav");
+  std::error_code error;
+  if (!recording.empty())
+    std::filesystem::copy_file(recording, session.recording(), std::filesystem::copy_options::overwrite_existing, error);
+  if (error || (!shown && !files::replaceAll(session.folder() / "options.ini", "show_waveform = 0\r\n")) ||
+      !session.start() || !session.openRecording())
+    return {};
+  const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                                                 GetWindowThreadProcessId(session.mainWindow(), nullptr)));
+  if (!test::waitUntil([&] { return session.inspect(kInspectWaveformRead) != 0; }, std::chrono::seconds(30)) ||
+      session.inspect(kInspectWaveformShown) != (shown ? 1 : 0))
+    return {};
+  std::this_thread::sleep_for(kTipFade);
+  const Window w = thread ? measure(thread.get(), session.program().processId(), length) : Window{};
+  return session.streamState() == test::kPlaying ? w : Window{};
+}
+
+// The strip's cost on `recording`, over rounds that alternate shown and
+// hidden (shown, hidden, hidden, shown, ...), so that a machine whose load
+// drifts weighs on both alike: the medians of each.
+struct StripWindows {
+  std::vector<Window> shown, hidden;
+};
+
+StripWindows measureStripRounds(const std::filesystem::path& recording, int rounds, std::chrono::seconds length) {
+  StripWindows result;
+  for (int round = 0; round < rounds; ++round) {
+    const bool shownFirst = round % 2 == 0;
+    for (const bool shown : {shownFirst, !shownFirst})
+      (shown ? result.shown : result.hidden).push_back(measureStrip(recording, shown, length));
+  }
+  return result;
+}
+
+double median(std::vector<double> values) {
+  std::erase_if(values, [](double v) { return v < 0; });
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string joined(const std::vector<Window>& windows, double Window::*field) {
+  std::string text;
+  char number[32];
+  for (const Window& w : windows) {
+    std::snprintf(number, sizeof number, "%s%.1f", text.empty() ? "" : ", ", w.*field);
+    text += number;
+  }
+  return text;
+}
+
+void printStripWindows(const char* what, const StripWindows& windows) {
+  std::vector<double> shownThread, hiddenThread, shownProcess, hiddenProcess;
+  for (const Window& w : windows.shown) shownThread.push_back(w.threadMsPerSecond), shownProcess.push_back(w.processMsPerSecond);
+  for (const Window& w : windows.hidden)
+    hiddenThread.push_back(w.threadMsPerSecond), hiddenProcess.push_back(w.processMsPerSecond);
+  const double st = median(shownThread), ht = median(hiddenThread), sp = median(shownProcess), hp = median(hiddenProcess);
+  std::printf("  %s medians of %zu rounds\n", what, windows.shown.size());
+  std::printf("    shown:  UI thread %6.2f ms/s (%s), whole process %6.2f ms/s\n", st,
+              joined(windows.shown, &Window::threadMsPerSecond).c_str(), sp);
+  std::printf("    hidden: UI thread %6.2f ms/s (%s), whole process %6.2f ms/s\n", ht,
+              joined(windows.hidden, &Window::threadMsPerSecond).c_str(), hp);
+  if (st >= 0 && ht > 0 && hp > 0)
+    std::printf("    ratio shown / hidden: UI thread %.2f, whole process %.2f\n", st / ht, sp / hp);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +289,9 @@ int main(int argc, char** argv) {
   const Window pausedLater = measure(thread.get(), processId, length);
   const Window hourLong = measureHourLong(length);
   const double resumed = residentPlayingResumed();
+  const StripWindows tone = measureStripRounds({}, kStripRounds, length);
+  const std::filesystem::path speech = argc > 2 ? test::hostPath(argv[2]) : std::filesystem::path();
+  const StripWindows speechWindows = speech.empty() ? StripWindows{} : measureStripRounds(speech, kStripRounds, length);
 
   std::printf("tick (CPU time of Zelvo.exe's UI thread per second, %lld s windows)\n",
               static_cast<long long>(length.count()));
@@ -240,6 +321,9 @@ int main(int argc, char** argv) {
                 playing.threadMsPerSecond / bound, kClockStepMs);
   }
   std::printf("  position label moved %d s in the playing window\n", positionAfter - positionBefore);
+  std::printf("waveform strip (CPU per second while a minute-long recording plays, programs of their own)\n");
+  printStripWindows("a minute of tone,", tone);
+  if (!speech.empty()) printStripWindows("a minute of speech,", speechWindows);
   std::printf("resident memory idle, nothing open: %.1f MB\n", idleResident);
   std::printf("resident memory while playing: %.1f MB (peak %.1f MB)\n", resident, peakResident);
   std::printf("resident memory while playing, opened without the dialog: %.1f MB\n", resumed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/level_meter.h"
 #include "app/appearance.h"
 #include "app/options_page.h"
 #include "audio/playback_rules.h"
@@ -108,6 +109,23 @@ RECT windowRectOf(HWND hwnd) {
   return rect;
 }
 
+// The waveform strip under the labels, as wide as the seek bar in a window
+// of the first size and following the window's width.
+constexpr int kWaveformLeft = 20, kWaveformTop = 121, kWaveformHeight = 53, kWaveformMargins = 40;
+// The controls of the lower area, which sit below the waveform's band.
+constexpr int kAddressBoxY = 150, kHistoryListY = 190, kBusyY = 151;
+// The clean-up and boost label, just over the address box: it moves down with
+// it, where it would otherwise sit on the strip.
+constexpr int kVoiceFilterLabelY = 122;
+// A marker's tooltip shows its line up to this many characters.
+constexpr std::size_t kMarkerTipCharacters = 60;
+
+std::string markerTip(const lecture::MarkerLine& marker) {
+  const std::u16string line = text::utf8ToUtf16(marker.line.empty() ? "【" + marker.marker + "】" : marker.line);
+  if (line.size() <= kMarkerTipCharacters) return text::utf16ToUtf8(line);
+  return text::utf16ToUtf8(line.substr(0, kMarkerTipCharacters)) + "…";
+}
+
 
 }  // namespace
 
@@ -164,22 +182,34 @@ void MainWindowControls::createControls(HWND hwnd) {
   lengthLabel_.create(hwnd, "", 610, 100, 40, 16, right);
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
   // Under the lecture button and the length, over the address box.
-  voiceFilterLabel_.create(hwnd, "", 500, 122, 150, 16, right);
+  voiceFilterLabel_.create(hwnd, "", 500, kVoiceFilterLabelY + waveformBand(), 150, 16, right);
   for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_, &voiceFilterLabel_})
     label->automaticContrast(1);
   if (core_) voiceFilterShown(core_->voiceFilter().cleanup, core_->voiceFilter().boostDb);
+  createWaveform(hwnd);
   createHistoryList(hwnd);
-  addressBox_.create(hwnd, kAddressHint, 50, 150, 550, 20,
+  addressBox_.create(hwnd, kAddressHint, 50, kAddressBoxY + waveformBand(), 550, 20,
                      {.textColour = toolkit::argb(230, 192, 192, 192),
                       .backgroundColour = toolkit::argb(30, 0, 0, 0),
                       .border = toolkit::argb(190, 0, 96, 192)});
   logo_.create(hwnd, 80, 370, 165, 45, pics::kLogo, false, false);
   for (toolkit::ImageButton& button : buttons_) button.cursor(32649);  // the hand
+  placeLowerControls();
+}
+
+void MainWindowControls::createWaveform(HWND hwnd) {
+  const RECT main = windowRectOf(hwnd);
+  waveform_.create(hwnd, kWaveformLeft, kWaveformTop, std::max(0, int(main.right - main.left) - kWaveformMargins),
+                   kWaveformHeight, {}, waveformShown_ ? 1 : 0);
+  // A click or a drag seeks, holding lecture mode's follower as the seek
+  // bar's thumb does.
+  waveform_.setEvents({.seek = [this](double seconds) { execute(core::command::SeekToSeconds{seconds}); },
+                       .held = [this](bool held) { execute(core::command::HoldSeekBar{held}); }});
 }
 
 // The list at (50, 190), 550 x 146, columns " 序号 " and " 播放历史 ".
 void MainWindowControls::createHistoryList(HWND hwnd) {
-  historyList_.create(hwnd, 50, 190, 550, 146);
+  historyList_.create(hwnd, 50, kHistoryListY + waveformBand(), 550, 146);
   historyList_.insertColumn(std::nullopt, " 序号 ", 40);
   historyList_.insertColumn(std::nullopt, " 播放历史 ", 492);
 }
@@ -294,6 +324,7 @@ bool MainWindowControls::saveOptionsFile(const Options& options) {
   if (!saveOptions(platform::executableDirectory(), options)) return false;
   state_.options = options;
   execute(core::command::ApplyOptions{options});
+  showWaveform(hwnd_, options.showWaveform);
   return true;
 }
 
@@ -353,7 +384,44 @@ void MainWindowControls::relayoutMainWindow() {
   moveTo(kSearchButton, float(width - 420), float(height - 78));
   if (logo_.bounds().x != float(width - 595) || logo_.bounds().y != float(height - 68))
     logo_.setBounds(float(width - 595), float(height - 68), std::nullopt, std::nullopt);
+  if (const float wide = float(std::max(0, width - kWaveformMargins)); waveform_.bounds().width != wide)
+    waveform_.setBounds(std::nullopt, std::nullopt, wide, std::nullopt);
+  placeLowerControls();
   editor_.relayout(main);
+}
+
+void MainWindowControls::placeLowerControls() {
+  const float band = float(waveformBand());
+  for (int n : {kPlayAddressButton, kDeleteEntryButton, kClearEntriesButton})
+    if (const float y = float(kButtons[n].y) + band; buttons_[n].bounds().y != y)
+      buttons_[n].setBounds(std::nullopt, y, std::nullopt, std::nullopt);
+  if (const float y = float(kAddressBoxY) + band; addressBox_.bounds().y != y)
+    addressBox_.setBounds(std::nullopt, y, std::nullopt, std::nullopt);
+  if (const float y = float(kVoiceFilterLabelY) + band; voiceFilterLabel_.isCreated() && voiceFilterLabel_.bounds().y != y)
+    voiceFilterLabel_.setBounds(std::nullopt, y, std::nullopt, std::nullopt);
+  if (const float y = float(kHistoryListY) + band; historyList_.bounds().y != y)
+    historyList_.setBounds(std::nullopt, y, std::nullopt, std::nullopt);
+  if (const float y = float(kBusyY) + band; busyAnimation_.isCreated() && busyAnimation_.bounds().y != y)
+    busyAnimation_.setBounds(std::nullopt, y, std::nullopt, std::nullopt);
+}
+
+void MainWindowControls::showWaveform(HWND hwnd, bool shown) {
+  hwnd_ = hwnd;
+  if (shown == waveformShown_) return;
+  const int grow = (shown ? kWaveformBand : 0) - waveformBand();
+  waveformShown_ = shown;
+  editor_.setBand(waveformBand());
+  if (!hwnd_) return;
+  // A maximised window keeps its size: the editor gives the band up instead.
+  if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
+    const RECT main = windowRectOf(hwnd_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, main.right - main.left, main.bottom - main.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (!waveform_.isCreated()) return;
+  if (shown && core_) waveform_.setPosition(core_->positionSeconds());
+  waveform_.visible(shown ? 1 : 0);
+  relayoutMainWindow();
 }
 
 void MainWindowControls::editorPaneShown(bool collapsed) {
@@ -500,7 +568,40 @@ void MainWindowControls::addressOpening(bool busy) {
   const std::vector<std::string> frames = {std::string(pics::kBusy1), std::string(pics::kBusy2),
                                            std::string(pics::kBusy3), std::string(pics::kBusy4),
                                            std::string(pics::kBusy5), std::string(pics::kBusy6)};
-  busyAnimation_.create(hwnd_, 30, 151, 16, 16, frames);
+  busyAnimation_.create(hwnd_, 30, kBusyY + waveformBand(), 16, 16, frames);
+}
+
+// --- the waveform ------------------------------------------------------------------
+
+void MainWindowControls::playbackPositionShown(double seconds) {
+  // A hidden strip is given the position again when it shows.
+  if (waveformShown_) waveform_.setPosition(seconds);
+}
+
+void MainWindowControls::waveformOpened(double lengthSeconds) {
+  waveformDrawnAt_.reset();
+  waveform_.setRecording(lengthSeconds, audio::kLevelsPerSecond);
+}
+
+void MainWindowControls::waveformLevels(std::span<const std::uint8_t> levels) { waveform_.appendLevels(levels); }
+
+void MainWindowControls::waveformRead(const std::string& note) {
+  waveform_.setNote(note);
+  // The strip paints as it is told: by now it shows what was read.
+  if (waveformShown_ && waveform_.levelsPainted() == waveform_.levelCount())
+    waveformDrawnAt_ = std::chrono::steady_clock::now();
+}
+
+void MainWindowControls::waveformClosed() {
+  waveformDrawnAt_.reset();
+  waveform_.setRecording(0, audio::kLevelsPerSecond);
+}
+
+void MainWindowControls::markersShown(const std::vector<lecture::MarkerLine>& markers) {
+  std::vector<toolkit::WaveformMarker> ticks;
+  ticks.reserve(markers.size());
+  for (const lecture::MarkerLine& marker : markers) ticks.push_back({double(marker.seconds), markerTip(marker)});
+  waveform_.setMarkers(std::move(ticks));
 }
 
 // --- the history list ------------------------------------------------------------
@@ -561,6 +662,33 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
       return -1;
     case kInspectLogoX: return logo_.left();
     case kInspectLogoY: return logo_.top();
+    case kInspectWaveformShown: return waveformShown_ ? 1 : 0;
+    case kInspectWaveformPart: {
+      const toolkit::WaveformParts parts = waveform_.parts();
+      const toolkit::RectF& part = arg < 4 ? parts.wave : parts.overview;
+      const float values[4] = {part.x, part.y, part.width, part.height};
+      return arg >= 0 && arg < 8 ? static_cast<LRESULT>(values[arg % 4]) : -1;
+    }
+    case kInspectWaveformLevels: return static_cast<LRESULT>(waveform_.levelCount());
+    case kInspectWaveformRead: {
+      if (!core) return 0;
+      const audio::PeakState state = core->peaks().state();
+      if (state == audio::PeakState::ReadToEnd) return 1;
+      return state == audio::PeakState::None || state == audio::PeakState::Reading ? 0 : 2;
+    }
+    case kInspectWaveformTicks: return static_cast<LRESULT>(waveform_.markers().size());
+    case kInspectWaveformTickX: return arg >= 0 ? waveform_.tickX(static_cast<std::size_t>(arg)).value_or(-1) : -1;
+    case kInspectWaveformSpanMs: return static_cast<LRESULT>(waveform_.view().span() * 1000);
+    case kInspectWaveformMilliseconds: {
+      if (!core) return -1;
+      if (arg == 0) return core->peaks().timeToLevels() ? static_cast<LRESULT>(core->peaks().timeToLevels()->count()) : -1;
+      if (!waveformDrawnAt_) return -1;
+      return static_cast<LRESULT>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(*waveformDrawnAt_ - core->peaks().openedAt()).count());
+    }
+    case kInspectWaveformFromCache: return core && core->peaks().fromCache() ? 1 : 0;
+    case kInspectPositionMilliseconds:
+      return core_ && core_->playback().currentStream ? static_cast<LRESULT>(core_->positionSeconds() * 1000) : -1;
     case kInspectHistoryRowMiddle: {
       toolkit::RectF rect{};
       if (!historyList_.rowRectangle(static_cast<int>(arg), rect)) return -1;

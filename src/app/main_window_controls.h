@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "toolkit/controls/list_box.h"
 #include "toolkit/controls/picture_box.h"
 #include "toolkit/controls/progress_bar.h"
+#include "toolkit/controls/waveform_strip.h"
 #include "toolkit/core/animation_clock.h"
 #include "toolkit/core/host_window.h"
 
@@ -57,6 +59,13 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
 
   void dispatchMainCommand(HWND hwnd, int controlId, toolkit::Control* control, int kind);
   void relayoutMainWindow();
+  // Shows or hides the waveform strip between the player and the editor.
+  // The main window grows or shrinks by its band (unless maximised), and
+  // everything below the band moves with it, so the player's and the lower
+  // area's controls keep their places relative to each other and the
+  // editor keeps its size. Start-up calls it before the controls exist.
+  void showWaveform(HWND hwnd, bool shown);
+  int waveformBand() const { return waveformShown_ ? kWaveformBand : 0; }
   void flashMessage(const std::string& text);
   // Tip 1, as start-up shows it; the next open shows tip 2.
   void showFirstTip();
@@ -73,6 +82,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   toolkit::ProgressBar& seekBar() { return seekBar_; }
   toolkit::EditBox& addressBox() { return addressBox_; }
   toolkit::ListBox& historyList() { return historyList_; }
+  toolkit::WaveformStrip& waveform() { return waveform_; }
 
   // CoreObserver.
   void playingShown(bool pausePictures) override;
@@ -94,6 +104,12 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   void historyRowDeleted(int row) override;
   void historyCleared() override;
   void editorPaneShown(bool collapsed) override;
+  void playbackPositionShown(double seconds) override;
+  void waveformOpened(double lengthSeconds) override;
+  void waveformLevels(std::span<const std::uint8_t> levels) override;
+  void waveformRead(const std::string& note) override;
+  void waveformClosed() override;
+  void markersShown(const std::vector<lecture::MarkerLine>& markers) override;
 
   // CoreWindows.
   std::optional<std::filesystem::path> chooseAudioFile() override;
@@ -114,6 +130,9 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   bool fadeMessageLine(int step);
   void showCaption();
   void createHistoryList(HWND hwnd);
+  void createWaveform(HWND hwnd);
+  // The controls under the band at their places for the band's height.
+  void placeLowerControls();
   void appendHistoryRow(history::HistoryRow row);
   // Settings-window saves of options.ini hold at once in the program.
   bool saveOptionsFile(const Options& options);
@@ -135,6 +154,11 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   toolkit::ListBox historyList_;
   toolkit::EditBox addressBox_;
   toolkit::FrameAnimation busyAnimation_;
+  toolkit::WaveformStrip waveform_;
+  bool waveformShown_ = false;
+  // When the strip was drawn with every level of the recording (the
+  // benchmark's "to a drawn strip"); none before that.
+  std::optional<std::chrono::steady_clock::time_point> waveformDrawnAt_;
   // The last busy animation's frames and time on screen, for the benchmark.
   ULONGLONG busySince_ = 0;
   int lastBusyFrames_ = 0;

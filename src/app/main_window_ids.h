@@ -6,6 +6,10 @@
 namespace zelvo {
 
 inline constexpr int kMainButtonCount = 25;
+// The waveform's band between the player and the editor: while it is shown
+// the main window is this much taller and everything below the player sits
+// this much lower.
+inline constexpr int kWaveformBand = 60;
 // Buttons by their place in the table of the main window.
 enum MainButton : int {
   kPlayPauseButton = 0, kBackButton = 1, kForwardButton = 2, kOpenAudioButton = 3, kSpeedButton = 4,
@@ -57,6 +61,17 @@ enum InspectQuery : int {
   kInspectAutosaveCopies = 42,       // recovery copies this run has written
   kInspectVoiceCleanupShown = 70,    // 1 while the main window shows the voice clean-up on
   kInspectBoostShown = 71,           // the boost it shows, in dB (0: none)
+  // The waveform strip.
+  kInspectWaveformShown = 80,        // 1 while the strip is shown
+  kInspectWaveformPart = 81,         // arg 0..3: the wave part's client x, y, width, height; 4..7 the overview's
+  kInspectWaveformLevels = 82,       // levels it has, 100 a second
+  kInspectWaveformRead = 83,         // 1 once every level was read, 2 once reading ended short (a note says why)
+  kInspectWaveformTicks = 84,        // markers it has ticks for
+  kInspectWaveformTickX = 85,        // arg = marker: the client x of its tick in the wave part, -1 out of view
+  kInspectWaveformSpanMs = 86,       // the seconds the wave part spans, in ms
+  kInspectWaveformMilliseconds = 87, // arg 0: from the open to every level read; 1: to the strip drawn with them
+  kInspectWaveformFromCache = 88,    // 1 when the levels came from the cache
+  kInspectPositionMilliseconds = 89, // the stream's position as the engine gives it, in ms; -1 without a stream
 };
 
 }  // namespace zelvo

@@ -6,7 +6,7 @@
 namespace zelvo {
 namespace {
 
-enum Row : int { kAutosaveRow, kResumeRow, kRewindRow, kKeepPitchRow, kCleanupRow, kBoostRow, kRowCount };
+enum Row : int { kAutosaveRow, kResumeRow, kRewindRow, kKeepPitchRow, kCleanupRow, kBoostRow, kWaveformRow, kRowCount };
 
 // The boost in steps of 3 dB; a value between steps shows as the step below.
 constexpr int kBoostStepDb = 3;
@@ -34,6 +34,7 @@ std::vector<settings::OptionRow> optionRows(const Options& options) {
   rows[kCleanupRow] = {"人声清晰化：压低持续的噪声，提升轻声（也可用快捷键开关）", {}, options.voiceCleanup ? 1 : 0};
   rows[kBoostRow] = {"音量提升（带限幅，不会爆音）：", boostChoices(),
                      std::clamp(options.boostDb, 0, Options::kMaxBoostDb) / kBoostStepDb};
+  rows[kWaveformRow] = {"在播放器下方显示波形", {}, options.showWaveform ? 1 : 0};
   return rows;
 }
 
@@ -50,6 +51,7 @@ void applyOptionRows(Options& options, const std::vector<int>& values) {
   flag(kCleanupRow, options.voiceCleanup);
   if (value(kBoostRow) >= 0 && value(kBoostRow) * kBoostStepDb <= Options::kMaxBoostDb)
     options.boostDb = value(kBoostRow) * kBoostStepDb;
+  flag(kWaveformRow, options.showWaveform);
 }
 
 std::vector<std::pair<std::string, std::string>> keyBindingLines(

@@ -7,6 +7,7 @@
 #include "app/appearance.h"
 #include "core/recovery_offer.h"
 #include "audio/audio_library_start.h"
+#include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
@@ -152,11 +153,16 @@ void Program::onMainWindowCreated(HWND hwnd) {
   state.settings.applySettings(state);
   // Never written here: a damaged file stays as it is and reads as defaults.
   state.options = loadOptions(home);
+  // With the waveform shown the window is its band taller than the player
+  // alone, so the editor starts under it at its own size.
+  controls_.showWaveform(hwnd, state.options.showWaveform);
+  const std::filesystem::path localData = platform::localAppDataFolder();
   core_.emplace(core::CoreParts{.engine = audioPlayer_,
                                 .editor = editor_,
                                 .windows = controls_,
                                 .home = home,
-                                .post = platform::postToUiThread},
+                                .post = platform::postToUiThread,
+                                .waveformCache = localData.empty() ? localData : localData / "Zelvo" / "waveforms"},
                 state.options);
   controls_.connect(&*core_);
   startupSteps_.mark("settings");

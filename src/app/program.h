@@ -1,5 +1,6 @@
 // The program for one run: the main window (a plain top-level window of
-// 680 x 440 at (50, 50) that the toolkit host draws on), the editor window
+// 680 x 440 at (50, 50) that the toolkit host draws on; taller by the
+// waveform's band while the waveform is shown), the editor window
 // over it, their controls and the services behind them. The entry point owns
 // the one Program; its members are created in the order they are declared
 // and destroyed in the reverse order, so nothing depends on the order in

@@ -9,6 +9,7 @@
 // controller calls it on the UI thread, network opens on their workers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,12 @@ enum class StreamState {
   Playing = 1,
   Stalled = 2,  // playing, but waiting for data (a network stream)
   Paused = 3,
+};
+
+// The samples of a stream: frames per second and samples per frame.
+struct SampleFormat {
+  int rate = 0;
+  int channels = 0;
 };
 
 // How much of a network stream has arrived and how big it is, in bytes;
@@ -79,6 +86,21 @@ class AudioEngine {
   [[nodiscard]] virtual bool setBoost(StreamHandle stream, float decibels) = 0;
 
   [[nodiscard]] virtual DownloadProgress download(StreamHandle stream) = 0;
+
+  // Streams that are decoded and never played, for reading a recording's
+  // samples beside its playing (the waveform's levels). One of a local
+  // file; or one that reads the download of the network stream `playing`
+  // as it arrives (no second download), waiting for the download where it
+  // has not got to yet. 0 when it cannot be made. Freed with freeStream,
+  // which also ends a read that waits, from any thread.
+  [[nodiscard]] virtual StreamHandle createDecodeStream(const std::filesystem::path& file) = 0;
+  [[nodiscard]] virtual StreamHandle createDecodeTwin(StreamHandle playing) = 0;
+  [[nodiscard]] virtual std::optional<SampleFormat> sampleFormat(StreamHandle stream) = 0;
+  // The next samples of a decode stream, up to `frames` interleaved 16-bit
+  // frames into `out`: how many came, 0 at its end (or where it could not
+  // be decoded further); nothing when it is no decode stream (freed).
+  [[nodiscard]] virtual std::optional<std::size_t> readSamples(StreamHandle stream, std::int16_t* out,
+                                                               std::size_t frames) = 0;
 };
 
 }  // namespace zelvo::audio

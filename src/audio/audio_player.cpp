@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "zelvo_audio_api.h"
@@ -37,6 +39,7 @@ struct Library {
   decltype(&BASS_ChannelSetAttribute) channelSetAttribute = nullptr;
   decltype(&BASS_ChannelGetAttribute) channelGetAttribute = nullptr;
   decltype(&BASS_ChannelSlideAttribute) channelSlideAttribute = nullptr;
+  decltype(&ZelvoAudio_StreamCreateDecodeTwin) streamCreateDecodeTwin = nullptr;
 };
 
 template <typename F>
@@ -88,6 +91,7 @@ const Library& lib() {
     bind(module, l.channelSetAttribute, "BASS_ChannelSetAttribute");
     bind(module, l.channelGetAttribute, "BASS_ChannelGetAttribute");
     bind(module, l.channelSlideAttribute, "BASS_ChannelSlideAttribute");
+    bind(module, l.streamCreateDecodeTwin, "ZelvoAudio_StreamCreateDecodeTwin");
     return l;
   }();
   return bound;
@@ -227,6 +231,39 @@ bool AudioPlayer::setBoost(StreamHandle stream, float decibels) {
 
 DownloadProgress AudioPlayer::download(StreamHandle stream) {
   return {filePosition(stream, BASS_FILEPOS_BUFFER), filePosition(stream, BASS_FILEPOS_END)};
+}
+
+StreamHandle AudioPlayer::createDecodeStream(const std::filesystem::path& file) {
+  if (!fileExists(file) || !lib().streamCreateFile) return 0;
+  const std::wstring name = files::longPathForm(file).wstring();
+  return lib().streamCreateFile(FALSE, name.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_UNICODE);
+}
+
+StreamHandle AudioPlayer::createDecodeTwin(StreamHandle playing) {
+  return lib().streamCreateDecodeTwin ? lib().streamCreateDecodeTwin(playing) : 0;
+}
+
+std::optional<SampleFormat> AudioPlayer::sampleFormat(StreamHandle stream) {
+  // The library's bytes are 16-bit samples of the stream's own rate and
+  // channels: a second of them tells the channel count.
+  const std::optional<float> rate = attribute(stream, BASS_ATTRIB_FREQ);
+  if (!rate || !lib().channelSeconds2Bytes || *rate < 1 || *rate > 1e6f) return std::nullopt;
+  const QWORD second = lib().channelSeconds2Bytes(stream, 1.0);
+  const QWORD frameBytes = static_cast<QWORD>(*rate) * 2;
+  if (second == kNoAnswer || second == 0 || second % frameBytes != 0) return std::nullopt;
+  return SampleFormat{static_cast<int>(*rate), static_cast<int>(second / frameBytes)};
+}
+
+std::optional<std::size_t> AudioPlayer::readSamples(StreamHandle stream, std::int16_t* out, std::size_t frames) {
+  const std::optional<SampleFormat> format = sampleFormat(stream);
+  if (!format || !lib().channelGetData) return std::nullopt;
+  const std::size_t frameBytes = static_cast<std::size_t>(format->channels) * 2;
+  // The library takes a length below 2^24 bytes without flags.
+  frames = std::min<std::size_t>(frames, 0xFFFFFF / frameBytes);
+  const DWORD got = lib().channelGetData(stream, out, static_cast<DWORD>(frames * frameBytes));
+  if (got != static_cast<DWORD>(-1)) return got / frameBytes;
+  if (lastError() == BASS_ERROR_ENDED) return 0;
+  return std::nullopt;
 }
 
 std::string AudioPlayer::getTags(StreamHandle stream) {

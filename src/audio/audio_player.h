@@ -51,6 +51,12 @@ class AudioPlayer final : public AudioEngine {
 
   [[nodiscard]] DownloadProgress download(StreamHandle stream) override;
 
+  [[nodiscard]] StreamHandle createDecodeStream(const std::filesystem::path& file) override;
+  [[nodiscard]] StreamHandle createDecodeTwin(StreamHandle playing) override;
+  [[nodiscard]] std::optional<SampleFormat> sampleFormat(StreamHandle stream) override;
+  [[nodiscard]] std::optional<std::size_t> readSamples(StreamHandle stream, std::int16_t* out,
+                                                       std::size_t frames) override;
+
   // The rest of the wrapper.
   std::string getTags(StreamHandle stream);
   // The latest 256-point spectrum into `values` (zeros when there is none);

@@ -15,8 +15,10 @@ void PlaybackController::openAudioFile() {
 }
 
 void PlaybackController::freeCurrentStream() {
-  if (state_.currentStream != 0) engine_.freeStream(state_.currentStream);
+  if (state_.currentStream == 0) return;
+  engine_.freeStream(state_.currentStream);
   state_.currentStream = 0;
+  view_.streamFreed();
 }
 
 void PlaybackController::openAudioStream(const AudioSource& source, const std::string& display) {
@@ -209,6 +211,7 @@ void PlaybackController::onPlaybackTick() {
   const std::optional<double> position = engine_.getPosition(stream);
   const std::optional<double> length = engine_.getLength(stream);
   view_.setPositionText(playback::formatClock(position.value_or(0)));
+  view_.showPosition(position.value_or(0));
   // Without an answer from the engine the bar shows nothing.
   view_.setSeekValue(position && length && *length > 0 ? static_cast<float>(*position / *length * 100) : 0);
   const DownloadProgress download = engine_.download(stream);
@@ -222,6 +225,7 @@ void PlaybackController::onPlaybackTick() {
   view_.showPlayIcons();
   view_.setSeekValue(0);
   view_.setPositionText("");
+  view_.showPosition(0);
   view_.setTickInterval(0);
   if (lectureModeOn_) {
     lectureModeOn_ = false;

@@ -48,6 +48,11 @@ class PlayerView {
   // names it); the open stream played to its end.
   virtual void streamOpened(const std::string& source) { (void)source; }
   virtual void streamEnded() {}
+  // The open stream was freed (another opens, or an open failed after it).
+  virtual void streamFreed() {}
+  // The position in seconds at each tick (0 once the stream has ended), for
+  // what follows it more finely than the position label.
+  virtual void showPosition(double seconds) { (void)seconds; }
 };
 
 }  // namespace zelvo::audio

@@ -36,6 +36,11 @@ struct SeekToSeconds {
 struct HoldToPlay {
   bool held = true;
 };
+// The phrase keys: to the start of the next stretch of speech after a pause,
+// or of the one being heard (the one before, when it has only just begun).
+struct JumpToPhrase {
+  bool next = true;
+};
 
 // Network audio and the play history; rows count from 1.
 struct PlayNetworkAddress {
@@ -109,6 +114,7 @@ struct ToggleVoiceCleanup {};
 using Command = std::variant<command::TogglePlayPause, command::SeekBackward, command::SeekForward,
                              command::CycleSpeed, command::StepSpeed, command::OpenAudioFile, command::HoldSeekBar,
                              command::SeekToPercent, command::SeekToSeconds, command::HoldToPlay,
+                             command::JumpToPhrase,
                              command::PlayNetworkAddress, command::ReplayHistoryEntry, command::DeleteHistoryEntry,
                              command::ClearHistory, command::ToggleLectureMode, command::NewDocument,
                              command::OpenDocument, command::SaveDocument, command::SaveDocumentAs,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "audio/level_meter.h"
+#include "audio/phrase_finder.h"
+#include "audio/playback_rules.h"
 #include "core/recovery_offer.h"
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
@@ -18,6 +21,22 @@ constexpr const char* kVoiceCleanupOffNotice = "人声清晰化：关";
 // The warning icon of the skinned message box, for lecture mode's notices.
 constexpr int kIconWarning = 48;
 constexpr int kButtonsOk = 0;
+// The previous-phrase key within this long of a phrase's start goes to the
+// phrase before: pressed twice it steps back twice.
+constexpr double kPreviousPhraseGraceSeconds = 0.5;
+// The transcript's markers are looked for again once typing pauses this long.
+constexpr unsigned kMarkerScanMilliseconds = 300;
+
+// What the waveform says when it could not read every level.
+std::string waveformNote(audio::PeakState state, std::size_t levels) {
+  switch (state) {
+    case audio::PeakState::StoppedEarly:
+      return "波形只读到 " + playback::formatClock(audio::secondsOfLevel(levels)) + "，后面的部分无法解码";
+    case audio::PeakState::ChangedWhileRead: return "读取波形时录音文件被改动，波形可能不准";
+    case audio::PeakState::Unreadable: return "无法读取这段录音的波形";
+    default: return "";
+  }
+}
 
 std::string_view addressOf(command::Link link) {
   const online::WebAddresses& web = online::webAddresses();
@@ -47,12 +66,16 @@ Core::Core(CoreParts parts, const Options& options)
                 .cleared = [this] { tell([](CoreObserver& o) { o.historyCleared(); }); }}),
       lectureMode_(lectureState_, editor_.richEdit(), lectureHost()),
       documents_(document_, editor_.richEdit(), documentUi()),
+      peaks_(engine_, parts.waveformCache, parts.post, peakHost()),
       network_(engine_, controller_, *this, [this](bool busy) { tell([&](CoreObserver& o) { o.addressOpening(busy); }); },
                std::move(parts.post), parts.networkTimings) {
   applyOptions(options);
 }
 
-Core::~Core() { tick_.cancel(); }
+Core::~Core() {
+  tick_.cancel();
+  markerScan_.cancel();
+}
 
 void Core::subscribe(CoreObserver& observer) {
   if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
@@ -95,6 +118,7 @@ struct Core::Runner {
   }
   bool operator()(const command::SeekToSeconds& c) const { return core.controller_.seekToSeconds(c.seconds); }
   bool operator()(const command::HoldToPlay& c) const { return act([&] { core.controller_.holdToPlay(c.held); }); }
+  bool operator()(const command::JumpToPhrase& c) const { return core.jumpToPhrase(c.next); }
 
   bool operator()(const command::PlayNetworkAddress& c) const {
     core.playback_.historySuppressed = false;
@@ -234,6 +258,7 @@ editor::EditorCommands Core::editorCommands() {
   commands.toggleVoiceCleanup = [this] { execute(command::ToggleVoiceCleanup{}); };
   commands.seekToSeconds = [this](double seconds) { return execute(command::SeekToSeconds{seconds}); };
   commands.holdToPlay = [this](bool held) { execute(command::HoldToPlay{held}); };
+  commands.jumpToPhrase = [this](bool next) { execute(command::JumpToPhrase{next}); };
   commands.positionText = [this] { return positionText_; };
   commands.newDocument = [this] { execute(command::NewDocument{}); };
   commands.openDocument = [this] { execute(command::OpenDocument{}); };
@@ -252,6 +277,17 @@ void Core::contentChanged() {
   document_.documentModified = true;
   if (autosave_) autosave_->contentChanged();
   noteDocument();
+  markerScan_ = toolkit::animateEvery(kMarkerScanMilliseconds, [this] {
+    scanMarkers();
+    return false;
+  });
+}
+
+void Core::scanMarkers() {
+  std::vector<lecture::MarkerLine> markers = lecture::markerLines(editor_.richEdit().positionText());
+  if (markers == markers_) return;
+  markers_ = std::move(markers);
+  tell([&](CoreObserver& o) { o.markersShown(markers_); });
 }
 
 void Core::noteDocument() {
@@ -490,7 +526,45 @@ void Core::rememberPosition(const std::string& text, int kind, double seconds) {
 
 std::optional<double> Core::resumePosition(const std::string& text, int kind) { return positions_.find(text, kind); }
 
-void Core::streamOpened(const std::string& source) { tell([&](CoreObserver& o) { o.streamOpened(source); }); }
+void Core::streamOpened(const std::string& source) {
+  tell([&](CoreObserver& o) { o.streamOpened(source); });
+  // The waveform reads the recording a second time, beside its playing.
+  const std::optional<double> length = engine_.getLength(playback_.currentStream);
+  tell([&](CoreObserver& o) { o.waveformOpened(length.value_or(0)); });
+  peaks_.open(audio::AudioSource::fromText(playback_.currentSource, playback_.currentSourceKind),
+              playback_.currentStream, length);
+}
+
 void Core::streamEnded() { tell([](CoreObserver& o) { o.streamEnded(); }); }
+
+void Core::streamFreed() { peaks_.close(); }
+
+void Core::showPosition(double seconds) { tell([&](CoreObserver& o) { o.playbackPositionShown(seconds); }); }
+
+audio::PeakHost Core::peakHost() {
+  audio::PeakHost host;
+  host.levelsArrived = [this](std::size_t from, std::size_t count) {
+    const std::span<const std::uint8_t> levels = peaks_.levels().subspan(from, count);
+    tell([&](CoreObserver& o) { o.waveformLevels(levels); });
+  };
+  host.stateChanged = [this](audio::PeakState state) {
+    if (state == audio::PeakState::Reading) return;  // told with the stream's opening
+    if (state == audio::PeakState::None) return tell([](CoreObserver& o) { o.waveformClosed(); });
+    const std::string note = waveformNote(state, peaks_.levels().size());
+    tell([&](CoreObserver& o) { o.waveformRead(note); });
+  };
+  return host;
+}
+
+bool Core::jumpToPhrase(bool next) {
+  const std::span<const std::uint8_t> levels = peaks_.levels();
+  if (playback_.currentStream == 0 || levels.empty()) return false;
+  const audio::PhraseRule rule = audio::phraseRule(peaks_.histogram());
+  const double position = controller_.positionSeconds();
+  const std::optional<std::size_t> start =
+      next ? audio::nextPhraseStart(levels, audio::levelIndexAt(position), rule)
+           : audio::previousPhraseStart(levels, audio::levelIndexAt(position - kPreviousPhraseGraceSeconds), rule);
+  return start && controller_.seekToSeconds(audio::secondsOfLevel(*start));
+}
 
 }  // namespace zelvo::core

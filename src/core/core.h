@@ -17,6 +17,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/network_audio.h"
+#include "audio/peak_reader.h"
 #include "audio/play_history.h"
 #include "audio/play_positions.h"
 #include "audio/playback_controller.h"
@@ -34,6 +35,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_window.h"
 #include "lecture/lecture_mode.h"
+#include "lecture/lecture_rules.h"
 #include "lecture/lecture_state.h"
 #include "platform/worker.h"
 #include "toolkit/core/animation_clock.h"
@@ -49,6 +51,9 @@ struct CoreParts {
   std::filesystem::path home;
   // Hands worker results to the UI thread (platform::postToUiThread).
   platform::UiPoster post;
+  // Where the waveform's levels are cached (the user's local application
+  // data); empty: no cache.
+  std::filesystem::path waveformCache;
   audio::NetworkTimings networkTimings = {};
 };
 
@@ -98,6 +103,8 @@ class Core final : private audio::PlayerView {
   const audio::NetworkAudio& networkAudio() const { return network_; }
   const lecture::LectureMode& lectureMode() const { return lectureMode_; }
   const Autosave* autosave() const { return autosave_ ? &*autosave_ : nullptr; }
+  const audio::PeakReader& peaks() const { return peaks_; }
+  const std::vector<lecture::MarkerLine>& markers() const { return markers_; }
   const Options& options() const { return options_; }
   // The position clock as the position label shows it ("" before a stream
   // played, and after it ended).
@@ -139,6 +146,8 @@ class Core final : private audio::PlayerView {
   std::optional<double> resumePosition(const std::string& text, int kind) override;
   void streamOpened(const std::string& source) override;
   void streamEnded() override;
+  void streamFreed() override;
+  void showPosition(double seconds) override;
 
   template <typename Event>
   void tell(Event event);
@@ -156,6 +165,11 @@ class Core final : private audio::PlayerView {
   // Tells the find window and the message line what a search came to;
   // true when it found or replaced something.
   bool reportSearch(const command::Search& search, const editor::SearchResult& result, bool forward);
+  audio::PeakHost peakHost();
+  // The phrase keys' seek; false when there is no phrase that way.
+  bool jumpToPhrase(bool next);
+  // Finds the transcript's markers again and tells when they changed.
+  void scanMarkers();
 
   audio::AudioEngine& engine_;
   editor::EditorWindow& editor_;
@@ -186,6 +200,10 @@ class Core final : private audio::PlayerView {
   editor::Documents documents_;
   RecoveryFolder recovery_;
   std::optional<Autosave> autosave_;
+  std::vector<lecture::MarkerLine> markers_;
+  // A change of the transcript looks for markers once typing pauses.
+  toolkit::AnimationTicket markerScan_;
+  audio::PeakReader peaks_;
   // Last: its threads end before anything they report to goes.
   audio::NetworkAudio network_;
 };

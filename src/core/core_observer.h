@@ -4,11 +4,14 @@
 // ignores it, so a window implements only what it shows.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio/play_history_file.h"
+#include "lecture/lecture_rules.h"
 
 namespace zelvo::core {
 
@@ -34,6 +37,20 @@ class CoreObserver {
   // names it), and the open stream ended or went.
   virtual void streamOpened(const std::string& source) { (void)source; }
   virtual void streamEnded() {}
+  // The playing position in seconds, at each tick of the player (0 once the
+  // stream has ended).
+  virtual void playbackPositionShown(double seconds) { (void)seconds; }
+
+  // The waveform of the recording just opened (its length in seconds, 0 when
+  // not known yet); its levels as they are read, in order, 100 a second;
+  // once reading has ended, a note of what could not be read (empty when
+  // every level is there); and closed when no recording is open any more.
+  virtual void waveformOpened(double lengthSeconds) { (void)lengthSeconds; }
+  virtual void waveformLevels(std::span<const std::uint8_t> levels) { (void)levels; }
+  virtual void waveformRead(const std::string& note) { (void)note; }
+  virtual void waveformClosed() {}
+  // The transcript's time markers with their lines, whenever they changed.
+  virtual void markersShown(const std::vector<lecture::MarkerLine>& markers) { (void)markers; }
 
   // The message line: a tip is due (after every open), a short notice that
   // fades, and lecture mode's line, which stays.

@@ -13,6 +13,7 @@ constexpr std::string_view kAutoRewindSeconds = "auto_rewind_seconds";
 constexpr std::string_view kKeepPitch = "keep_pitch";
 constexpr std::string_view kVoiceCleanup = "voice_cleanup";
 constexpr std::string_view kBoostDb = "boost_db";
+constexpr std::string_view kShowWaveform = "show_waveform";
 constexpr std::string_view kKeyPrefix = "key.";
 
 std::string_view trimmed(std::string_view text) {
@@ -80,6 +81,8 @@ Options parseOptions(std::string_view bytes) {
       readFlag(value, options.voiceCleanup);
     else if (key == kBoostDb)
       readDecibels(value, options.boostDb);
+    else if (key == kShowWaveform)
+      readFlag(value, options.showWaveform);
     else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(value))
       options.keyBindings.emplace_back(key.substr(kKeyPrefix.size()), value);
     else if (!key.empty() && isKeepable(key) && isKeepable(value))
@@ -100,6 +103,7 @@ std::string serialiseOptions(const Options& options) {
   out += std::string(kVoiceCleanup) + " = " + flag(options.voiceCleanup) + "\r\n";
   const int boost = options.boostDb >= 0 && options.boostDb <= Options::kMaxBoostDb ? options.boostDb : 0;
   out += std::string(kBoostDb) + " = " + std::to_string(boost) + "\r\n";
+  out += std::string(kShowWaveform) + " = " + flag(options.showWaveform) + "\r\n";
   for (const auto& [name, chord] : options.keyBindings)
     if (isKeepable(name) && isKeepable(chord) && name.find('=') == std::string::npos && !name.empty())
       out += std::string(kKeyPrefix) + name + " = " + chord + "\r\n";

@@ -25,6 +25,7 @@ struct Options {
   bool keepPitch = false;      // speed changes keep the pitch
   bool voiceCleanup = false;   // playback through the voice clean-up (noise down, quiet speech up)
   int boostDb = 0;             // 0..12: playback louder by this much, through a limiter
+  bool showWaveform = true;    // the waveform strip between the player and the editor
   // The user's own keys: "key.<binding name> = <chord>" lines, name and
   // chord text as written (the editor's key bindings read them).
   std::vector<std::pair<std::string, std::string>> keyBindings;

@@ -20,6 +20,8 @@ struct EditorCommands {
   std::function<bool(double seconds)> seekToSeconds;
   // The hold-to-play key went down (true) or was let go (false).
   std::function<void(bool held)> holdToPlay;
+  // The start of the next (true) or previous phrase, found from the waveform.
+  std::function<void(bool next)> jumpToPhrase;
   std::function<void()> newDocument;
   std::function<void()> openDocument;
   std::function<void()> saveDocument;

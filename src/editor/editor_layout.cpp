@@ -4,14 +4,14 @@
 
 namespace zelvo::editor {
 
-Box movedEditor(const Box& main, const Box& editor) {
-  return {main.left + kEditorOffsetX, main.top + kEditorOffsetY, editor.width, editor.height};
+Box movedEditor(const Box& main, const Box& editor, int band) {
+  return {main.left + kEditorOffsetX, main.top + kEditorOffsetY + band, editor.width, editor.height};
 }
 
-EditorPlacement relaidEditor(const Box& main) {
+EditorPlacement relaidEditor(const Box& main, int band) {
   const int width = std::max(0, main.width - 20);
-  const int height = std::max(0, main.height - 130);
-  return {{main.left + kEditorOffsetX, main.top + kEditorOffsetY, width, height}, std::max(0, width - 10),
+  const int height = std::max(0, main.height - 130 - band);
+  return {{main.left + kEditorOffsetX, main.top + kEditorOffsetY + band, width, height}, std::max(0, width - 10),
           std::max(0, height - 10)};
 }
 

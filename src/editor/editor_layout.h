@@ -25,12 +25,14 @@ struct EditorPlacement {
   int richEditHeight;
 };
 
-// The editor window's corner for a main window at `main` (its size unchanged).
-Box movedEditor(const Box& main, const Box& editor);
+// The editor window's corner for a main window at `main` (its size
+// unchanged). `band` is the height of what the main window shows between
+// the player and the editor (the waveform), which the pane sits below.
+Box movedEditor(const Box& main, const Box& editor, int band = 0);
 
 // Place and size after the main window got the outer size of `main`. Sizes
 // never go below 0, however small the main window gets.
-EditorPlacement relaidEditor(const Box& main);
+EditorPlacement relaidEditor(const Box& main, int band = 0);
 
 // Each frame of the collapse animation, the last one of size 0 x 0: the
 // window narrows by 32 and loses 16 from its top while wider than 40, so it

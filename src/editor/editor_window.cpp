@@ -64,7 +64,7 @@ bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands c
   if (!keyState_) keyState_ = [](int key) { return GetAsyncKeyState(key); };
   RECT main{};
   if (owner) GetWindowRect(owner, &main);
-  const Box place = movedEditor(boxOf(main), {0, 0, kEditorCreatedWidth, kEditorCreatedHeight});
+  const Box place = movedEditor(boxOf(main), {0, 0, kEditorCreatedWidth, kEditorCreatedHeight}, band_);
   // No frame: the window is a pane over the main window, not a window of
   // its own to the user (owned, so it has no taskbar button either).
   CreateWindowExW(0, kEditorWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, place.left, place.top, place.width,
@@ -168,6 +168,8 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
     case C::ShowFind: call(commands_.showFindWindow, action.argument == 1); break;
     case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
+    case C::NextPhrase: call(commands_.jumpToPhrase, true); break;
+    case C::PreviousPhrase: call(commands_.jumpToPhrase, false); break;
     case C::TabPlayPause:
     case C::ShiftSeek: break;  // resolved into the commands above
   }
@@ -289,13 +291,13 @@ void EditorWindow::followMainWindow(const RECT& main) {
   if (!handle_) return;
   RECT editor{};
   GetWindowRect(handle_, &editor);
-  placeWindow(handle_, movedEditor(boxOf(main), boxOf(editor)), SWP_NOSIZE);
+  placeWindow(handle_, movedEditor(boxOf(main), boxOf(editor), band_), SWP_NOSIZE);
 }
 
 void EditorWindow::relayout(const RECT& main) {
   if (!handle_ || pane_.editorCollapsed) return;
   collapse_.cancel();
-  const EditorPlacement place = relaidEditor(boxOf(main));
+  const EditorPlacement place = relaidEditor(boxOf(main), band_);
   // Moving a window to where it is still costs the system a round of
   // messages and the control a new layout of its text.
   RECT window{}, control{};

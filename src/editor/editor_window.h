@@ -127,6 +127,10 @@ class EditorWindow {
   void paste();
 
   // Placement over the main window (its outer rectangle, screen pixels).
+  // `band` pixels under the player belong to the main window (its waveform);
+  // the pane starts below them. Takes effect at the next placement.
+  void setBand(int band) { band_ = band; }
+  int band() const { return band_; }
   void followMainWindow(const RECT& main);
   // Place and size after a resize; nothing while the editor is collapsed.
   // Ends a collapse that is still moving.
@@ -169,6 +173,7 @@ class EditorWindow {
   bool collapseOneFrame();
 
   HWND handle_ = nullptr;
+  int band_ = 0;
   EditorState pane_;
   HotkeyRegistration hotkeys_;
   // Null until create(): the window was never loaded.

@@ -44,6 +44,8 @@ enum class HotkeyCommand {
   ToggleVoiceCleanup,
   ShowFind,      // argument 1: replacing
   FindAgain,     // argument 1: forward, 0: back
+  NextPhrase,
+  PreviousPhrase,
 };
 
 struct HotkeyEntry {

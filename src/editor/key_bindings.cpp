@@ -162,6 +162,9 @@ const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
     {"replace", "替换", {'H', kModCtrl}, HotkeyCommand::ShowFind, 1},
     {"find_next", "查找下一个", {0x72, 0}, HotkeyCommand::FindAgain, 1},              // F3
     {"find_previous", "查找上一个", {0x72, kModShift}, HotkeyCommand::FindAgain, 0},  // Shift+F3
+    // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
+    {"next_phrase", "下一句（波形）", {0x77, 0}, HotkeyCommand::NextPhrase},          // F8
+    {"previous_phrase", "上一句（波形）", {0x76, 0}, HotkeyCommand::PreviousPhrase},  // F7
 }};
 
 KeyBindings::KeyBindings() { resetToDefaults(); }

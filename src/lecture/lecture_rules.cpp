@@ -172,6 +172,26 @@ std::vector<Marker> findMarkers(std::string_view utf8Text) {
   return markers;
 }
 
+std::vector<MarkerLine> markerLines(std::string_view utf8Text) {
+  // The lines as findMarkers counts them: ending at CR, LF or CR LF.
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < utf8Text.size(); ++i) {
+    if (utf8Text[i] != '\r' && utf8Text[i] != '\n') continue;
+    lines.push_back(utf8Text.substr(start, i - start));
+    if (utf8Text[i] == '\r' && i + 1 < utf8Text.size() && utf8Text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back(utf8Text.substr(start));
+  std::vector<MarkerLine> out;
+  for (Marker& marker : findMarkers(utf8Text)) {
+    if (!marker.seconds) continue;
+    const auto line = static_cast<std::size_t>(marker.line);
+    out.push_back({*marker.seconds, std::move(marker.text), line < lines.size() ? std::string(lines[line]) : std::string()});
+  }
+  return out;
+}
+
 std::optional<Marker> markerAt(std::string_view utf8Text, std::size_t position) {
   // With CR LF as one unit, UTF-16 indices are the editor's positions.
   std::u16string units = text::utf8ToUtf16(utf8Text);

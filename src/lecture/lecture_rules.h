@@ -37,6 +37,18 @@ struct Marker {
 // Every marker of a UTF-8 transcript, in document order.
 std::vector<Marker> findMarkers(std::string_view utf8Text);
 
+// A marker that names a time, with the text of the line it stands in: the
+// waveform's ticks and what they show.
+struct MarkerLine {
+  long long seconds = 0;
+  std::string marker;  // as findMarkers gives its text
+  std::string line;    // UTF-8, without its line end
+  bool operator==(const MarkerLine&) const = default;
+};
+
+// The markers of a transcript that name a time, in document order.
+std::vector<MarkerLine> markerLines(std::string_view utf8Text);
+
 // The marker a click at `position` (the editor's counting) falls on: its
 // brackets and what lies between them. None when the position is on no
 // marker.

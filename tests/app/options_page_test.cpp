@@ -13,8 +13,9 @@ TEST(OptionsPage, RowsShowTheOptionsAndTheirValuesComeBack) {
   options.keepPitch = true;
   options.voiceCleanup = true;
   options.boostDb = 9;
+  options.showWaveform = false;
   const std::vector<settings::OptionRow> rows = optionRows(options);
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 7u);
   std::vector<int> values;
   for (const settings::OptionRow& row : rows) {
     EXPECT_FALSE(row.label.empty());
@@ -23,16 +24,17 @@ TEST(OptionsPage, RowsShowTheOptionsAndTheirValuesComeBack) {
     }
     values.push_back(row.value);
   }
-  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 1, 1, 3}));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 3, 1, 1, 3, 0}));
   EXPECT_EQ(rows[2].choices.size(), 6u) << "0 to 5 seconds";
   EXPECT_EQ(rows[5].choices.size(), 5u) << "none, +3 to +12 dB";
 
   Options changed;
-  applyOptionRows(changed, {1, 0, 5, 0, 1, 4});
+  applyOptionRows(changed, {1, 0, 5, 0, 1, 4, 0});
   EXPECT_TRUE(changed.autosave);
   EXPECT_FALSE(changed.resumeAtStart);
   EXPECT_EQ(changed.autoRewindSeconds, 5);
   EXPECT_FALSE(changed.keepPitch);
+  EXPECT_FALSE(changed.showWaveform);
   EXPECT_TRUE(changed.voiceCleanup);
   EXPECT_EQ(changed.boostDb, 12);
 

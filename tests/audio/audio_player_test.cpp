@@ -175,6 +175,36 @@ TEST_F(WithoutFlacPlugin, EveryNameOpensAndWhatIsNoRecordingDoesNot) {
   }
 }
 
+// The waveform's samples: a decode stream beside the playing one reads the
+// whole recording; a playing stream gives no samples.
+TEST_F(WithoutFlacPlugin, DecodeStreamsReadEverySampleOfARecordingOnce) {
+  for (const char* name : {"tone.wav", "tone-cbr.mp3", "speech.mp3"}) {
+    SCOPED_TRACE(name);
+    const StreamHandle playing = player_.createFileStream(fixture(name));
+    const StreamHandle decode = player_.createDecodeStream(fixture(name));
+    ASSERT_NE(decode, 0u);
+    const std::optional<SampleFormat> format = player_.sampleFormat(decode);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->rate, std::string(name) == "speech.mp3" ? 22050 : 44100);
+    EXPECT_EQ(format->channels, std::string(name) == "speech.mp3" ? 1 : 2);
+    std::vector<std::int16_t> block(1000 * format->channels);
+    std::size_t frames = 0;
+    while (const std::optional<std::size_t> got = player_.readSamples(decode, block.data(), 1000)) {
+      if (*got == 0) break;
+      frames += *got;
+    }
+    EXPECT_NEAR(static_cast<double>(frames) / format->rate, player_.getLength(playing).value_or(0), 0.001);
+    EXPECT_EQ(player_.readSamples(decode, block.data(), 1000), std::optional<std::size_t>(0)) << "at its end";
+    EXPECT_EQ(player_.readSamples(playing, block.data(), 1000), std::nullopt) << "a playing stream";
+    EXPECT_EQ(player_.createDecodeTwin(playing), 0u) << "a file downloads nothing";
+    player_.freeStream(decode);
+    player_.freeStream(playing);
+    EXPECT_EQ(player_.readSamples(decode, block.data(), 1000), std::nullopt) << "freed";
+  }
+  EXPECT_EQ(player_.createDecodeStream(fixture("missing.wav")), 0u);
+  EXPECT_EQ(player_.createDecodeStream(fixture("tone.flac")), 0u) << "no plug-in";
+}
+
 TEST(AudioPlayerColour, ComponentsOfAWindowsColour) {
   const struct {
     int which;

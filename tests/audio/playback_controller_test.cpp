@@ -51,6 +51,8 @@ class RecordingView final : public PlayerView {
   }
   void streamOpened(const std::string& source) override { opened.push_back(source); }
   void streamEnded() override { ++ended; }
+  void streamFreed() override { ++freed; }
+  void showPosition(double seconds) override { positionSeconds.push_back(seconds); }
 
   // Forgets what was shown; the dialog's answer and the kept positions stay.
   void clear() {
@@ -76,6 +78,8 @@ class RecordingView final : public PlayerView {
   std::vector<std::string> notices;
   std::vector<std::string> opened;
   int ended = 0;
+  int freed = 0;
+  std::vector<double> positionSeconds;
   int dialogs = 0;
   std::optional<std::filesystem::path> choice;  // what the open dialog answers
   std::map<std::pair<std::string, int>, double> remembered;  // where each recording was left
@@ -241,6 +245,7 @@ TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsI
   engine_.advance(1.0);
   controller_.onPlaybackTick();
   EXPECT_EQ(last(view_.positions), "00:01");
+  EXPECT_EQ(last(view_.positionSeconds), 1.0) << "in seconds too";
   EXPECT_NEAR(last(view_.seekValues), 100.0 / 1.5, 1e-3);
   engine_.advance(1.0);
   ASSERT_EQ(activity(), StreamState::Stopped);
@@ -249,8 +254,10 @@ TEST_F(PlaybackControllerTest, TheEndOfAStreamResetsThePlayerBarAndPlayRestartsI
   EXPECT_EQ(view_.icons, std::vector<std::string>{"play"});
   EXPECT_EQ(last(view_.seekValues), 0.0f);
   EXPECT_EQ(last(view_.positions), "");
+  EXPECT_EQ(view_.positionSeconds, (std::vector<double>{1.5, 0.0}));
   EXPECT_EQ(view_.intervals, std::vector<int>{0});
   EXPECT_FALSE(lectureModeOn_);
+  EXPECT_EQ(view_.freed, 0) << "an ended stream stays open";
   EXPECT_EQ(view_.lectureModeOffs, 1);
   EXPECT_EQ(view_.ended, 1);
   EXPECT_EQ(last(view_.secondaryValues), 0.0f);  // a local file shows no buffered part
@@ -356,6 +363,7 @@ TEST_F(PlaybackControllerTest, OpensThatDoNotPlayLeaveNothingPlaying) {
     controller_.openAudioFile();
     EXPECT_EQ(view_.captions, std::vector<std::string>{kCaptionPrefix + AudioSource::localFile(c.path).fileName()});
     EXPECT_FALSE(engine_.isOpen(previous));  // freed, not merely stopped
+    EXPECT_GE(view_.freed, 1) << "and the view is told";
     EXPECT_NE(activity(), StreamState::Playing);
     EXPECT_TRUE(view_.icons.empty());
     EXPECT_TRUE(view_.lengths.empty());

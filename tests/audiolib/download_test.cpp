@@ -82,5 +82,40 @@ TEST(DownloadDecoding, CancelStopsAWaitingOpen) {
   EXPECT_FALSE(Decoder::open(std::make_unique<DownloadSource>(buffer, 60s), {}, {}, nullptr));
 }
 
+// A second reader of the download (the waveform's) waits out a pause in the
+// download that would end a playing stream's read, and ends its wait at
+// once when it is stopped, leaving the download alone.
+TEST(DownloadDecoding, AFollowerWaitsForTheDownloadUntilItIsStopped) {
+  const std::string mp3 = test::fileBytes(test::fixtureDirectory() / "tone-cbr.mp3");
+  auto buffer = std::make_shared<DownloadBuffer>();
+  std::jthread feeder([&] {
+    buffer->setTotal(static_cast<std::int64_t>(mp3.size()));
+    const auto half = mp3.size() / 2;
+    buffer->append(reinterpret_cast<const std::uint8_t*>(mp3.data()), static_cast<std::int64_t>(half));
+    std::this_thread::sleep_for(400ms);  // longer than a slice of the follower's wait
+    buffer->append(reinterpret_cast<const std::uint8_t*>(mp3.data() + half), static_cast<std::int64_t>(mp3.size() - half));
+    buffer->finish(true);
+  });
+  auto decoder = Decoder::open(std::make_unique<DownloadFollower>(buffer), {}, {}, nullptr);
+  ASSERT_TRUE(decoder);
+  EXPECT_EQ(decodeAll(*decoder), static_cast<std::int64_t>(test::referenceSamples("tone-cbr.mp3").size()) / 2);
+
+  const std::string longer = test::fileBytes(test::fixtureDirectory() / "long.mp3");
+  ASSERT_GT(longer.size(), 100000u);
+  auto stalled = std::make_shared<DownloadBuffer>();
+  // Enough to open (six seconds of twelve), and then nothing for a long time.
+  stalled->append(reinterpret_cast<const std::uint8_t*>(longer.data()), 100000);
+  auto follower = std::make_unique<DownloadFollower>(stalled);
+  DownloadFollower* stop = follower.get();
+  auto waiting = Decoder::open(std::move(follower), {}, {}, nullptr);
+  ASSERT_TRUE(waiting);
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(200ms);
+    stop->stop();
+  });
+  EXPECT_GT(decodeAll(*waiting), 0) << "ends once stopped";
+  EXPECT_FALSE(stalled->isCancelled()) << "the download is not the follower's to cancel";
+}
+
 }  // namespace
 }  // namespace zelvo::audiolib

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Serve { audio, html, closeEarly, silent, notFound };
+enum class Serve { audio, html, closeEarly, silent, notFound, holdAfterThird };
 
 // Answers one connection the way `mode` says, then closes. Every wait is
 // bounded; the destructor stops the server.
@@ -52,6 +52,11 @@ class TestServer {
     head += html ? "Content-Type: text/html\r\n" : "Content-Type: audio/mpeg\r\n";
     head += "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
     if (mode_ == Serve::silent) {
+      for (int i = 0; i < 300 && !stop_; ++i) std::this_thread::sleep_for(50ms);
+    } else if (mode_ == Serve::holdAfterThird) {
+      // A third of the body, then the connection stays open with nothing more.
+      send(client, head.data(), static_cast<int>(head.size()), 0);
+      send(client, body_.data(), static_cast<int>(body_.size() / 3), 0);
       for (int i = 0; i < 300 && !stop_; ++i) std::this_thread::sleep_for(50ms);
     } else {
       send(client, head.data(), static_cast<int>(head.size()), 0);
@@ -98,6 +103,62 @@ TEST_F(UrlStreams, PlaysWhileTheBufferGrowsToTheTotal) {
   EXPECT_TRUE(waitUntil([&] { return BASS_ChannelGetPosition(stream, BASS_POS_BYTE) > 44100 * 4; }, 5s));
   EXPECT_NE(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
   BASS_StreamFree(stream);
+}
+
+// The waveform reads a network recording through a decode twin of the
+// playing stream: the same download, read as it arrives.
+TEST_F(UrlStreams, ADecodeTwinReadsThePlayingStreamsDownloadAsItArrives) {
+  TestServer server(Serve::audio, mp3);
+  const HSTREAM stream = BASS_StreamCreateURL(server.url().c_str(), 0, 0, nullptr, nullptr);
+  ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+  const HSTREAM twin = ZelvoAudio_StreamCreateDecodeTwin(stream);
+  ASSERT_NE(twin, 0u) << BASS_ErrorGetCode();
+  EXPECT_FALSE(BASS_ChannelPlay(twin, TRUE)) << "decoded only";
+  std::vector<std::int16_t> block(4096 * 2);
+  QWORD bytes = 0;
+  while (true) {
+    const DWORD got = BASS_ChannelGetData(twin, block.data(), static_cast<DWORD>(block.size() * 2));
+    if (got == static_cast<DWORD>(-1)) break;
+    bytes += got;
+  }
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ENDED);
+  EXPECT_EQ(BASS_StreamGetFilePosition(stream, BASS_FILEPOS_BUFFER), mp3.size()) << "read to the download's end";
+  EXPECT_NEAR(BASS_ChannelBytes2Seconds(twin, bytes), 12.0, 0.1);
+  EXPECT_EQ(BASS_StreamGetFilePosition(twin, BASS_FILEPOS_BUFFER), static_cast<QWORD>(-1)) << "it downloads nothing";
+  ASSERT_TRUE(BASS_StreamFree(twin));
+  EXPECT_NE(BASS_ChannelIsActive(stream), static_cast<DWORD>(BASS_ACTIVE_STOPPED)) << "the stream plays on";
+  BASS_StreamFree(stream);
+
+  // A file downloads nothing to follow.
+  const HSTREAM file = BASS_StreamCreateFile(FALSE, fixturePath("tone.wav").c_str(), 0, 0, 0);
+  EXPECT_EQ(ZelvoAudio_StreamCreateDecodeTwin(file), 0u);
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTFILE);
+  BASS_StreamFree(file);
+}
+
+// Freeing the twin from another thread ends its read that waits for the
+// download, and so does freeing the playing stream.
+TEST_F(UrlStreams, FreeingEitherStreamEndsATwinsWaitingRead) {
+  for (const bool freeTwin : {true, false}) {
+    SCOPED_TRACE(freeTwin ? "twin freed" : "playing stream freed");
+    TestServer server(Serve::holdAfterThird, mp3);
+    const HSTREAM stream = BASS_StreamCreateURL(server.url().c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(stream, 0u);
+    const HSTREAM twin = ZelvoAudio_StreamCreateDecodeTwin(stream);
+    ASSERT_NE(twin, 0u);
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+      std::vector<std::int16_t> block(4096 * 2);  // past the third: waits for the download
+      while (BASS_ChannelGetData(twin, block.data(), static_cast<DWORD>(block.size() * 2)) != static_cast<DWORD>(-1)) {
+      }
+      ended = true;
+    });
+    BASS_StreamFree(freeTwin ? twin : stream);
+    EXPECT_TRUE(waitUntil([&] { return ended.load(); }, 5s));
+    reader.join();
+    BASS_StreamFree(freeTwin ? stream : twin);
+  }
 }
 
 TEST_F(UrlStreams, ServerClosingEarlyEndsTheStream) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -81,6 +82,11 @@ class RecordingObserver final : public CoreObserver {
   void editorPaneShown(bool collapsed) override { panes.push_back(collapsed); }
   void searchReported(const std::string& message) override { searches.push_back(message); }
   void countShown(const std::string& summary) override { counts.push_back(summary); }
+  void waveformOpened(double lengthSeconds) override { waveforms.push_back(lengthSeconds); }
+  void waveformLevels(std::span<const std::uint8_t> levels) override { levelCount += levels.size(); }
+  void waveformRead(const std::string& note) override { waveformNotes.push_back(note); }
+  void waveformClosed() override { ++waveformsClosed; }
+  void markersShown(const std::vector<lecture::MarkerLine>& shown) override { markers = shown; }
 
   std::vector<bool> playing;
   std::vector<int> speeds;
@@ -91,6 +97,11 @@ class RecordingObserver final : public CoreObserver {
   std::vector<history::HistoryRow> historyRows;
   std::vector<std::pair<std::string, bool>> documents;
   std::vector<std::string> searches, counts;
+  std::vector<double> waveforms;
+  std::size_t levelCount = 0;
+  std::vector<std::string> waveformNotes;
+  int waveformsClosed = 0;
+  std::vector<lecture::MarkerLine> markers;
 };
 
 std::filesystem::path recording(const std::string& utf8Name) { return files::fromUtf8("D:\\录音\\" + utf8Name); }
@@ -134,6 +145,12 @@ class CoreTest : public ::testing::Test {
   RecordingObserver observer;
   std::unique_ptr<Core> core;
 };
+
+int extraHotkey(const editor::HotkeyState& hotkeys, editor::HotkeyCommand command) {
+  for (std::size_t i = 0; i < editor::kExtraBindingCount; ++i)
+    if (editor::kExtraBindings[i].command == command) return hotkeys.extraIds[i];
+  return 0;
+}
 
 std::size_t hotkeySlot(editor::HotkeyCommand command) {
   for (std::size_t i = 0; i < editor::kHotkeyTable.size(); ++i)
@@ -429,6 +446,56 @@ TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {
   // Registered again with the new key: new identifiers.
   EXPECT_NE(fixture.hotkeys().hotkeyIds[playSlot], before);
   EXPECT_EQ(fixture.hotkeys().bindings.chord(playSlot).virtualKey, 0x7Cu);  // VK_F13
+}
+
+// The waveform: the levels of the recording just opened reach the windows
+// as they are read, the phrase keys jump by them, an open that fails closes
+// the waveform, and markers typed into the transcript reach the windows with
+// their lines.
+TEST_F(CoreTest, TheWaveformsLevelsPhraseKeysAndMarkers) {
+  const std::filesystem::path phrases = recording("一问一答.wav");
+  // Tone, ten seconds of silence, tone.
+  engine.addFile(phrases, {.seconds = 30, .rate = 8000, .signal = [](double t) {
+                             return t >= 10 && t < 20 ? 0.0 : 0.3 * std::sin(2 * 3.14159265 * 440 * t);
+                           }});
+  start();
+  windows.audioChoice = phrases;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  EXPECT_EQ(observer.waveforms, std::vector<double>{30});
+  ASSERT_TRUE(pumpUntil([&] { return !observer.waveformNotes.empty(); }));
+  EXPECT_EQ(observer.waveformNotes, std::vector<std::string>{""}) << "every level read";
+  EXPECT_EQ(observer.levelCount, 3000u);
+  EXPECT_EQ(core->peaks().levels().size(), 3000u);
+
+  core->execute(command::TogglePlayPause{});
+  ASSERT_TRUE(core->execute(command::SeekToSeconds{3}));
+  const int next = extraHotkey(fixture.hotkeys(), editor::HotkeyCommand::NextPhrase);
+  const int previous = extraHotkey(fixture.hotkeys(), editor::HotkeyCommand::PreviousPhrase);
+  ASSERT_NE(next, 0);
+  ASSERT_NE(previous, 0);
+  fixture.window().dispatchHotkey(next);
+  EXPECT_EQ(core->positionSeconds(), 20.0);
+  EXPECT_FALSE(core->execute(command::JumpToPhrase{true})) << "no phrase after the last";
+  EXPECT_EQ(core->positionSeconds(), 20.0);
+  fixture.window().dispatchHotkey(previous);
+  EXPECT_EQ(core->positionSeconds(), 0.0) << "just begun: the phrase before";
+  ASSERT_TRUE(core->execute(command::SeekToSeconds{25}));
+  EXPECT_TRUE(core->execute(command::JumpToPhrase{false}));
+  EXPECT_EQ(core->positionSeconds(), 20.0) << "the phrase being heard";
+
+  fixture.setText("开场白\r\n【00:05】第一个问题\r\n【note:x】\r\n回答 【00:25】");
+  ASSERT_TRUE(pumpUntil([&] { return observer.markers.size() == 2; }));
+  EXPECT_EQ(observer.markers[0], (lecture::MarkerLine{5, "00:05", "【00:05】第一个问题"}));
+  EXPECT_EQ(observer.markers[1], (lecture::MarkerLine{25, "00:25", "回答 【00:25】"}));
+  fixture.setText("【00:05】第一个问题");
+  ASSERT_TRUE(pumpUntil([&] { return observer.markers.size() == 1; })) << "a deleted marker goes";
+
+  // An open that fails after this one leaves no waveform behind.
+  windows.audioChoice = recording("不存在.wav");
+  core->execute(command::OpenAudioFile{});
+  EXPECT_EQ(observer.waveformsClosed, 1);
+  EXPECT_TRUE(core->peaks().levels().empty());
+  EXPECT_FALSE(core->execute(command::JumpToPhrase{true}));
 }
 
 // The clean-up's key (a binding of its own), its command and the options

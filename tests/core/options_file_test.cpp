@@ -18,6 +18,7 @@ struct Values {
   bool keepPitch;
   bool voiceCleanup = false;
   int boostDb = 0;
+  bool showWaveform = true;
 };
 
 constexpr Values kDefaults{true, false, 0, false};
@@ -29,6 +30,7 @@ void expectValues(const Options& options, const Values& values, const std::strin
   EXPECT_EQ(options.keepPitch, values.keepPitch) << context;
   EXPECT_EQ(options.voiceCleanup, values.voiceCleanup) << context;
   EXPECT_EQ(options.boostDb, values.boostDb) << context;
+  EXPECT_EQ(options.showWaveform, values.showWaveform) << context;
 }
 
 }  // namespace
@@ -36,8 +38,9 @@ void expectValues(const Options& options, const Values& values, const std::strin
 TEST(OptionsFile, Parse) {
   const std::pair<std::string, Values> cases[] = {
       {"", kDefaults},
-      {"\xEF\xBB\xBF" "autosave = 0\r\nresume_at_start = 1\r\nauto_rewind_seconds = 3\r\nkeep_pitch = 1\r\n",
-       {false, true, 3, true}},
+      {"\xEF\xBB\xBF" "autosave = 0\r\nresume_at_start = 1\r\nauto_rewind_seconds = 3\r\nkeep_pitch = 1\r\n"
+       "show_waveform = 0\r\n",
+       {false, true, 3, true, false, 0, false}},
       {"autosave=off\nresume_at_start=Yes\nauto_rewind_seconds=5\nkeep_pitch=TRUE", {false, true, 5, true}},
       // Out of range, not a number, not a flag: that option's default.
       {"auto_rewind_seconds = 6\r\nautosave = maybe\r\n", kDefaults},
@@ -71,7 +74,7 @@ TEST(OptionsFile, RandomBytesGiveDefaults) {
     EXPECT_EQ(back.unknown, options.unknown);
     EXPECT_EQ(back.keyBindings, options.keyBindings);
     expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch,
-                        options.voiceCleanup, options.boostDb}, "");
+                        options.voiceCleanup, options.boostDb, options.showWaveform}, "");
   }
 }
 

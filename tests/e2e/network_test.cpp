@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr LPARAM kEditKey = 10086;
-constexpr POINT kAddressBox = {300, 160};
+// In the address box, below the waveform's band (shown by default).
+constexpr POINT kAddressBox = {300, 160 + kWaveformBand};
 
 std::string sharePage(const std::string& link) {
   // The link as the page carries it: escaped JSON inside a script.

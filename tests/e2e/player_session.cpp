@@ -17,12 +17,13 @@ BOOL CALLBACK findRichEdit(HWND child, LPARAM lParam) {
 
 }  // namespace
 
-PlayerSession::PlayerSession(const std::wstring& recordingName) : recordingName_(recordingName) {
+PlayerSession::PlayerSession(const std::wstring& recordingName, const std::string& fixture)
+    : recordingName_(recordingName) {
   namespace fs = std::filesystem;
   const fs::path dist = programDir();
   fs::copy_file(dist / "Zelvo.exe", dir_.path() / "Zelvo.exe");
   fs::copy(dist / "plugins", dir_.path() / "plugins", fs::copy_options::recursive);
-  fs::copy_file(buildPath("ZELVO_BINARY_DIR", "audio-fixtures/player.wav"), recording());
+  fs::copy_file(buildPath("ZELVO_BINARY_DIR", "audio-fixtures/" + fixture), recording());
 }
 
 bool PlayerSession::start(const std::wstring& exeName) {

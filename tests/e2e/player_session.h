@@ -27,7 +27,10 @@ class PlayerSession : public MainWindowDriver {
  public:
   // `recordingName` is the name the recording gets in the program's folder;
   // by default a Chinese one with a space, as recordings here are named.
-  explicit PlayerSession(const std::wstring& recordingName = L"会议录音 第1段.wav");
+  // `fixture` is the audio fixture it is a copy of: by default a minute of
+  // tone.
+  explicit PlayerSession(const std::wstring& recordingName = L"会议录音 第1段.wav",
+                         const std::string& fixture = "player.wav");
 
   // Starts the program and waits for its main window. `exeName` other than
   // Zelvo.exe starts a copy of it under that name (Wine's settings for one

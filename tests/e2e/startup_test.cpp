@@ -46,9 +46,21 @@ TEST_F(Startup, EmptyFolderShowsTheMainWindowAndWritesDefaultSettings) {
   EXPECT_EQ(rect.left, 50);
   EXPECT_EQ(rect.top, 50);
   EXPECT_EQ(rect.right - rect.left, 680);
-  EXPECT_EQ(rect.bottom - rect.top, 440);
+  // 680 x 440, and the waveform's band under the player (shown by default).
+  EXPECT_EQ(rect.bottom - rect.top, 440 + kWaveformBand);
   EXPECT_EQ(test::windowText(window), L"Zelvo录音整理工具6.1");
   EXPECT_EQ(files::readAll(dir / "data.xml"), test::kDefaultFile);
+  closeAndExpectCleanExit(window);
+}
+
+TEST_F(Startup, WithTheWaveformHiddenTheWindowIsTheFirstSize) {
+  ASSERT_TRUE(files::replaceAll(dir / "options.ini", "show_waveform = 0\r\n"));
+  HWND window = start();
+  ASSERT_NE(window, nullptr);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.right - rect.left, 680);
+  EXPECT_EQ(rect.bottom - rect.top, 440);
   closeAndExpectCleanExit(window);
 }
 

@@ -61,6 +61,11 @@ TEST(KeyBindings, DefaultsAreTheTableAndEveryBindingHasANameAndLabel) {
   }
   EXPECT_TRUE(list[kShiftSeek].fixed);
   EXPECT_TRUE(bindings.changes().empty());
+  // The program's own keys beyond the table start on keys nothing else uses.
+  for (std::size_t i = kFirstExtraSlot; i < kBindingTotal; ++i) {
+    EXPECT_TRUE(list[i].chord.bound()) << list[i].name;
+    EXPECT_EQ(bindings.slotOf(list[i].chord), i) << list[i].name;
+  }
 }
 
 TEST(KeyBindings, ConflictsAreRefusedWithAMessageAndResetBringsTheDefaultsBack) {

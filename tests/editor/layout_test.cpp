@@ -23,6 +23,16 @@ TEST(EditorLayout, RelayoutSizesWindowAndTranscript) {
   EXPECT_EQ(tiny.richEditHeight, 0);
 }
 
+// The waveform's band between the player and the editor: the window grew
+// by it, the pane starts below it and keeps its size.
+TEST(EditorLayout, APaneUnderABandStartsBelowItAndKeepsItsSize) {
+  EXPECT_EQ(movedEditor({50, 50, 680, 500}, {0, 0, 660, 308}, 60), (Box{60, 230, 660, 308}));
+  const EditorPlacement grown = relaidEditor({50, 50, 680, 440 + 60}, 60);
+  EXPECT_EQ(grown.window, (Box{60, 230, 660, 310}));
+  EXPECT_EQ(grown.richEditHeight, 300);
+  EXPECT_EQ(relaidEditor({0, 0, 680, 100}, 60).window.height, 0);
+}
+
 TEST(EditorLayout, CollapseShrinksTowardsTheLowerLeftCorner) {
   const Box start{60, 170, 660, 310};
   const std::vector<Box> frames = collapseFrames(start);

@@ -112,6 +112,21 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
   EXPECT_TRUE(takeCalls().empty());
 }
 
+// The keys beyond the table are registered with the others and run their
+// commands.
+TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
+  const std::map<HotkeyCommand, std::string> expected = {{HotkeyCommand::ToggleVoiceCleanup, "toggleVoiceCleanup"},
+                                                         {HotkeyCommand::NextPhrase, "next phrase"},
+                                                         {HotkeyCommand::PreviousPhrase, "previous phrase"}};
+  ASSERT_EQ(expected.size(), kExtraBindingCount);
+  for (std::size_t i = 0; i < kExtraBindingCount; ++i) {
+    const int identifier = fixture.hotkeys().extraIds[i];
+    EXPECT_GE(identifier, kFirstHotkeyId) << kExtraBindings[i].name;
+    hotkey(identifier);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at(kExtraBindings[i].command)}) << kExtraBindings[i].name;
+  }
+}
+
 TEST_F(EditorWindowTest, TabWithItsOptionOffTypesATabAndShiftIsSwallowed) {
   fixture.state().tabHotkeyEnabled = false;
   fixture.state().shiftHotkeyEnabled = false;

@@ -188,6 +188,20 @@ TEST(LectureRules, MarkerAtAClick) {
   EXPECT_FALSE(markerAt("", 0).has_value());
 }
 
+TEST(LectureRules, MarkerLinesAreTheTimedMarkersWithTheirLines) {
+  const std::string text = "开场\r\n【00:05】第一段 说话人甲\r\n【笑声】【note:x】\n【1:02:03】 长的一段【5:30】\r最后一行 【00:07】";
+  const std::vector<MarkerLine> lines = markerLines(text);
+  const std::vector<MarkerLine> expected = {
+      {5, "00:05", "【00:05】第一段 说话人甲"},
+      {3723, "01:02:03", "【1:02:03】 长的一段【5:30】"},
+      {330, "05:30", "【1:02:03】 长的一段【5:30】"},
+      {7, "00:07", "最后一行 【00:07】"},
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(markerLines("").empty());
+  EXPECT_TRUE(markerLines("没有标记").empty());
+}
+
 TEST(LectureFollower, StartedMidwayLandsOnTheLastMarkerPassed) {
   // Markers at 00:30, 01:30 and 03:00 on lines 1, 3 and 5, started at 02:00.
   const std::string text = "\r\n【00:30】\r\n\r\n【01:30】\r\n\r\n【03:00】\r\n";

@@ -17,6 +17,8 @@ editor::EditorCommands EditorCommandRecorder::commands() {
   c.saveDocument = record("saveDocument");
   c.saveDocumentAs = record("saveDocumentAs");
   c.editorGotFocus = record("editorGotFocus");
+  c.toggleVoiceCleanup = record("toggleVoiceCleanup");
+  c.jumpToPhrase = [this](bool next) { calls_.emplace_back(next ? "next phrase" : "previous phrase"); };
   c.positionText = [this] { return positionText_; };
   return c;
 }

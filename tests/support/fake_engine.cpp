@@ -43,7 +43,13 @@ void FakeEngine::advance(double seconds) {
 
 int FakeEngine::streamsOpen() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(streams_.size());
+  return static_cast<int>(std::count_if(streams_.begin(), streams_.end(), [](const auto& s) { return !s.second.decodeOnly; }));
+}
+
+int FakeEngine::decodeStreamsOpen() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(streams_.size()) - static_cast<int>(std::count_if(
+      streams_.begin(), streams_.end(), [](const auto& s) { return !s.second.decodeOnly; }));
 }
 
 int FakeEngine::streamsCreated() const {
@@ -67,13 +73,14 @@ FakeEngine::Stream* FakeEngine::find(StreamHandle stream) {
   return found == streams_.end() ? nullptr : &found->second;
 }
 
-StreamHandle FakeEngine::add(const Recording& recording) {
+StreamHandle FakeEngine::add(const Recording& recording, bool decodeOnly) {
   const StreamHandle handle = next_++;
   Stream stream;
   stream.recording = recording;
   stream.rate = recording.rate;
+  stream.decodeOnly = decodeOnly;
   streams_[handle] = stream;
-  ++created_;
+  ++(decodeOnly ? decodeCreated_ : created_);
   return handle;
 }
 
@@ -105,18 +112,24 @@ StreamHandle FakeEngine::createAddressStream(const std::string& address) {
   std::lock_guard lock(mutex_);
   if (failEverything_) return 0;
   const auto found = addresses_.find(address);
-  return found == addresses_.end() ? 0 : add(found->second);
+  if (found == addresses_.end()) return 0;
+  const StreamHandle handle = add(found->second);
+  streams_[handle].address = address;
+  return handle;
 }
 
 void FakeEngine::freeStream(StreamHandle stream) {
-  std::lock_guard lock(mutex_);
-  streams_.erase(stream);
+  {
+    std::lock_guard lock(mutex_);
+    streams_.erase(stream);
+  }
+  changed_.notify_all();
 }
 
 bool FakeEngine::play(StreamHandle stream, bool restart) {
   std::lock_guard lock(mutex_);
   Stream* s = find(stream);
-  if (!s || failPlay_) return false;
+  if (!s || failPlay_ || s->decodeOnly) return false;
   // An ended stream told to go on starts again, as the library's does.
   if (restart || s->position >= s->recording.seconds) s->position = 0;
   s->state = StreamState::Playing;
@@ -224,6 +237,84 @@ audio::DownloadProgress FakeEngine::download(StreamHandle stream) {
   const Stream* s = find(stream);
   if (!s) return {};
   return s->recording.download;
+}
+
+void FakeEngine::setDownloaded(const std::string& address, double seconds, bool finished) {
+  {
+    std::lock_guard lock(mutex_);
+    downloads_[address] = {seconds, finished};
+  }
+  changed_.notify_all();
+}
+
+int FakeEngine::decodeStreamsCreated() const {
+  std::lock_guard lock(mutex_);
+  return decodeCreated_;
+}
+
+StreamHandle FakeEngine::createDecodeStream(const std::filesystem::path& file) {
+  std::lock_guard lock(mutex_);
+  if (failEverything_) return 0;
+  const auto found = files_.find(file);
+  if (found == files_.end()) return 0;
+  return add(found->second, true);
+}
+
+StreamHandle FakeEngine::createDecodeTwin(StreamHandle playing) {
+  std::lock_guard lock(mutex_);
+  const Stream* source = find(playing);
+  if (!source || source->address.empty() || source->decodeOnly) return 0;
+  const Stream copy = *source;
+  const StreamHandle handle = add(copy.recording, true);
+  streams_[handle].address = copy.address;
+  return handle;
+}
+
+std::optional<audio::SampleFormat> FakeEngine::sampleFormat(StreamHandle stream) {
+  std::lock_guard lock(mutex_);
+  const Stream* s = find(stream);
+  if (!s) return std::nullopt;
+  return audio::SampleFormat{static_cast<int>(s->recording.rate), std::max(s->recording.channels, 1)};
+}
+
+std::int64_t FakeEngine::readableFrames(const Stream& stream, bool& waits) const {
+  const Recording& r = stream.recording;
+  double end = std::min(r.seconds, r.decodable.value_or(r.seconds));
+  waits = false;
+  if (!stream.address.empty()) {
+    const auto download = downloads_.find(stream.address);
+    const Download got = download == downloads_.end() ? Download{} : download->second;
+    if (!got.finished) {
+      waits = got.seconds < end;
+      end = std::min(end, got.seconds);
+    }
+  }
+  return static_cast<std::int64_t>(std::floor(end * r.rate + 1e-9));
+}
+
+std::optional<std::size_t> FakeEngine::readSamples(StreamHandle stream, std::int16_t* out, std::size_t frames) {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    Stream* s = find(stream);
+    if (!s || !s->decodeOnly) return std::nullopt;
+    bool waits = false;
+    const std::int64_t readable = readableFrames(*s, waits);
+    if (s->decodedFrames >= readable && waits) {
+      changed_.wait(lock);
+      continue;
+    }
+    const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(readable - s->decodedFrames, 0,
+                                                                          static_cast<std::int64_t>(frames)));
+    const int channels = std::max(s->recording.channels, 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(s->decodedFrames + static_cast<std::int64_t>(i)) / s->recording.rate;
+      const double value = s->recording.signal ? std::clamp(s->recording.signal(t), -1.0, 1.0) : 0.0;
+      const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
+      for (int c = 0; c < channels; ++c) out[i * channels + c] = sample;
+    }
+    s->decodedFrames += static_cast<std::int64_t>(count);
+    return count;
+  }
 }
 
 }  // namespace zelvo::test

@@ -4,9 +4,13 @@
 // where a stream is. Streams behave as the library's do where the program
 // relies on it: play from the start or on, pause, end at the length (the
 // state goes to stopped and the stream stays open), positions past the end
-// refused, the sample rate and the tempo changing the speed. Any thread.
+// refused, the sample rate and the tempo changing the speed. Decode streams
+// give the samples of a recording's signal; one that follows a network
+// stream's download gives only what the test says has been downloaded and
+// waits for more, as the library's does. Any thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +29,12 @@ struct FakeRecording {
   float rate = 44100;
   // A network stream's download figures; nothing for a local file.
   audio::DownloadProgress download = {};
+  // What a decode stream reads: the signal at each moment (-1..1, the
+  // same on every channel), silence when none; it can be decoded only up
+  // to `decodable` seconds when that is given.
+  std::function<double(double seconds)> signal;
+  int channels = 1;
+  std::optional<double> decodable;
 };
 
 class FakeEngine final : public audio::AudioEngine {
@@ -48,8 +58,11 @@ class FakeEngine final : public audio::AudioEngine {
   // Runs (without the engine's lock) inside each createAddressStream, before
   // it answers: a test blocks there to make an open slow.
   void onAddressOpen(std::function<void(const std::string&)> hook);
+  // How far the download of `address` has got, for the decode streams that
+  // follow it; `finished` lets them read to the end.
+  void setDownloaded(const std::string& address, double seconds, bool finished = false);
 
-  // What happened.
+  // What happened (streams that play).
   int streamsOpen() const;
   int streamsCreated() const;
   bool isOpen(audio::StreamHandle stream) const;
@@ -57,6 +70,9 @@ class FakeEngine final : public audio::AudioEngine {
   // The clean-up and the boost a stream plays with; nothing for no stream.
   std::optional<bool> voiceCleanup(audio::StreamHandle stream) const;
   std::optional<float> boost(audio::StreamHandle stream) const;
+  // Decode streams (the waveform's) apart from the streams that play.
+  int decodeStreamsCreated() const;
+  int decodeStreamsOpen() const;
 
   // AudioEngine.
   [[nodiscard]] bool init() override;
@@ -77,6 +93,11 @@ class FakeEngine final : public audio::AudioEngine {
   [[nodiscard]] bool setVoiceCleanup(audio::StreamHandle stream, bool on) override;
   [[nodiscard]] bool setBoost(audio::StreamHandle stream, float decibels) override;
   [[nodiscard]] audio::DownloadProgress download(audio::StreamHandle stream) override;
+  [[nodiscard]] audio::StreamHandle createDecodeStream(const std::filesystem::path& file) override;
+  [[nodiscard]] audio::StreamHandle createDecodeTwin(audio::StreamHandle playing) override;
+  [[nodiscard]] std::optional<audio::SampleFormat> sampleFormat(audio::StreamHandle stream) override;
+  [[nodiscard]] std::optional<std::size_t> readSamples(audio::StreamHandle stream, std::int16_t* out,
+                                                       std::size_t frames) override;
 
  private:
   struct Stream {
@@ -87,11 +108,24 @@ class FakeEngine final : public audio::AudioEngine {
     float tempo = 1;
     bool cleanup = false;
     float boost = 0;
+    std::string address;  // the address it came from; empty for a file
+    bool decodeOnly = false;
+    std::int64_t decodedFrames = 0;
   };
+  struct Download {
+    double seconds = 0;
+    bool finished = false;
+  };
+  // The frames a decode stream may read by now (it waits for more while
+  // `waits` comes back true).
+  std::int64_t readableFrames(const Stream& stream, bool& waits) const;
   Stream* find(audio::StreamHandle stream);
-  audio::StreamHandle add(const Recording& recording);
+  audio::StreamHandle add(const Recording& recording, bool decodeOnly = false);
 
   mutable std::mutex mutex_;
+  std::condition_variable changed_;  // a download moved on, or a stream went
+  std::map<std::string, Download> downloads_;
+  int decodeCreated_ = 0;
   std::map<std::filesystem::path, Recording> files_;
   std::map<std::string, Recording> addresses_;
   std::map<audio::StreamHandle, Stream> streams_;

@@ -167,6 +167,7 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleUnderline: toggleEffect(kUnderline); break;
     case C::ShowFind: call(commands_.showFindWindow, action.argument == 1); break;
     case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
+    case C::InsertSnippet: insertSnippet(static_cast<std::size_t>(action.argument)); break;
     case C::TabPlayPause:
     case C::ShiftSeek: break;  // resolved into the commands above
   }

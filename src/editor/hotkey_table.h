@@ -43,6 +43,7 @@ enum class HotkeyCommand {
   // Commands of the extra bindings (key_bindings.h) only.
   ShowFind,      // argument 1: replacing
   FindAgain,     // argument 1: forward, 0: back
+  InsertSnippet,  // argument: the snippet's index, 0..8
 };
 
 struct HotkeyEntry {

@@ -159,6 +159,15 @@ const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
     {"replace", "替换", {'H', kModCtrl}, HotkeyCommand::ShowFind, 1},
     {"find_next", "查找下一个", {0x72, 0}, HotkeyCommand::FindAgain, 1},              // F3
     {"find_previous", "查找上一个", {0x72, kModShift}, HotkeyCommand::FindAgain, 0},  // Shift+F3
+    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, HotkeyCommand::InsertSnippet, 0},  // Ctrl+1 .. Ctrl+9
+    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, HotkeyCommand::InsertSnippet, 1},
+    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, HotkeyCommand::InsertSnippet, 2},
+    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, HotkeyCommand::InsertSnippet, 3},
+    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, HotkeyCommand::InsertSnippet, 4},
+    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, HotkeyCommand::InsertSnippet, 5},
+    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, HotkeyCommand::InsertSnippet, 6},
+    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, HotkeyCommand::InsertSnippet, 7},
+    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, HotkeyCommand::InsertSnippet, 8},
 }};
 
 KeyBindings::KeyBindings() { resetToDefaults(); }

@@ -17,17 +17,17 @@ target_include_directories(pugixml SYSTEM PUBLIC ${ZELVO_PUGIXML_DIR})
 add_library(ffmpeg INTERFACE)
 if(ZELVO_WIN)
   set(ZELVO_FFMPEG_DIR ${ZELVO_CACHE}/ffmpeg-win)
-  if(NOT EXISTS ${ZELVO_FFMPEG_DIR}/lib/libavformat.a)
+  if(NOT EXISTS ${ZELVO_FFMPEG_DIR}/lib/libavfilter.a)
     message(FATAL_ERROR "Windows FFmpeg missing in ${ZELVO_FFMPEG_DIR}: run scripts/deps")
   endif()
   target_include_directories(ffmpeg SYSTEM INTERFACE ${ZELVO_FFMPEG_DIR}/include)
   target_link_libraries(ffmpeg INTERFACE
-    ${ZELVO_FFMPEG_DIR}/lib/libavformat.a ${ZELVO_FFMPEG_DIR}/lib/libavcodec.a
+    ${ZELVO_FFMPEG_DIR}/lib/libavfilter.a ${ZELVO_FFMPEG_DIR}/lib/libavformat.a ${ZELVO_FFMPEG_DIR}/lib/libavcodec.a
     ${ZELVO_FFMPEG_DIR}/lib/libswresample.a ${ZELVO_FFMPEG_DIR}/lib/libavutil.a
     bcrypt ws2_32 secur32)
 else()
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavfilter libavformat libavcodec libswresample libavutil)
   target_link_libraries(ffmpeg INTERFACE PkgConfig::FFMPEG)
 endif()
 

@@ -5,10 +5,17 @@
 // some frames to settle), reads the landing frame's timestamp, then decodes
 // and drops samples up to the target. Timestamps are counted from the first
 // frame of a fresh open, so encoder delay trimmed by FFmpeg is not counted.
+//
+// Where timestamps count single samples, a stretch the decoder gives
+// nothing for (AMR's comfort-noise and no-data frames of a phone call's
+// pauses, which FFmpeg does not decode; a damaged packet) plays as silence
+// of its length, so that reading on and seeking agree on where everything
+// is, and the length is the recording's.
 #include "decoder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,6 +33,10 @@ constexpr int kMaxChannels = 8;
 // Packets read without getting a frame before a stream counts as ended:
 // keeps a file full of undecodable packets from spinning for long.
 constexpr int kMaxPacketsWithoutFrame = 20000;
+// The longest stretch without decoded sound that is filled with silence;
+// a longer jump of the timestamps is taken as a discontinuity of a damaged
+// file, not as sound that went missing.
+constexpr int kMaxGapSeconds = 30;
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -81,6 +92,7 @@ struct Decoder::Impl {
   int streamIndex = -1;
   const AVCodec* codecDecoder = nullptr;
   bool walkSeek = false;
+  bool fillsGaps = false;  // timestamps count single samples
 
   // Conversion input of the current swr context.
   int swrRate = 0;
@@ -97,6 +109,9 @@ struct Decoder::Impl {
   std::size_t pendingOffset = 0;      // in frames
   std::int64_t position = 0;          // frame index of pending[pendingOffset]
   std::int64_t originPts = AV_NOPTS_VALUE;
+  std::int64_t originSkip = 0;    // samples trimmed from the start at open
+  std::int64_t trimPending = 0;   // of those, still to drop from what comes next
+  std::int64_t fullFrame = 0;     // the largest frame decoded, in samples
   bool demuxEnded = false;
   bool ended = false;
   std::int64_t length = -1;
@@ -197,6 +212,7 @@ struct Decoder::Impl {
     if (!codec) return false;
     if (avcodec_parameters_to_context(codec, stream->codecpar) < 0) return false;
     codec->pkt_timebase = stream->time_base;
+    codec->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;  // trimmed here (see the top)
     return avcodec_open2(codec, codecDecoder, nullptr) >= 0;
   }
 
@@ -206,7 +222,11 @@ struct Decoder::Impl {
     for (int packets = 0; packets < kMaxPacketsWithoutFrame; ++packets) {
       const int received = avcodec_receive_frame(codec, frame);
       if (received == 0) {
-        if (frame->nb_samples > 0) return true;
+        // Frames the container marks as not played (an edit list's priming).
+        if (frame->nb_samples > 0 && !(frame->flags & AV_FRAME_FLAG_DISCARD)) {
+          fullFrame = std::max<std::int64_t>(fullFrame, frame->nb_samples);
+          return true;
+        }
         continue;
       }
       if (received == AVERROR_EOF) break;
@@ -234,13 +254,16 @@ struct Decoder::Impl {
     const std::int64_t ts = frameTimestamp();
     if (ts == AV_NOPTS_VALUE || originPts == AV_NOPTS_VALUE) return kNoIndex;
     std::int64_t index = av_rescale_q(ts - originPts, stream->time_base, AVRational{1, outRate});
-    // Timestamps coarser than a sample (ASF counts milliseconds) are snapped
-    // to whole frames, which such codecs keep at a fixed size.
-    if (av_q2d(stream->time_base) * outRate > 1.0 && frame->nb_samples > 0) {
-      const std::int64_t n = frame->nb_samples;
-      index = (index + n / 2) / n * n;
+    // Timestamps coarser than a sample (ASF, Matroska and FLV count
+    // milliseconds) are snapped to whole frames, which such codecs keep at a
+    // fixed size (the last may be shorter: the largest seen is the size).
+    // Vorbis's frames vary: its timestamps are taken as they are.
+    if (av_q2d(stream->time_base) * outRate > 1.0 && fullFrame > 0 && codecName != "vorbis") {
+      const std::int64_t n = fullFrame;
+      const std::int64_t rounded = index + n / 2;
+      index = (rounded >= 0 ? rounded / n : -((-rounded + n - 1) / n)) * n;
     }
-    return index;
+    return index - originSkip;
   }
 
   bool ensureConverter() {
@@ -271,6 +294,18 @@ struct Decoder::Impl {
   }
 
   // Appends the decoded frame to pending as interleaved 16-bit samples.
+  // What the decoder says to drop of the frame: from its start (the
+  // encoder's delay, only ever taken at open) and from its end (padding).
+  std::pair<std::int64_t, std::int64_t> skipOf(const AVFrame* decoded) const {
+    const AVFrameSideData* side = av_frame_get_side_data(decoded, AV_FRAME_DATA_SKIP_SAMPLES);
+    if (!side || side->size < 8) return {0, 0};
+    const auto field = [&](int at) {
+      return static_cast<std::int64_t>(side->data[at]) | static_cast<std::int64_t>(side->data[at + 1]) << 8 |
+             static_cast<std::int64_t>(side->data[at + 2]) << 16 | static_cast<std::int64_t>(side->data[at + 3]) << 24;
+    };
+    return {field(0), field(4)};
+  }
+
   void convertFrame() {
     if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 || frame->ch_layout.nb_channels > 64 ||
         !ensureConverter())
@@ -282,7 +317,18 @@ struct Decoder::Impl {
     auto* out = reinterpret_cast<std::uint8_t*>(pending.data() + start);
     const int got = swr_convert(swr, &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
                                 frame->nb_samples);
-    pending.resize(start + static_cast<std::size_t>(std::max(got, 0)) * outChannels);
+    // Trimmed after conversion, in output frames (the same count unless
+    // the stream changed its rate on the way).
+    const std::int64_t made = std::max(got, 0);
+    const double scale = static_cast<double>(made) / frame->nb_samples;
+    const std::int64_t dropEnd =
+        std::min(made, static_cast<std::int64_t>(static_cast<double>(skipOf(frame).second) * scale + 0.5));
+    const std::int64_t dropStart =
+        std::min(made - dropEnd, static_cast<std::int64_t>(static_cast<double>(trimPending) * scale + 0.5));
+    trimPending = std::max<std::int64_t>(0, trimPending - frame->nb_samples);
+    const auto first = pending.begin() + static_cast<std::ptrdiff_t>(start);
+    pending.resize(start + static_cast<std::size_t>(made - dropEnd) * outChannels);
+    pending.erase(first, first + static_cast<std::ptrdiff_t>(dropStart * outChannels));
   }
 
   void dropPending() {
@@ -293,8 +339,19 @@ struct Decoder::Impl {
   // Decodes one more frame onto pending; false at the end.
   bool decodeMore() {
     if (!nextFrame()) return false;
+    fillGap();
     convertFrame();
     return true;
+  }
+
+  // Silence up to the decoded frame when its timestamp is past where the
+  // sound so far ends.
+  void fillGap() {
+    if (!fillsGaps) return;
+    const std::int64_t index = frameIndex();
+    const std::int64_t end = position + pendingFrames();
+    if (index == kNoIndex || index <= end || index - end > static_cast<std::int64_t>(kMaxGapSeconds) * outRate) return;
+    pending.resize(pending.size() + static_cast<std::size_t>(index - end) * outChannels, 0);
   }
 
   void compactPending() {
@@ -317,6 +374,7 @@ struct Decoder::Impl {
 
   bool resetDecoding() {
     if (!openCodec()) return false;
+    trimPending = 0;
     swr_free(&swr);
     av_channel_layout_uninit(&swrLayout);
     dropPending();
@@ -375,8 +433,10 @@ struct Decoder::Impl {
         av_channel_layout_copy(&outLayout, &frame->ch_layout);
     }
     originPts = frameTimestamp();
+    originSkip = trimPending = skipOf(frame).first;
     convertFrame();
     position = 0;
+    fillsGaps = !walkSeek && av_q2d(stream->time_base) * outRate <= 1.0;
     return OpenError::none;
   }
 
@@ -390,13 +450,11 @@ struct Decoder::Impl {
 
   // Decodes from the current position to the end and returns the frame count.
   std::int64_t countToEnd() {
-    std::int64_t count = position + pendingFrames();
-    dropPending();
-    while (decodeMore()) {
-      count += pendingFrames();
+    do {
+      position += pendingFrames();
       dropPending();
-    }
-    return count;
+    } while (decodeMore());
+    return position;
   }
 
   // The real decoded length: decode the last seconds from a point whose
@@ -479,6 +537,9 @@ struct Decoder::Impl {
   }
 
   std::int64_t read(std::int16_t* out, std::int64_t frames) {
+    // Nothing past a length that is known: after a seek near the end some
+    // demuxers (Ogg Opus) no longer trim the last frame's padding.
+    if (lengthExact && length >= 0) frames = std::clamp<std::int64_t>(length - position, 0, frames);
     std::int64_t done = 0;
     while (done < frames) {
       if (pendingFrames() == 0) {
@@ -534,7 +595,10 @@ int Decoder::sampleRate() const { return impl_->outRate; }
 int Decoder::channels() const { return impl_->outChannels; }
 std::int64_t Decoder::lengthFrames() const { return impl_->length; }
 std::int64_t Decoder::positionFrames() const { return impl_->position; }
-bool Decoder::atEnd() const { return impl_->ended && impl_->pendingFrames() == 0; }
+bool Decoder::atEnd() const {
+  return (impl_->ended && impl_->pendingFrames() == 0) ||
+         (impl_->lengthExact && impl_->length >= 0 && impl_->position >= impl_->length);
+}
 const std::string& Decoder::codecName() const { return impl_->codecName; }
 std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames) { return impl_->read(out, frames); }
 bool Decoder::seek(std::int64_t frame) { return impl_->seek(frame); }

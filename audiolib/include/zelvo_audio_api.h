@@ -86,6 +86,14 @@ typedef DWORD HPLUGIN;
    still changes rate and pitch together on top of it. Fails with
    BASS_ERROR_NOTAVAIL when this library has no time stretch. */
 #define ZELVO_ATTRIB_TEMPO 0x5A01
+/* Not published either: the voice clean-up (1 on, 0 off; a high-pass, noise
+   reduction and speech level normalisation) and a boost of the volume in dB
+   (0 to 12, through a limiter). A change is faded in behind what the output
+   has queued (heard within 200 ms), with no gap; positions stay where they
+   are. Fails with BASS_ERROR_NOTAVAIL when the filters cannot be set up
+   for the stream: it then plays as before. */
+#define ZELVO_ATTRIB_CLEANUP 0x5A02
+#define ZELVO_ATTRIB_BOOST 0x5A03
 
 /* BASS_StreamGetFilePosition modes. */
 #define BASS_FILEPOS_CURRENT 0

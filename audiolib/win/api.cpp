@@ -141,6 +141,36 @@ bool requireInit() {
   return g_initialised;
 }
 
+// Whether the filters of `settings` can be set up for the channel: made
+// once on the calling thread (a few ms), and remembered.
+bool filtersWork(std::atomic<int>& known, const VoiceFilter::Settings& settings, const Channel& channel) {
+  if (known.load() < 0) known = VoiceFilter::available(settings, channel.rate, channel.channels) ? 1 : 0;
+  return known.load() == 1;
+}
+
+// The clean-up or the boost. A chain that cannot be set up is refused here,
+// where it can be answered (the output thread would only play unfiltered);
+// the output thread then makes the same chain.
+BOOL setVoiceFilter(Channel& channel, DWORD attrib, float value) {
+  VoiceFilter::Settings settings{channel.cleanup.load(), channel.boostDb.load()};
+  if (attrib == ZELVO_ATTRIB_CLEANUP) {
+    if (value != 0.0f && value != 1.0f) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    settings.cleanup = value == 1.0f;
+  } else {
+    if (!(value >= 0.0f && value <= VoiceFilter::kMaxBoostDb)) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    settings.boostDb = value;
+  }
+  if ((settings.cleanup && !filtersWork(channel.cleanupWorks, {true, 0}, channel)) ||
+      (settings.boostDb > 0 && !filtersWork(channel.boostWorks, {false, VoiceFilter::kMaxBoostDb}, channel)))
+    return fail(BASS_ERROR_NOTAVAIL, FALSE);
+  // No restart of the output: it would drop what is queued, heard as a
+  // gap (bench/cleanup). The next frames mixed take the change, faded in,
+  // behind what is queued: heard within the queue's 200 ms.
+  channel.cleanup = settings.cleanup;
+  channel.boostDb = settings.boostDb;
+  return fail(BASS_OK, TRUE);
+}
+
 std::int64_t toFrames(const Channel& channel, QWORD bytes) {
   return static_cast<std::int64_t>(bytes / static_cast<QWORD>(channel.bytesPerFrame()));
 }
@@ -526,6 +556,9 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float
         if (channel->tempo.exchange(value) != value && channel->state.load() == BASS_ACTIVE_PLAYING) restartOutput();
         return fail(BASS_OK, TRUE);
       }
+      case ZELVO_ATTRIB_CLEANUP:
+      case ZELVO_ATTRIB_BOOST:
+        return setVoiceFilter(*channel, attrib, value);
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });
@@ -540,6 +573,8 @@ BOOL ZELVO_AUDIO_CALL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float
       case BASS_ATTRIB_VOL: *value = channel->volume; return fail(BASS_OK, TRUE);
       case BASS_ATTRIB_FREQ: *value = channel->frequency; return fail(BASS_OK, TRUE);
       case ZELVO_ATTRIB_TEMPO: *value = channel->tempo; return fail(BASS_OK, TRUE);
+      case ZELVO_ATTRIB_CLEANUP: *value = channel->cleanup ? 1.0f : 0.0f; return fail(BASS_OK, TRUE);
+      case ZELVO_ATTRIB_BOOST: *value = channel->boostDb; return fail(BASS_OK, TRUE);
     }
     return fail(BASS_ERROR_ILLTYPE, FALSE);
   });

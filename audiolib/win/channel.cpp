@@ -110,6 +110,8 @@ void Channel::prepareMixing(int outputRate) {
   resampler.reserve(frames);
   // Opened now for the file's own rate on this output, the usual case.
   resampler.configure(rate, outputRate);
+  voiceFilter.configure(rate, channels);
+  filterFeed.assign(frames * 2, 0);
 }
 
 // The decoder is the feeder's: the calling thread (often the window's) only

@@ -34,6 +34,7 @@
 #include "resampler.h"
 #include "slim_lock.h"
 #include "time_stretch.h"
+#include "voice_filter.h"
 #include "zelvo_audio_api.h"
 
 namespace zelvo::audiolib {
@@ -103,6 +104,16 @@ struct Channel {
   std::unique_ptr<TimeStretch> stretch;
   // Plays a frequency other than the output's rate at tempo 1.
   Resampler resampler;
+  // The voice clean-up and the boost as set; the output thread plays the
+  // ring through voiceFilter with them, before the resampler or stretch.
+  std::atomic<bool> cleanup{false};
+  std::atomic<float> boostDb{0.0f};
+  // Whether their filters can be set up for this stream: -1 not known
+  // yet, 0 no, 1 yes (found out once, by the first call that turns one on).
+  std::atomic<int> cleanupWorks{-1};
+  std::atomic<int> boostWorks{-1};
+  VoiceFilter voiceFilter;
+  std::vector<std::int16_t> filterFeed;  // ring frames on their way into it, as stereo
 
   // Feeder thread: decodes ahead into the ring.
   std::thread feeder;

@@ -26,6 +26,14 @@
 // ratio, which is what the block records say was heard. With device 0 ("no sound"), or when the device
 // fails while playing, a clock stands in for the device.
 //
+// Before either, ring frames go through the channel's voice filter (the
+// clean-up and the boost; untouched when both are off), which gives each
+// frame back at its own ring index: the records need nothing of it. A
+// change of its settings does not restart the device (the dropped queue
+// would be heard as a gap): it fades in from the next frame mixed, behind
+// what is queued. A restart for anything else goes back to what was heard,
+// and the filter plays on from its own history.
+//
 // Halting the device is not enough to make a pause free: Wine's PulseAudio
 // driver keeps a timer thread and its main loop waking every period from a
 // stream's first start until the stream is released (about 12 ms of CPU a
@@ -869,18 +877,52 @@ void Output::switchMixing(Channel& channel) {
   channel.resampler.clear();
 }
 
-// Copies up to `frames` ring frames from `at` into the scratch as stereo;
-// the caller holds the ring lock.
-std::size_t copyFromRing(Channel& channel, std::uint64_t at, std::size_t frames) {
-  const auto got = static_cast<std::size_t>(
-      std::min<std::uint64_t>({frames, channel.mixScratch.size() / 2, channel.ringEnd - at}));
+// Copies up to `frames` ring frames from `at` into `into` as stereo; the
+// caller holds the ring lock.
+std::size_t copyFromRing(Channel& channel, std::uint64_t at, std::size_t frames, std::vector<std::int16_t>& into) {
+  const auto got = static_cast<std::size_t>(std::min<std::uint64_t>({frames, into.size() / 2, channel.ringEnd - at}));
   const int n = channel.channels;
   for (std::size_t i = 0; i < got; ++i) {
     const std::int16_t* frame = &channel.ring[((at + i) % channel.ringCapacity) * n];
-    channel.mixScratch[2 * i] = frame[0];
-    channel.mixScratch[2 * i + 1] = n > 1 ? frame[1] : frame[0];
+    into[2 * i] = frame[0];
+    into[2 * i + 1] = n > 1 ? frame[1] : frame[0];
   }
   return got;
+}
+
+struct Taken {
+  std::size_t frames = 0;
+  bool ended = false;  // the stream's last frame is among them, or was given before
+  bool stale = false;  // sought or paused meanwhile: nothing was taken
+};
+
+// Up to `frames` frames from ring index `at` into the scratch as stereo,
+// through the channel's voice filter, with the settings in force (a change
+// fades in from `at`). The filter keeps to ring indices: a restart that goes
+// back to what was heard plays on from its history, a seek starts it anew.
+// The ring lock covers the copies into it only, never the filtering.
+Taken takeFrames(Channel& channel, std::uint64_t at, std::size_t frames) {
+  VoiceFilter& filter = channel.voiceFilter;
+  if (filter.takenTo() != at && !filter.rewind(at)) filter.restart(at);
+  const VoiceFilter::Settings settings{channel.cleanup.load(), channel.boostDb.load()};
+  if (!(settings == filter.settings())) filter.setSettings(settings);
+  const std::uint64_t wanted = at + frames + filter.lookahead();
+  bool ended = false;
+  while (true) {
+    std::size_t got = 0;
+    {
+      std::lock_guard lock(channel.ringMutex);
+      if (channel.mixSerial != channel.positionSerial) return {0, false, true};
+      const std::uint64_t from = filter.fedTo();
+      got = copyFromRing(channel, from, static_cast<std::size_t>(wanted > from ? wanted - from : 0), channel.filterFeed);
+      ended = channel.decodedToEnd && from + got == channel.ringEnd;
+    }
+    filter.feed(channel.filterFeed.data(), got);
+    if (ended || got == 0 || filter.fedTo() >= wanted) break;
+  }
+  if (ended) filter.drain();
+  const std::size_t taken = filter.take(channel.mixScratch.data(), std::min(frames, channel.mixScratch.size() / 2));
+  return {taken, ended && filter.takenTo() == filter.fedTo(), false};
 }
 
 // The frames just taken from the ring, as mono, for the spectrum.
@@ -892,22 +934,17 @@ void keepHistory(Channel& channel, std::size_t frames) {
   }
 }
 
-// At the output's own rate: ring frames go out as they are.
+// At the output's own rate: ring frames go out as the voice filter gives them.
 void Output::mixStraight(Channel& channel, std::size_t frames) {
   const std::uint64_t from = channel.mixAt;
-  std::size_t got = 0;
-  bool ended = false;
-  {
-    std::lock_guard lock(channel.ringMutex);
-    if (channel.mixSerial != channel.positionSerial) {
-      // Sought or paused without a restart reaching us: start afresh.
-      restartMixing(channel);
-      return;
-    }
-    got = copyFromRing(channel, from, frames);
-    ended = channel.decodedToEnd && from + got == channel.ringEnd;
+  const Taken taken = takeFrames(channel, from, frames);
+  if (taken.stale) {
+    // Sought or paused without a restart reaching us: start afresh.
+    rewind(channel);
+    return;
   }
-  channel.starved = got < frames && !ended;
+  const std::size_t got = taken.frames;
+  channel.starved = got < frames && !taken.ended;
   if (got == 0) return;
   const float gain = channel.volume.load() * master.load();
   for (std::size_t i = 0; i < 2 * got; ++i)
@@ -934,17 +971,13 @@ void Output::mixConverted(Channel& channel, Converter& converter, std::size_t fr
   while (produced < frames && !channel.convertDrained) {
     // What the rest needs, and a little for the filter to look ahead.
     const auto wanted = static_cast<std::size_t>(std::ceil((frames - produced) * converter.sourcePerOutput())) + 16;
-    std::size_t got = 0;
-    bool ended = false;
-    {
-      std::lock_guard lock(channel.ringMutex);
-      if (channel.mixSerial != channel.positionSerial) {
-        restartMixing(channel);
-        return;
-      }
-      got = copyFromRing(channel, channel.convertFedAt, wanted);
-      ended = channel.decodedToEnd && channel.convertFedAt + got == channel.ringEnd;
+    const Taken taken = takeFrames(channel, channel.convertFedAt, wanted);
+    if (taken.stale) {
+      rewind(channel);
+      return;
     }
+    const std::size_t got = taken.frames;
+    const bool ended = taken.ended;
     converter.feed(channel.mixScratch.data(), got);
     channel.convertFedAt += got;
     keepHistory(channel, got);

@@ -1,8 +1,10 @@
 // Decoder plug-ins: each DLL hands over a table naming the codecs it
-// enables. The core plays its own formats without any.
+// enables. The core plays its own formats without any (codec_claims.c says
+// which are whose).
 #include <algorithm>
 #include <cstring>
 
+#include "codec_claims.h"
 #include "library.h"
 #include "zelvo_audio_plugin.h"
 
@@ -19,9 +21,8 @@ std::mutex g_pluginMutex;
 std::vector<Plugin> g_plugins;  // never unloaded: streams may use them until the process ends
 
 bool coreCodec(const char* name) {
-  static const char* const codecs[] = {"mp1", "mp2", "mp3", "vorbis"};
-  if (std::strncmp(name, "pcm_", 4) == 0 || std::strncmp(name, "adpcm_", 6) == 0) return true;
-  return std::any_of(std::begin(codecs), std::end(codecs), [&](const char* c) { return std::strcmp(c, name) == 0; });
+  const char* claimant = zelvo_codec_claimant(name);
+  return claimant && *claimant == '\0';
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // count listening (the message and everything it posts), the count once
 // typing pauses, a search for a word found only at the end, and a
 // replace-all of a name and its undo. Prints one line per figure.
-//   bench_editor.exe [kilobytes ...]    (default: 1 1024 10240)
+//   bench_editor.exe [kilobytes ...]    (default: 1 1024 3072)
+// 10240 (10 MB) is left out by default: Wine's control reads plain text in
+// time that grows faster than its length (1.5 s for 1 MB, 63 s for 3 MB),
+// and a 10 MB one had not come in after eleven minutes.
 #include <windows.h>
 
 #include <algorithm>
@@ -117,7 +120,7 @@ void measure(std::size_t kilobytes) {
 int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10)));
-  if (sizes.empty()) sizes = {1, 1024, 10240};
+  if (sizes.empty()) sizes = {1, 1024, 3072};
   for (std::size_t kilobytes : sizes) {
     measure(kilobytes);
     std::fflush(stdout);

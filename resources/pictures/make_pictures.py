@@ -6,13 +6,20 @@ turned into a C++ byte array. Buttons come in three looks: normal (a quiet
 glass tile), hover (lit blue) and pressed (darker, the glyph one pixel down).
 
     make_pictures.py OUT_DIR [--png-only]
+    make_pictures.py --icon OUT.ico
 
-writes OUT_DIR/pictures.{h,cpp} (and the PNGs under OUT_DIR/png).
+The first writes OUT_DIR/pictures.{h,cpp} (and the PNGs under OUT_DIR/png):
+every picture at its own size and at twice that size, for screens scaled
+above 100 %. The second writes the program's icon, drawn at each size
+Windows asks for.
 """
 import math
 import os
+import struct
 import subprocess
 import sys
+import tempfile
+import zlib
 
 FONT = "DejaVu Sans"
 CJK_FONT = "WenQuanYi Zen Hei"
@@ -336,11 +343,124 @@ def raw_pictures():
     return [("online_status", online_status_gif())]
 
 
+# ---------------------------------------------------------------------------
+# The program's icon: a sound wave running into a pen's nib on a blue tile.
+
+ICON_SIZES = (16, 20, 24, 32, 48, 256)
+
+
+def app_icon(size):
+    """The icon as SVG at `size` pixels. Below 32 pixels there is room for
+    fewer, thicker strokes: four wave bars instead of seven and no shading."""
+    small = size < 32
+    v = 256
+    tile = ('<defs><linearGradient id="t" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3aa0f0"/>'
+            '<stop offset="1" stop-color="#1a5fae"/></linearGradient>'
+            '<linearGradient id="p" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#ffd54a"/>'
+            '<stop offset="1" stop-color="#f29a1c"/></linearGradient></defs>'
+            f'<rect x="8" y="8" width="240" height="240" rx="{40 if small else 52}" fill="url(#t)"/>')
+    if not small:
+        tile += '<rect x="16" y="16" width="224" height="100" rx="44" fill="#ffffff" fill-opacity="0.12"/>'
+    if small:
+        bars = [(40, 92), (84, 56), (128, 104), (172, 72)]
+        width = 30
+    else:
+        bars = [(36, 60), (64, 110), (92, 70), (120, 140), (148, 84), (176, 116), (204, 52)]
+        width = 18
+    wave = "".join(f'<rect x="{x - width / 2}" y="{128 - h / 2 - 24}" width="{width}" height="{h}" rx="{width / 2}" '
+                   'fill="#ffffff"/>' for x, h in bars)
+    # The pen lies across the lower right, its nib at the wave's baseline.
+    pen = ('<g transform="rotate(-45 170 190)">'
+           f'<rect x="120" y="{172 if small else 176}" width="{110 if small else 100}" height="{36 if small else 28}" '
+           'rx="6" fill="url(#p)" stroke="#7a4a08" stroke-width="4"/>'
+           f'<path d="M120 {172 if small else 176} L80 190 L120 {208 if small else 204} Z" fill="#fbe7c4" '
+           'stroke="#7a4a08" stroke-width="4" stroke-linejoin="round"/>'
+           '<path d="M80 190 L94 185 L94 195 Z" fill="#3b2a10"/></g>')
+    return svg(size, size, f'<g transform="scale({size / v})">{tile}{wave}{pen}</g>').replace(
+        f'viewBox="0 0 {size} {size}"', f'viewBox="0 0 {size} {size}"')
+
+
+def decode_png_rgba(data):
+    """Pixels of an 8-bit RGBA, non-interlaced PNG (what rsvg-convert
+    writes) as rows of bytes."""
+    pos, width, height, idat = 8, 0, 0, b""
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if tag == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert (depth, colour, interlace) == (8, 6, 0), "the icon's pictures are 8-bit RGBA"
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = previous[i], previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def icon_entry_bitmap(size, png):
+    """A 32-bit DIB icon image (BGRA bottom-up, then the AND mask), the form
+    every Windows version reads at the small sizes."""
+    _, _, rows = decode_png_rgba(png)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes(b for i in range(size) for b in (row[4 * i + 2], row[4 * i + 1], row[4 * i], row[4 * i + 3]))
+                      for row in reversed(rows))
+    mask_stride = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for row in reversed(rows):
+        bits = bytearray(mask_stride)
+        for i in range(size):
+            if row[4 * i + 3] == 0:
+                bits[i // 8] |= 0x80 >> (i % 8)
+        mask += bits
+    return header + pixels + bytes(mask)
+
+
+def write_icon(path):
+    images = []
+    with tempfile.TemporaryDirectory() as work:
+        for size in ICON_SIZES:
+            svg_path, png_path = os.path.join(work, f"{size}.svg"), os.path.join(work, f"{size}.png")
+            with open(svg_path, "w", encoding="utf-8") as f:
+                f.write(app_icon(size))
+            subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", png_path, svg_path], check=True)
+            with open(png_path, "rb") as f:
+                png = f.read()
+            # The large picture stays PNG, as Windows keeps it since Vista.
+            images.append((size, png if size >= 256 else icon_entry_bitmap(size, png)))
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(data for _, data in images))
+
+
 def identifier(name):
     return "k" + "".join(part.capitalize() for part in name.split("_"))
 
 
 def main():
+    if sys.argv[1] == "--icon":
+        write_icon(sys.argv[2])
+        return
     out_dir = sys.argv[1]
     png_dir = os.path.join(out_dir, "png")
     os.makedirs(png_dir, exist_ok=True)

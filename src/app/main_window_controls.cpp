@@ -163,7 +163,11 @@ void MainWindowControls::createControls(HWND hwnd) {
   right.alignment = 5;
   lengthLabel_.create(hwnd, "", 610, 100, 40, 16, right);
   messageLine_.create(hwnd, "", 100, 100, 430, 16, white);
-  for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_}) label->automaticContrast(1);
+  // Under the lecture button and the length, over the address box.
+  voiceFilterLabel_.create(hwnd, "", 500, 122, 150, 16, right);
+  for (toolkit::Label* label : {&positionLabel_, &lengthLabel_, &messageLine_, &voiceFilterLabel_})
+    label->automaticContrast(1);
+  if (core_) voiceFilterShown(core_->voiceFilter().cleanup, core_->voiceFilter().boostDb);
   createHistoryList(hwnd);
   addressBox_.create(hwnd, kAddressHint, 50, 150, 550, 20,
                      {.textColour = toolkit::argb(230, 192, 192, 192),
@@ -253,7 +257,16 @@ void MainWindowControls::onHistoryDoubleClick(int row) {
 std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   platform::FileChoice choice;
   choice.title = L"选择要打开的音频文件";
-  choice.filters = {{L"所有文件(*.*)", L"*.*"}};
+  // Everything first, as always; then what the audio library plays, as the
+  // recordings and the videos (of which the sound is played) people send.
+  choice.filters = {
+      {L"所有文件(*.*)", L"*.*"},
+      {L"录音文件(*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;"
+       L"*.ac3;*.mp2;*.aif;*.aiff;*.mka)",
+       L"*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;*.ac3;*.mp2;*.aif;"
+       L"*.aiff;*.mka"},
+      {L"视频文件(*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv)",
+       L"*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv"}};
   choice.initialFolder = platform::desktopFolder();
   // The name as the system gave it, UTF-16 all the way to the audio library.
   const std::optional<platform::ChosenFile> chosen = platform::chooseFile(hwnd_, choice);
@@ -421,6 +434,14 @@ void MainWindowControls::speedShown(int speedStep) {
   buttons_[kSpeedButton].setImages(p.normal, p.hover, p.pressed);
 }
 
+void MainWindowControls::voiceFilterShown(bool cleanup, int boostDb) {
+  voiceCleanupShown_ = cleanup;
+  boostShown_ = boostDb;
+  std::string text = cleanup ? "人声清晰化" : "";
+  if (boostDb > 0) text += (text.empty() ? "音量 +" : "  +") + std::to_string(boostDb) + " dB";
+  if (voiceFilterLabel_.text() != text) voiceFilterLabel_.text(text);
+}
+
 void MainWindowControls::positionShown(const std::string& text) {
   if (positionLabel_.text() != text) positionLabel_.text(text);
 }
@@ -519,6 +540,8 @@ LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
     case kInspectTickCount: return core ? core->ticks() : 0;
     case kInspectLectureModeOn: return core && core->lecture().lectureModeOn ? 1 : 0;
     case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
+    case kInspectVoiceCleanupShown: return voiceCleanupShown_ ? 1 : 0;
+    case kInspectBoostShown: return boostShown_;
     case kInspectLectureFollowerRunning: return core && core->lectureMode().followerRunning() ? 1 : 0;
     case kInspectLectureRestartPending: return core && core->lectureMode().restartPending() ? 1 : 0;
     case kInspectHistoryRowCount: return historyList_.rowCount();

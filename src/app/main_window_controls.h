@@ -77,6 +77,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // CoreObserver.
   void playingShown(bool pausePictures) override;
   void speedShown(int speedStep) override;
+  void voiceFilterShown(bool cleanup, int boostDb) override;
   void positionShown(const std::string& text) override;
   void lengthShown(const std::string& text) override;
   void seekShown(float percent) override;
@@ -126,6 +127,9 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   toolkit::Label positionLabel_;
   toolkit::Label lengthLabel_;
   toolkit::Label messageLine_;
+  toolkit::Label voiceFilterLabel_;  // the clean-up and the boost, when on
+  bool voiceCleanupShown_ = false;
+  int boostShown_ = 0;
   toolkit::ProgressBar seekBar_;
   toolkit::PictureBox logo_;
   toolkit::ListBox historyList_;

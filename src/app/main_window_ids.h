@@ -55,6 +55,8 @@ enum InspectQuery : int {
   kInspectDocumentModified = 40,
   kInspectRecoveryChecked = 41,      // 1 once the start-up offer of left copies is over
   kInspectAutosaveCopies = 42,       // recovery copies this run has written
+  kInspectVoiceCleanupShown = 70,    // 1 while the main window shows the voice clean-up on
+  kInspectBoostShown = 71,           // the boost it shows, in dB (0: none)
 };
 
 }  // namespace zelvo

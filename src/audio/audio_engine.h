@@ -71,6 +71,13 @@ class AudioEngine {
   [[nodiscard]] virtual std::optional<float> tempo(StreamHandle stream) = 0;
   [[nodiscard]] virtual bool setTempo(StreamHandle stream, float tempo) = 0;
 
+  // The voice clean-up (steady noise lowered, quiet speech raised) on or
+  // off, and the stream made louder by 0 to 12 dB through a limiter. Heard
+  // at once; positions stay as they are. False when the engine cannot do it
+  // for the stream: it then plays as it did.
+  [[nodiscard]] virtual bool setVoiceCleanup(StreamHandle stream, bool on) = 0;
+  [[nodiscard]] virtual bool setBoost(StreamHandle stream, float decibels) = 0;
+
   [[nodiscard]] virtual DownloadProgress download(StreamHandle stream) = 0;
 };
 

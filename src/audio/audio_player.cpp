@@ -217,6 +217,14 @@ bool AudioPlayer::setTempo(StreamHandle stream, float tempo) {
   return slideAttribute(stream, ZELVO_ATTRIB_TEMPO, tempo);
 }
 
+bool AudioPlayer::setVoiceCleanup(StreamHandle stream, bool on) {
+  return slideAttribute(stream, ZELVO_ATTRIB_CLEANUP, on ? 1.0f : 0.0f);
+}
+
+bool AudioPlayer::setBoost(StreamHandle stream, float decibels) {
+  return slideAttribute(stream, ZELVO_ATTRIB_BOOST, decibels);
+}
+
 DownloadProgress AudioPlayer::download(StreamHandle stream) {
   return {filePosition(stream, BASS_FILEPOS_BUFFER), filePosition(stream, BASS_FILEPOS_END)};
 }

@@ -46,6 +46,8 @@ class AudioPlayer final : public AudioEngine {
   [[nodiscard]] bool setSampleRate(StreamHandle stream, float hertz) override;
   [[nodiscard]] std::optional<float> tempo(StreamHandle stream) override;
   [[nodiscard]] bool setTempo(StreamHandle stream, float tempo) override;
+  [[nodiscard]] bool setVoiceCleanup(StreamHandle stream, bool on) override;
+  [[nodiscard]] bool setBoost(StreamHandle stream, float decibels) override;
 
   [[nodiscard]] DownloadProgress download(StreamHandle stream) override;
 

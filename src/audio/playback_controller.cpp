@@ -62,7 +62,24 @@ void PlaybackController::adoptStream(const AudioSource& source) {
   // Opening plays at normal speed, so the speed button says so too.
   view_.showSpeedIcons(playback::kNormalStep);
   view_.setLengthText(playback::formatClock(engine_.getLength(state_.currentStream).value_or(0)));
+  applyVoiceFilter();
   view_.streamOpened(state_.currentSource);
+}
+
+void PlaybackController::applyVoiceFilter() {
+  const StreamHandle stream = state_.currentStream;
+  if (stream == 0) return view_.showVoiceFilter(state_.voiceCleanup, state_.boostDb);
+  bool cleanup = state_.voiceCleanup;
+  if (!engine_.setVoiceCleanup(stream, cleanup) && cleanup) {
+    cleanup = false;
+    view_.showNotice(kNoVoiceCleanupNotice);
+  }
+  int boost = state_.boostDb;
+  if (!engine_.setBoost(stream, static_cast<float>(boost)) && boost > 0) {
+    boost = 0;
+    view_.showNotice(kNoBoostNotice);
+  }
+  view_.showVoiceFilter(cleanup, boost);
 }
 
 void PlaybackController::resumeWhereLeft() {

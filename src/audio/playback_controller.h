@@ -20,6 +20,10 @@ namespace zelvo::audio {
 
 // Shown when pitch-kept speed is chosen and the audio engine cannot do it.
 inline constexpr const char* kNoTimeStretchNotice = "变速不变调不可用，已改为普通变速";
+// Shown when the audio engine cannot set up the voice clean-up or the boost
+// for the recording: it plays as it is.
+inline constexpr const char* kNoVoiceCleanupNotice = "人声清晰化无法启用，按原声播放";
+inline constexpr const char* kNoBoostNotice = "音量提升无法启用，按原音量播放";
 inline constexpr const char* kCaptionTitle = "Zelvo录音整理工具6.1  ";
 
 class PlaybackController {
@@ -58,6 +62,10 @@ class PlaybackController {
   bool openPaused(const AudioSource& source, double seconds);
   // Tells the view where the open recording is now (a pause, a close, the exit).
   void rememberCurrentPosition();
+  // The voice clean-up and the boost of the state on the open stream (with
+  // none, only shown); a notice for what the engine could not set up.
+  void applyVoiceFilter();
+
   // Position of the open stream in seconds (0 when there is none).
   double positionSeconds();
   StreamState streamState() { return engine_.isActive(state_.currentStream); }

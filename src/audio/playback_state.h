@@ -19,6 +19,8 @@ struct PlaybackState {
   // Options of the options file, set at start-up.
   int autoRewindSeconds = 0;  // 0..5: back this far on each resume after a pause
   bool keepPitch = false;     // the speed commands change the tempo, not the pitch
+  bool voiceCleanup = false;  // streams play through the voice clean-up
+  int boostDb = 0;            // 0..12: streams play this much louder, through a limiter
   // The audio library answered that it has no time stretch: the speed
   // commands change the sample rate for the rest of the run.
   bool stretchUnavailable = false;

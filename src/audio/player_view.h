@@ -17,6 +17,9 @@ class PlayerView {
   virtual void showPlayIcons() = 0;
   virtual void showPauseIcons() = 0;
   virtual void showSpeedIcons(int speedStep) = 0;
+  // The voice clean-up and the boost in effect (with no stream open, what
+  // the next one gets); views without a sign of them ignore it.
+  virtual void showVoiceFilter(bool cleanup, int boostDb) { (void)cleanup, (void)boostDb; }
   virtual void setPositionText(const std::string& text) = 0;
   virtual void setLengthText(const std::string& text) = 0;
   virtual void setSeekValue(float percent) = 0;

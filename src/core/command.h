@@ -100,6 +100,10 @@ struct OpenLink {
 struct ApplyOptions {
   Options options;
 };
+
+// The voice clean-up on or off: its key. Kept in options.ini as the
+// options page keeps it.
+struct ToggleVoiceCleanup {};
 }  // namespace command
 
 using Command = std::variant<command::TogglePlayPause, command::SeekBackward, command::SeekForward,
@@ -112,6 +116,6 @@ using Command = std::variant<command::TogglePlayPause, command::SeekBackward, co
                              command::ShowFindWindow, command::FindNext, command::FindAgain, command::ReplaceNext,
                              command::ReplaceAll,
                              command::ShowSettingsWindow, command::ShowPaletteWindow, command::OpenLink,
-                             command::ApplyOptions>;
+                             command::ApplyOptions, command::ToggleVoiceCleanup>;
 
 }  // namespace zelvo::core

@@ -11,6 +11,10 @@
 namespace zelvo::core {
 namespace {
 
+// What the clean-up's key says on the message line.
+constexpr const char* kVoiceCleanupOnNotice = "人声清晰化：开";
+constexpr const char* kVoiceCleanupOffNotice = "人声清晰化：关";
+
 // The warning icon of the skinned message box, for lecture mode's notices.
 constexpr int kIconWarning = 48;
 constexpr int kButtonsOk = 0;
@@ -190,6 +194,10 @@ struct Core::Runner {
     core.applyOptions(c.options);
     return true;
   }
+  bool operator()(const command::ToggleVoiceCleanup&) const {
+    core.toggleVoiceCleanup();
+    return true;
+  }
 
   // A player command acts only on an open stream.
   template <typename F>
@@ -223,6 +231,7 @@ editor::EditorCommands Core::editorCommands() {
   commands.seekForward = [this] { execute(command::SeekForward{}); };
   commands.stepSpeed = [this](int direction) { execute(command::StepSpeed{direction > 0}); };
   commands.openAudioFile = [this] { execute(command::OpenAudioFile{}); };
+  commands.toggleVoiceCleanup = [this] { execute(command::ToggleVoiceCleanup{}); };
   commands.seekToSeconds = [this](double seconds) { return execute(command::SeekToSeconds{seconds}); };
   commands.holdToPlay = [this](bool held) { execute(command::HoldToPlay{held}); };
   commands.positionText = [this] { return positionText_; };
@@ -285,12 +294,32 @@ void Core::applyOptions(const Options& options) {
   options_ = options;
   playback_.autoRewindSeconds = options.autoRewindSeconds;
   playback_.keepPitch = options.keepPitch;
+  if (playback_.voiceCleanup != options.voiceCleanup || playback_.boostDb != options.boostDb || !voiceFilterApplied_) {
+    playback_.voiceCleanup = options.voiceCleanup;
+    playback_.boostDb = options.boostDb;
+    voiceFilterApplied_ = true;
+    controller_.applyVoiceFilter();
+  }
   editor::KeyBindings bindings;
   bindings.applyChanges(options.keyBindings);
   editor_.hotkeys().rebind(std::move(bindings));
   editor_.setSnippets(options.snippets);
   if (options.autosave && !recovery_.isOpen() && autosave_) recovery_.open(home_);
   if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
+}
+
+// The key turns the clean-up over at once and keeps the choice in
+// options.ini as the options page would (the file read afresh: its other
+// lines stay as they are). A file that cannot be written leaves the choice
+// for this run.
+void Core::toggleVoiceCleanup() {
+  options_.voiceCleanup = !options_.voiceCleanup;
+  Options onDisk = loadOptions(home_);
+  onDisk.voiceCleanup = options_.voiceCleanup;
+  (void)saveOptions(home_, onDisk);
+  playback_.voiceCleanup = options_.voiceCleanup;
+  showNotice(options_.voiceCleanup ? kVoiceCleanupOnNotice : kVoiceCleanupOffNotice);
+  controller_.applyVoiceFilter();
 }
 
 // --- start-up and exit ---------------------------------------------------------
@@ -405,6 +434,11 @@ editor::DocumentUi Core::documentUi() {
 void Core::showPlayIcons() { tell([](CoreObserver& o) { o.playingShown(false); }); }
 void Core::showPauseIcons() { tell([](CoreObserver& o) { o.playingShown(true); }); }
 void Core::showSpeedIcons(int speedStep) { tell([&](CoreObserver& o) { o.speedShown(speedStep); }); }
+
+void Core::showVoiceFilter(bool cleanup, int boostDb) {
+  voiceFilter_ = {cleanup, boostDb};
+  tell([&](CoreObserver& o) { o.voiceFilterShown(cleanup, boostDb); });
+}
 
 void Core::setPositionText(const std::string& text) {
   if (text == positionText_) return;

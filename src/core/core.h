@@ -107,6 +107,13 @@ class Core final : private audio::PlayerView {
   // Playback ticks so far: the player's own clock, 100 ms a tick.
   int ticks() const { return ticks_; }
   bool recoveryChecked() const { return recoveryChecked_; }
+  // The clean-up and the boost as last shown (a view made later starts
+  // from them).
+  struct VoiceFilterShown {
+    bool cleanup = false;
+    int boostDb = 0;
+  };
+  const VoiceFilterShown& voiceFilter() const { return voiceFilter_; }
 
  private:
   struct Runner;  // one execute() overload per command
@@ -115,6 +122,7 @@ class Core final : private audio::PlayerView {
   void showPlayIcons() override;
   void showPauseIcons() override;
   void showSpeedIcons(int speedStep) override;
+  void showVoiceFilter(bool cleanup, int boostDb) override;
   void setPositionText(const std::string& text) override;
   void setLengthText(const std::string& text) override;
   void setSeekValue(float percent) override;
@@ -138,6 +146,7 @@ class Core final : private audio::PlayerView {
   editor::DocumentUi documentUi();
   AutosaveHost autosaveHost();
   void applyOptions(const Options& options);
+  void toggleVoiceCleanup();
   void restoreCopy(const RecoveryCopy& copy);
   // Tells the observers when the document's name or modified flag changed.
   void noteDocument();
@@ -164,6 +173,8 @@ class Core final : private audio::PlayerView {
   std::string shownDocumentPath_;
   bool shownDocumentModified_ = false;
   bool recoveryChecked_ = false;
+  bool voiceFilterApplied_ = false;  // the options' clean-up and boost went to the player once
+  VoiceFilterShown voiceFilter_;
   // What F3 searches for again.
   std::optional<command::Search> lastSearch_;
   LiveCount liveCount_;

@@ -21,6 +21,9 @@ class CoreObserver {
   // and buffered parts (percent) and the caption.
   virtual void playingShown(bool pausePictures) { (void)pausePictures; }
   virtual void speedShown(int speedStep) { (void)speedStep; }
+  // The voice clean-up and the boost (dB) the recording plays with, or
+  // will when one opens: the main window's sign of them.
+  virtual void voiceFilterShown(bool cleanup, int boostDb) { (void)cleanup, (void)boostDb; }
   virtual void positionShown(const std::string& text) { (void)text; }
   virtual void lengthShown(const std::string& text) { (void)text; }
   virtual void seekShown(float percent) { (void)percent; }

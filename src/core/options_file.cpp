@@ -12,6 +12,8 @@ constexpr std::string_view kAutosave = "autosave";
 constexpr std::string_view kResumeAtStart = "resume_at_start";
 constexpr std::string_view kAutoRewindSeconds = "auto_rewind_seconds";
 constexpr std::string_view kKeepPitch = "keep_pitch";
+constexpr std::string_view kVoiceCleanup = "voice_cleanup";
+constexpr std::string_view kBoostDb = "boost_db";
 constexpr std::string_view kKeyPrefix = "key.";
 constexpr std::string_view kSnippetPrefix = "snippet.";
 constexpr std::string_view kMarkerSuffix = ".marker";
@@ -59,6 +61,16 @@ void readSeconds(std::string_view value, int& seconds) {
   seconds = value[0] - '0';
 }
 
+void readDecibels(std::string_view value, int& decibels) {
+  if (value.empty() || value.size() > 2) return;
+  int read = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return;
+    read = read * 10 + (c - '0');
+  }
+  if (read <= Options::kMaxBoostDb) decibels = read;
+}
+
 // A key or value that could break the file's lines is not kept.
 bool isKeepable(std::string_view text) {
   for (char c : text)
@@ -87,6 +99,10 @@ Options parseOptions(std::string_view bytes) {
       readSeconds(value, options.autoRewindSeconds);
     else if (key == kKeepPitch)
       readFlag(value, options.keepPitch);
+    else if (key == kVoiceCleanup)
+      readFlag(value, options.voiceCleanup);
+    else if (key == kBoostDb)
+      readDecibels(value, options.boostDb);
     else if (const auto snippet = snippetKey(key); snippet && snippet->marker)
       readFlag(value, options.snippets[snippet->index].withMarker);
     else if (snippet && isKeepable(value))
@@ -108,6 +124,9 @@ std::string serialiseOptions(const Options& options) {
   if (seconds < 0 || seconds > Options::kMaxAutoRewindSeconds) seconds = 0;
   out += std::string(kAutoRewindSeconds) + " = " + std::to_string(seconds) + "\r\n";
   out += std::string(kKeepPitch) + " = " + flag(options.keepPitch) + "\r\n";
+  out += std::string(kVoiceCleanup) + " = " + flag(options.voiceCleanup) + "\r\n";
+  const int boost = options.boostDb >= 0 && options.boostDb <= Options::kMaxBoostDb ? options.boostDb : 0;
+  out += std::string(kBoostDb) + " = " + std::to_string(boost) + "\r\n";
   for (std::size_t i = 0; i < Options::kSnippetCount; ++i) {
     const Snippet& snippet = options.snippets[i];
     const std::string key = std::string(kSnippetPrefix) + std::to_string(i + 1);

@@ -24,11 +24,14 @@ using editor::Snippet;
 struct Options {
   static constexpr int kMaxAutoRewindSeconds = 5;
   static constexpr std::size_t kSnippetCount = editor::kSnippetCount;
+  static constexpr int kMaxBoostDb = 12;
 
   bool autosave = true;        // autosave and recovery of the transcript
   bool resumeAtStart = false;  // show the last recording ready to resume at start-up
   int autoRewindSeconds = 0;   // 0..5: jump back this far when playback resumes
   bool keepPitch = false;      // speed changes keep the pitch
+  bool voiceCleanup = false;   // playback through the voice clean-up (noise down, quiet speech up)
+  int boostDb = 0;             // 0..12: playback louder by this much, through a limiter
   // The user's own keys: "key.<binding name> = <chord>" lines, name and
   // chord text as written (the editor's key bindings read them).
   std::vector<std::pair<std::string, std::string>> keyBindings;

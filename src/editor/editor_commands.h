@@ -14,6 +14,8 @@ struct EditorCommands {
   std::function<void()> seekForward;
   std::function<void(int direction)> stepSpeed;  // +1 one step faster, -1 slower
   std::function<void()> openAudioFile;
+  // The voice clean-up on or off (a key of the user's own).
+  std::function<void()> toggleVoiceCleanup;
   // A time marker clicked: the recording goes there; false when it cannot.
   std::function<bool(double seconds)> seekToSeconds;
   // The hold-to-play key went down (true) or was let go (false).

@@ -165,6 +165,7 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::ToggleBold: toggleEffect(kBold); break;
     case C::ToggleItalic: toggleEffect(kItalic); break;
     case C::ToggleUnderline: toggleEffect(kUnderline); break;
+    case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
     case C::ShowFind: call(commands_.showFindWindow, action.argument == 1); break;
     case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
     case C::InsertSnippet: insertSnippet(static_cast<std::size_t>(action.argument)); break;

@@ -40,7 +40,8 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
-  // Commands of the extra bindings (key_bindings.h) only.
+  // Commands of the user's own keys beyond the table (kExtraBindings).
+  ToggleVoiceCleanup,
   ShowFind,      // argument 1: replacing
   FindAgain,     // argument 1: forward, 0: back
   InsertSnippet,  // argument: the snippet's index, 0..8

@@ -154,7 +154,10 @@ std::optional<KeyChord> parseChord(std::string_view text) {
   }
 }
 
+// Rows are only ever appended: a row's place is its slot in the keys page.
+// The defaults are keys no other binding uses.
 const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
+    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, HotkeyCommand::ToggleVoiceCleanup},  // F11
     {"find", "查找", {'F', kModCtrl}, HotkeyCommand::ShowFind, 0},
     {"replace", "替换", {'H', kModCtrl}, HotkeyCommand::ShowFind, 1},
     {"find_next", "查找下一个", {0x72, 0}, HotkeyCommand::FindAgain, 1},              // F3

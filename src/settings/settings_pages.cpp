@@ -2,6 +2,7 @@
 // the class "Zelvo_SettingsPage", each holding the platform's controls.
 // Places are in pixels relative to the page; the controls a group box holds
 // are placed relative to that group box.
+#include <algorithm>
 #include <string>
 
 #include "editor/format_rules.h"
@@ -225,7 +226,10 @@ void SettingsWindow::buildAboutPage(HWND page) {
 void SettingsWindow::buildOptionsPage(HWND page) {
   PageBuilder b(page, font_.get());
   int y = 24;
-  for (size_t n = 0; n < context_.options.size(); ++n, y += 32) {
+  // Rows close up as options are added, so that the save button stays
+  // above the page's last line.
+  const int step = std::min(32, (kPageHeight - 104) / std::max(1, static_cast<int>(context_.options.size())));
+  for (size_t n = 0; n < context_.options.size(); ++n, y += step) {
     const OptionRow& row = context_.options[n];
     const int id = kIdFirstOption + static_cast<int>(n);
     if (row.choices.empty()) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "audiolib/bass_session.h"
 
@@ -119,6 +121,78 @@ TEST_F(Library, BadInputFailsWithAReason) {
   // Still usable afterwards.
   const HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, mp3.size(), 0);
   EXPECT_NE(stream, 0u);
+  BASS_StreamFree(stream);
+}
+
+// A recording or video that cannot be played gives no stream, with the
+// reason any bad recording gives, whatever its name says; one whose name
+// says another format plays what it holds.
+TEST_F(Library, DamagedRecordingsAndVideosFailLikeAnyBadRecording) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelvo-damaged-formats";
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return (folder / name).string();
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  // Each container cut inside its header.
+  for (const char* file : {"speech-amr.3gp", "tone.opus", "tone-opus.ogg", "speech.webm", "tone.mka", "video.mp4",
+                           "video.m4v", "video.mov", "video.3gp", "video.mkv", "video.webm", "video.avi", "video.wmv",
+                           "video.flv"})
+    cases.push_back({std::string("cut-") + file, fileBytes(fixtureDirectory() / file).substr(0, 100)});
+  cases.push_back({"no-sound.mp4", fileBytes(fixtureDirectory() / "silent.mp4")});
+  cases.push_back({"page.mkv", "<html><head><title>Not found</title></head><body>no</body></html>"});
+  cases.push_back({"empty.amr", ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, write(c.name, c.bytes).c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+  }
+
+  // A phone call saved as .mp4 is still AMR, at 8 kHz.
+  const std::string amr = fileBytes(fixtureDirectory() / "speech.amr");
+  HSTREAM stream = BASS_StreamCreateFile(FALSE, write("call.mp4", amr).c_str(), 0, 0, BASS_STREAM_DECODE);
+  ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+  float rate = 0;
+  EXPECT_TRUE(BASS_ChannelGetAttribute(stream, BASS_ATTRIB_FREQ, &rate));
+  EXPECT_EQ(rate, 8000.0f);
+  BASS_StreamFree(stream);
+
+  // An AMR file cut in the middle of a frame plays up to the cut.
+  stream = BASS_StreamCreateFile(FALSE, write("cut.amr", amr.substr(0, 6 + 50 * 32 + 13)).c_str(), 0, 0,
+                                 BASS_STREAM_DECODE);
+  ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+  const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+  EXPECT_NEAR(static_cast<double>(length), 50 * 160 * 2, 160 * 2);
+  std::vector<char> chunk(8192);
+  QWORD total = 0;
+  for (DWORD got; (got = BASS_ChannelGetData(stream, chunk.data(), 8192)) != static_cast<DWORD>(-1);) total += got;
+  EXPECT_EQ(total, length);
+  BASS_StreamFree(stream);
+  std::filesystem::remove_all(folder);
+}
+
+// A video past 4 GiB whose sound lies beyond the 4 GiB mark (a hole in the
+// file, made by make_big_video): its size, length and seeks are exact.
+TEST_F(Library, AVideoPastFourGibibytesOpensMeasuresAndSeeks) {
+  const HSTREAM stream =
+      BASS_StreamCreateFile(FALSE, fixturePath("big-video.mkv").c_str(), 0, 0, BASS_STREAM_DECODE);
+  ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+  EXPECT_EQ(BASS_StreamGetFilePosition(stream, BASS_FILEPOS_END),
+            std::filesystem::file_size(fixtureDirectory() / "big-video.mkv"));
+  EXPECT_GT(BASS_StreamGetFilePosition(stream, BASS_FILEPOS_END), QWORD{4} << 30);
+  const std::vector<std::int16_t> reference = referenceSamples("big-video.mkv");
+  EXPECT_EQ(BASS_ChannelGetLength(stream, BASS_POS_BYTE), reference.size() * 2);
+  const QWORD target = BASS_ChannelSeconds2Bytes(stream, 30.5) + 6;
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, target, BASS_POS_BYTE));
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), target);
+  std::vector<std::int16_t> chunk(4000);
+  ASSERT_EQ(BASS_ChannelGetData(stream, chunk.data(), 8000), 8000u);
+  EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), reference.begin() + static_cast<std::ptrdiff_t>(target / 2)));
   BASS_StreamFree(stream);
 }
 

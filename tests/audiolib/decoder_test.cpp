@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "codec_claims.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -62,7 +64,7 @@ TEST_P(EveryFormat, SeeksExactly) {
   const std::int64_t length = decoder->lengthFrames();
   // Backwards and forwards, short steps and long jumps, odd sample offsets.
   for (const std::int64_t target : {length / 2 + 17, length / 5, length - 333, std::int64_t{7}, length / 2 + 100,
-                                    length / 2 + 20000, std::int64_t{0}}) {
+                                    std::min(length / 2 + 20000, length - 1), std::int64_t{0}}) {
     SCOPED_TRACE(target);
     ASSERT_TRUE(decoder->seek(target));
     EXPECT_EQ(decoder->positionFrames(), target);
@@ -79,7 +81,7 @@ TEST_P(EveryFormat, SeeksExactly) {
       // frames AAC and AC-3 differ after a seek: not compared there.)
       int worst = 0;
       for (std::int64_t i = 0; i < n * f.channels; ++i) worst = std::max(worst, std::abs(chunk[i] - expected[i]));
-      EXPECT_LE(worst, 64);
+      EXPECT_LE(worst, f.seekTolerance);
     }
   }
   EXPECT_FALSE(decoder->seek(length + 1));
@@ -90,6 +92,17 @@ TEST_P(EveryFormat, SeeksExactly) {
   EXPECT_EQ(decoder->positionFrames(), length);
   std::vector<std::int16_t> after(256 * f.channels);
   EXPECT_EQ(decoder->read(after.data(), 256), 0);
+}
+
+// The part of the library the table names for a format is the one that
+// claims its codec: with that plug-in missing it fails, and only then.
+TEST_P(EveryFormat, IsClaimedByTheLibraryTheTableNames) {
+  const AudioFixture& f = GetParam();
+  auto decoder = openFile(test::fixtureDirectory() / f.file);
+  ASSERT_TRUE(decoder);
+  const char* claimant = zelvo_codec_claimant(decoder->codecName().c_str());
+  ASSERT_NE(claimant, nullptr) << decoder->codecName();
+  EXPECT_STREQ(claimant, f.plugin) << decoder->codecName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(test::audioFixtures()),
@@ -106,6 +119,117 @@ TEST(DecoderFilter, CodecNotEnabledDoesNotOpen) {
   EXPECT_EQ(error, OpenError::codec);
   EXPECT_TRUE(openFile(test::fixtureDirectory() / "tone.wav", noFlac));
   EXPECT_TRUE(openFile(test::fixtureDirectory() / "tone-cbr.mp3", noFlac));
+}
+
+// A phone call's AMR: "#!AMR\n", then 12.2 kbit/s frames of 32 bytes, each
+// 160 samples. In its pauses an encoder sends no-data frames (type 15, one
+// byte) and comfort-noise frames (type 8, six bytes), which FFmpeg decodes
+// to nothing: they play as silence of their length.
+TEST(DecoderAmr, FramesWithoutSoundPlayAsSilenceOfTheirLength) {
+  const std::string amr = test::fileBytes(test::fixtureDirectory() / "speech.amr");
+  constexpr std::size_t kFrameBytes = 32;
+  constexpr std::int64_t kFrameSamples = 160;
+  ASSERT_EQ((amr.size() - 6) % kFrameBytes, 0u);
+  const std::int64_t frames = static_cast<std::int64_t>((amr.size() - 6) / kFrameBytes);
+  std::string gaps = amr.substr(0, 6);
+  for (std::int64_t i = 0; i < frames; ++i) {
+    if (i >= 40 && i < 60)
+      gaps += '\x7c';  // no data
+    else if (i >= 60 && i < 62)
+      gaps += std::string("\x44\x01\x02\x03\x04\x05", 6);  // comfort noise
+    else
+      gaps += amr.substr(6 + i * kFrameBytes, kFrameBytes);
+  }
+  auto decoder = openBytes(gaps);
+  ASSERT_TRUE(decoder);
+  EXPECT_EQ(decoder->lengthFrames(), frames * kFrameSamples);
+  const std::vector<std::int16_t> samples = readAll(*decoder);
+  ASSERT_EQ(static_cast<std::int64_t>(samples.size()), frames * kFrameSamples);
+  const std::vector<std::int16_t> reference = test::referenceSamples("speech.amr");
+  EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + 40 * kFrameSamples, reference.begin()));
+  EXPECT_TRUE(std::all_of(samples.begin() + 40 * kFrameSamples, samples.begin() + 62 * kFrameSamples,
+                          [](std::int16_t v) { return v == 0; }));
+  // Reading on and seeking agree on where the sound after the pause is.
+  for (const std::int64_t target : {std::int64_t{100 * kFrameSamples + 33}, std::int64_t{45 * kFrameSamples}}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(decoder->seek(target));
+    std::vector<std::int16_t> chunk(256);
+    ASSERT_EQ(decoder->read(chunk.data(), 256), 256);
+    int worst = 0;
+    for (std::size_t i = 0; i < chunk.size(); ++i) worst = std::max(worst, std::abs(chunk[i] - samples[target + i]));
+    EXPECT_LE(worst, 64);
+  }
+}
+
+TEST(DecoderAmr, AFrameCutInTheMiddleEndsTheRecording) {
+  const std::string amr = test::fileBytes(test::fixtureDirectory() / "speech.amr");
+  auto decoder = openBytes(amr.substr(0, 6 + 50 * 32 + 13));
+  ASSERT_TRUE(decoder);
+  EXPECT_NEAR(static_cast<double>(decoder->lengthFrames()), 50 * 160, 160);
+  const std::int64_t length = decoder->lengthFrames();
+  EXPECT_EQ(static_cast<std::int64_t>(readAll(*decoder).size()), length);
+  ASSERT_TRUE(decoder->seek(length / 2));
+  EXPECT_EQ(static_cast<std::int64_t>(readAll(*decoder).size()), length - length / 2);
+}
+
+// Every container, cut inside its header, fails to open as any bad
+// recording does; a video without sound has no stream to open.
+TEST(DecoderBadInput, DamagedContainersAndASoundlessVideoDoNotOpen) {
+  for (const char* file : {"speech-amr.3gp", "tone.opus", "tone-opus.ogg", "speech.webm", "tone.mka", "video.mp4",
+                           "video.m4v", "video.mov", "video.3gp", "video.mkv", "video.webm", "video.avi", "video.wmv",
+                           "video.flv"}) {
+    SCOPED_TRACE(file);
+    OpenError error = OpenError::none;
+    EXPECT_FALSE(openBytes(test::fileBytes(test::fixtureDirectory() / file).substr(0, 100), &error));
+    EXPECT_EQ(error, OpenError::fileForm);
+  }
+  OpenError error = OpenError::none;
+  EXPECT_FALSE(openFile(test::fixtureDirectory() / "silent.mp4", {}, &error));
+  EXPECT_EQ(error, OpenError::fileForm);
+}
+
+// Counts what the decoder reads of its source.
+class CountingSource final : public ByteSource {
+ public:
+  CountingSource(std::unique_ptr<ByteSource> inner, std::int64_t* count) : inner_(std::move(inner)), count_(count) {}
+  std::int64_t read(std::uint8_t* data, std::int64_t size) override {
+    const std::int64_t n = inner_->read(data, size);
+    if (n > 0) *count_ += n;
+    return n;
+  }
+  bool seek(std::int64_t position) override { return inner_->seek(position); }
+  std::int64_t position() const override { return inner_->position(); }
+  std::int64_t size() const override { return inner_->size(); }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  std::int64_t* count_;
+};
+
+// A video past 4 GiB whose sound lies beyond the 4 GiB mark (make_big_video):
+// it opens, measures and seeks exactly without reading its way through.
+TEST(DecoderBigVideo, SoundPastFourGibibytesOpensMeasuresAndSeeks) {
+  const std::filesystem::path path = test::fixtureDirectory() / "big-video.mkv";
+  ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{4} << 30);
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  ASSERT_TRUE(file);
+  std::int64_t bytesRead = 0;
+  OpenError error = OpenError::none;
+  auto decoder = Decoder::open(std::make_unique<CountingSource>(std::make_unique<FileSource>(file, 0, -1), &bytesRead),
+                               {}, {}, &error);
+  ASSERT_TRUE(decoder) << static_cast<int>(error);
+  EXPECT_EQ(decoder->sampleRate(), 8000);
+  EXPECT_EQ(decoder->channels(), 1);
+  const std::vector<std::int16_t> reference = test::referenceSamples("big-video.mkv");
+  EXPECT_EQ(decoder->lengthFrames(), static_cast<std::int64_t>(reference.size()));
+  for (const std::int64_t target : {std::int64_t{30 * 8000 + 4003}, std::int64_t{59 * 8000}, std::int64_t{1234}}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(decoder->seek(target));
+    std::vector<std::int16_t> chunk(4000);
+    ASSERT_EQ(decoder->read(chunk.data(), 4000), 4000);
+    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), reference.begin() + target));
+  }
+  EXPECT_LT(bytesRead, 16 << 20);
 }
 
 TEST(DecoderMetadata, Id3v1BlockIsFound) {

@@ -19,6 +19,9 @@ struct AudioFixture {
   int channels;
   bool lossless;
   int frameSize;  // samples per codec frame: the length tolerance
+  // How far a lossy decoder's samples after a seek may differ from its
+  // decode from the start, once it has settled.
+  int seekTolerance = 64;
 };
 
 // APE and MP1 are claimed too, but nothing here encodes them.
@@ -46,6 +49,30 @@ inline const std::vector<AudioFixture>& audioFixtures() {
       // Long enough that Musepack's header estimate (whole 1.67 s packets)
       // falls short of the decoded length.
       {"ten.mpc", "bass_mpc", 44100, 2, false, 1152},
+      // Recordings of phones, messaging apps and browsers.
+      {"speech.amr", "", 8000, 1, false, 160},
+      // AMR-WB's top band is noise from a generator that runs from the
+      // first frame: after a seek it never comes back to the same noise.
+      {"speech.awb", "", 16000, 1, false, 320, 128},
+      {"speech-amr.3gp", "", 8000, 1, false, 160},
+      {"tone.opus", "", 48000, 2, false, 960},
+      {"tone-opus.ogg", "", 48000, 2, false, 960},
+      {"speech.webm", "", 48000, 1, false, 960},
+      {"tone.mka", "bassflac", 44100, 2, true, 4608},
+      // The sound of videos (the picture is never decoded), by the plug-in
+      // that claims the sound's codec.
+      {"video.mp4", "bass_aac", 44100, 2, false, 1024},
+      {"video.m4v", "bass_aac", 44100, 2, false, 1024},
+      {"video.mov", "", 44100, 2, true, 1},
+      {"video.3gp", "", 8000, 1, false, 160},
+      {"video.mkv", "bass_aac", 44100, 2, false, 1024},
+      {"video.webm", "", 48000, 2, false, 960},
+      {"video.avi", "", 44100, 2, false, 1152},
+      {"video.wmv", "basswma", 44100, 2, false, 2048},
+      {"video.flv", "bass_aac", 44100, 2, false, 1024},
+      // Two sounds, the second the default (its decode is the reference).
+      {"two-sounds.mkv", "bass_aac", 44100, 2, false, 1024},
+      {"two-sounds.mp4", "bass_aac", 44100, 2, false, 1024},
   };
   return table;
 }

@@ -158,6 +158,42 @@ TEST_F(Playback, SeeksWhilePlayingLandExactlyAndGoOnFromThere) {
   BASS_StreamFree(stream);
 }
 
+// Recordings and the sound of videos play on the device: a seek lands,
+// and from there the position only moves on, to the end of the stream.
+TEST_F(Playback, RecordingsAndVideosPlayOnFromWhereTheySeekToTheirEnd) {
+  struct Case {
+    const char* file;
+    double from;  // seconds: two or more are played
+  };
+  for (const Case& c : {Case{"speech.amr", 0.5}, Case{"speech.awb", 0.5}, Case{"speech-amr.3gp", 0.5},
+                        Case{"tone.opus", 0.25}, Case{"tone-opus.ogg", 0.25}, Case{"speech.webm", 0.5},
+                        Case{"tone.mka", 0.25}, Case{"video.mp4", 2.5}, Case{"video.m4v", 2.5},
+                        Case{"video.mov", 2.5}, Case{"video.3gp", 0.5}, Case{"video.mkv", 2.5},
+                        Case{"video.webm", 2.5}, Case{"video.avi", 2.5}, Case{"video.wmv", 2.5},
+                        Case{"video.flv", 2.5}, Case{"two-sounds.mp4", 2.5}}) {
+    SCOPED_TRACE(c.file);
+    const HSTREAM stream = open(c.file);
+    ASSERT_NE(stream, 0u);
+    const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+    startPlaying(stream);
+    const QWORD from = BASS_ChannelSeconds2Bytes(stream, c.from);
+    ASSERT_TRUE(seekWhilePlaying(stream, from));
+    QWORD last = from;
+    bool monotonic = true;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const QWORD now = BASS_ChannelGetPosition(stream, BASS_POS_BYTE);
+          monotonic = monotonic && now >= last;
+          last = now;
+          return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED;
+        },
+        15000ms));
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), length);
+    BASS_StreamFree(stream);
+  }
+}
+
 TEST_F(Playback, ThousandsOfPlayAndPauseCallsLeaveItPlaying) {
   const HSTREAM stream = open("long.wav");
   startPlaying(stream);
@@ -342,6 +378,67 @@ TEST_F(Playback, WithATempoThePositionFollowsItSeeksLandAndTheEndComes) {
   ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, 0));
   ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_TEMPO, &value));
   EXPECT_EQ(value, 1.0f);
+  BASS_StreamFree(stream);
+}
+
+// The voice clean-up and the boost change the sound only: at every speed,
+// through the time stretch or not, seeks land exactly and the position
+// keeps to the device; switched ten times a second the position never goes
+// back; the end still comes where it is.
+TEST_F(Playback, WithTheCleanUpAndTheBoostPositionsSeeksAndTheEndStayExact) {
+  const HSTREAM stream = open("player.wav");
+  startPlaying(stream);
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_CLEANUP, 1)) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_BOOST, 6)) << BASS_ErrorGetCode();
+  float value = 0;
+  ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_CLEANUP, &value));
+  EXPECT_EQ(value, 1.0f);
+  ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_BOOST, &value));
+  EXPECT_EQ(value, 6.0f);
+  struct Speed {
+    float tempo;
+    float factor;  // of the frequency
+  };
+  for (const Speed speed : {Speed{1, 1}, Speed{1.5f, 1}, Speed{0.6f, 1}, Speed{1, 1.25f}}) {
+    SCOPED_TRACE(testing::Message() << "tempo " << speed.tempo << ", frequency x" << speed.factor);
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, speed.tempo));
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 44100 * speed.factor));
+    for (const double target : {20.5, 7.25}) ASSERT_TRUE(seekWhilePlaying(stream, BASS_ChannelSeconds2Bytes(stream, target)));
+    const double expected = speed.tempo * speed.factor;
+    EXPECT_NEAR(steadyRate(stream, expected, 0.02 * expected), expected, 0.02 * expected);
+  }
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_TEMPO, 1));
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, BASS_ATTRIB_FREQ, 0));
+
+  // Switched on and off ten times a second for five seconds.
+  const auto [d0, p0] = clockAndPosition(stream);
+  double last = p0;
+  bool monotonic = true;
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_CLEANUP, static_cast<float>(i % 2)));
+    const double p = seconds(stream);
+    monotonic = monotonic && p >= last;
+    last = p;
+    std::this_thread::sleep_for(100ms);
+  }
+  const auto [d1, p1] = clockAndPosition(stream);
+  EXPECT_TRUE(monotonic);
+  EXPECT_NEAR((p1 - p0) / (d1 - d0), 1.0, 0.02);
+
+  const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
+  ASSERT_TRUE(BASS_ChannelSetAttribute(stream, ZELVO_ATTRIB_CLEANUP, 1));
+  ASSERT_TRUE(BASS_ChannelSetPosition(stream, length - BASS_ChannelSeconds2Bytes(stream, 1.0), BASS_POS_BYTE));
+  ASSERT_TRUE(waitUntil([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STOPPED; }, 10000ms));
+  EXPECT_EQ(BASS_ChannelGetPosition(stream, BASS_POS_BYTE), length);
+
+  // Values it does not take are refused and change nothing.
+  for (const auto& [attribute, bad] : {std::pair{ZELVO_ATTRIB_CLEANUP, 0.5f}, std::pair{ZELVO_ATTRIB_CLEANUP, NAN},
+                                       std::pair{ZELVO_ATTRIB_BOOST, 12.5f}, std::pair{ZELVO_ATTRIB_BOOST, -1.0f}}) {
+    EXPECT_FALSE(BASS_ChannelSetAttribute(stream, attribute, bad)) << bad;
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+  }
+  ASSERT_TRUE(BASS_ChannelGetAttribute(stream, ZELVO_ATTRIB_BOOST, &value));
+  EXPECT_EQ(value, 6.0f);
   BASS_StreamFree(stream);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -61,6 +62,7 @@ class RecordingObserver final : public CoreObserver {
  public:
   void playingShown(bool pausePictures) override { playing.push_back(pausePictures); }
   void speedShown(int step) override { speeds.push_back(step); }
+  void voiceFilterShown(bool cleanup, int boostDb) override { voiceFilters.emplace_back(cleanup, boostDb); }
   void positionShown(const std::string& text) override { positions.push_back(text); }
   void lengthShown(const std::string& text) override { lengths.push_back(text); }
   void captionShown(const std::string& caption) override { captions.push_back(caption); }
@@ -82,6 +84,7 @@ class RecordingObserver final : public CoreObserver {
 
   std::vector<bool> playing;
   std::vector<int> speeds;
+  std::vector<std::pair<bool, int>> voiceFilters;
   std::vector<std::string> positions, lengths, captions, opened, notices, lectureMessages;
   int ended = 0, tips = 0;
   std::vector<bool> lectureModes, addressBusy, panes;
@@ -453,6 +456,60 @@ TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {
   // Registered again with the new key: new identifiers.
   EXPECT_NE(fixture.hotkeys().hotkeyIds[playSlot], before);
   EXPECT_EQ(fixture.hotkeys().bindings.chord(playSlot).virtualKey, 0x7Cu);  // VK_F13
+}
+
+// The clean-up's key (a binding of its own), its command and the options
+// page reach the stream; the key keeps its choice in options.ini beside
+// what the file held; the main window is told. An engine that cannot set
+// the filters up leaves the recording playing as it was, with a notice.
+TEST_F(CoreTest, TheVoiceCleanupKeyAndTheOptionsReachTheStreamAndAreKept) {
+  ASSERT_TRUE(files::replaceAll(home.path() / kOptionsFileName, "key.play_pause = F13\r\nfuture = 1\r\n"));
+  start(loadOptions(home.path()));
+  fixture.window().registerHotkeys();
+  windows.audioChoice = kLong;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  const audio::StreamHandle stream = core->playback().currentStream;
+  EXPECT_EQ(engine.voiceCleanup(stream), false);
+  EXPECT_EQ(observer.voiceFilters.back(), (std::pair{false, 0}));
+
+  const int key = fixture.hotkeys().extraIds[0];
+  ASSERT_NE(key, 0);
+  fixture.window().dispatchHotkey(key);
+  EXPECT_EQ(engine.voiceCleanup(stream), true);
+  EXPECT_EQ(observer.voiceFilters.back(), (std::pair{true, 0}));
+  EXPECT_EQ(observer.notices.back(), "人声清晰化：开");
+  const Options kept = loadOptions(home.path());
+  EXPECT_TRUE(kept.voiceCleanup);
+  EXPECT_EQ(kept.keyBindings, (std::vector<std::pair<std::string, std::string>>{{"play_pause", "F13"}}));
+  EXPECT_EQ(kept.unknown, (std::vector<std::pair<std::string, std::string>>{{"future", "1"}}));
+  core->execute(command::ToggleVoiceCleanup{});
+  EXPECT_EQ(engine.voiceCleanup(stream), false);
+  EXPECT_FALSE(loadOptions(home.path()).voiceCleanup);
+  EXPECT_EQ(state(), StreamState::Playing);
+
+  // The options page's clean-up and boost hold at once, and for the next
+  // recording too.
+  Options options;
+  options.voiceCleanup = true;
+  options.boostDb = 9;
+  core->execute(command::ApplyOptions{options});
+  EXPECT_EQ(engine.voiceCleanup(stream), true);
+  EXPECT_EQ(engine.boost(stream), 9.0f);
+  EXPECT_EQ(observer.voiceFilters.back(), (std::pair{true, 9}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  EXPECT_EQ(engine.voiceCleanup(core->playback().currentStream), true);
+  EXPECT_EQ(engine.boost(core->playback().currentStream), 9.0f);
+
+  engine.withoutVoiceFilter();
+  observer.notices.clear();
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  EXPECT_EQ(state(), StreamState::Playing);
+  EXPECT_EQ(engine.voiceCleanup(core->playback().currentStream), false);
+  EXPECT_EQ(engine.boost(core->playback().currentStream), 0.0f);
+  EXPECT_EQ(observer.voiceFilters.back(), (std::pair{false, 0}));
+  EXPECT_NE(std::find(observer.notices.begin(), observer.notices.end(), audio::kNoVoiceCleanupNotice),
+            observer.notices.end());
+  EXPECT_NE(std::find(observer.notices.begin(), observer.notices.end(), audio::kNoBoostNotice), observer.notices.end());
 }
 
 }  // namespace

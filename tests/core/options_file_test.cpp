@@ -16,6 +16,8 @@ struct Values {
   bool autosave, resumeAtStart;
   int autoRewindSeconds;
   bool keepPitch;
+  bool voiceCleanup = false;
+  int boostDb = 0;
 };
 
 constexpr Values kDefaults{true, false, 0, false};
@@ -25,6 +27,8 @@ void expectValues(const Options& options, const Values& values, const std::strin
   EXPECT_EQ(options.resumeAtStart, values.resumeAtStart) << context;
   EXPECT_EQ(options.autoRewindSeconds, values.autoRewindSeconds) << context;
   EXPECT_EQ(options.keepPitch, values.keepPitch) << context;
+  EXPECT_EQ(options.voiceCleanup, values.voiceCleanup) << context;
+  EXPECT_EQ(options.boostDb, values.boostDb) << context;
 }
 
 }  // namespace
@@ -45,6 +49,13 @@ TEST(OptionsFile, Parse) {
       {"# auto_rewind_seconds = 4\r\nnonsense\r\nkey_f4 = F8\r\n=1\r\nauto_rewind_seconds = 2\r\nauto_rewind_seconds = 4\r\n",
        {true, false, 4, false}},
       {std::string("autosave = 0\0\r\nkeep_pitch = 1", 29), {true, false, 0, true}},
+      // The clean-up and the boost: 0 to 12 dB in whole decibels.
+      {"voice_cleanup = 1\r\nboost_db = 12\r\n", {true, false, 0, false, true, 12}},
+      {"voice_cleanup = on\nboost_db = 06\n", {true, false, 0, false, true, 6}},
+      {"boost_db = 13\r\nvoice_cleanup = 2\r\n", kDefaults},
+      {"boost_db = -3\r\n", kDefaults},
+      {"boost_db = 1.5\r\n", kDefaults},
+      {"boost_db = 100\r\n", kDefaults},
   };
   for (const auto& [bytes, values] : cases) expectValues(parseOptions(bytes), values, bytes);
 }
@@ -59,7 +70,8 @@ TEST(OptionsFile, RandomBytesGiveDefaults) {
     const Options back = parseOptions(serialiseOptions(options));
     EXPECT_EQ(back.unknown, options.unknown);
     EXPECT_EQ(back.keyBindings, options.keyBindings);
-    expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch}, "");
+    expectValues(back, {options.autosave, options.resumeAtStart, options.autoRewindSeconds, options.keepPitch,
+                        options.voiceCleanup, options.boostDb}, "");
   }
 }
 
@@ -72,7 +84,9 @@ TEST(OptionsFile, UnknownKeysSurviveARewrite) {
   EXPECT_EQ(back.unknown, unknown);
   // An out-of-range value set by the program is written as the default.
   options.autoRewindSeconds = 9;
+  options.boostDb = 15;
   EXPECT_EQ(parseOptions(serialiseOptions(options)).autoRewindSeconds, 0);
+  EXPECT_EQ(parseOptions(serialiseOptions(options)).boostDb, 0);
 }
 
 TEST(OptionsFile, KeyBindingLinesAreKeptAsWritten) {
@@ -95,8 +109,10 @@ TEST(OptionsFile, LoadAndSaveBesideSettings) {
   Options options;
   options.resumeAtStart = true;
   options.autoRewindSeconds = 1;
+  options.voiceCleanup = true;
+  options.boostDb = 9;
   ASSERT_TRUE(saveOptions(dir.path(), options));
-  expectValues(loadOptions(dir.path()), {true, true, 1, false}, "saved");
+  expectValues(loadOptions(dir.path()), {true, true, 1, false, true, 9}, "saved");
 
   ASSERT_TRUE(files::replaceAll(dir / kOptionsFileName, "\x01\x02garbage\xff"));
   expectValues(loadOptions(dir.path()), kDefaults, "damaged");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "player_session.h"
 #include "support/xdotool.h"
@@ -88,4 +91,27 @@ TEST_F(PlayerHotkeys, CtrlMInsertsTheMarkerOfThePlayingPosition) {
   ASSERT_TRUE(test::waitUntil([&] { return session.positionSeconds() == paused + 5; }));
   ASSERT_TRUE(type("ctrl+m"));
   EXPECT_TRUE(test::waitUntil([&] { return session.transcriptText() == marker(paused) + marker(paused + 5); }));
+}
+
+// The voice clean-up's key (F11 unless bound otherwise) while a recording
+// plays: the main window shows the clean-up on and off, options.ini keeps
+// the choice, and the recording plays on.
+TEST_F(PlayerHotkeys, TheVoiceCleanupKeyIsShownKeptAndTheRecordingPlaysOn) {
+  const auto options = [&] {
+    std::ifstream in(session.folder() / "options.ini", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_EQ(session.inspect(kInspectVoiceCleanupShown), 0);
+  ASSERT_TRUE(type("F11"));
+  EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectVoiceCleanupShown) == 1; }));
+  EXPECT_NE(options().find("voice_cleanup = 1"), std::string::npos) << options();
+  const int on = session.positionSeconds();
+  EXPECT_TRUE(test::waitUntil([&] { return session.positionSeconds() >= on + 1; })) << "the recording stopped";
+  EXPECT_EQ(session.streamState(), test::kPlaying);
+
+  ASSERT_TRUE(type("F11"));
+  EXPECT_TRUE(test::waitUntil([&] { return session.inspect(kInspectVoiceCleanupShown) == 0; }));
+  EXPECT_NE(options().find("voice_cleanup = 0"), std::string::npos) << options();
+  EXPECT_EQ(session.streamState(), test::kPlaying);
+  EXPECT_EQ(session.transcriptText(), L"") << "the key reached the transcript as text";
 }

@@ -189,6 +189,36 @@ bool FakeEngine::setTempo(StreamHandle stream, float tempo) {
   return true;
 }
 
+bool FakeEngine::setVoiceCleanup(StreamHandle stream, bool on) {
+  std::lock_guard lock(mutex_);
+  Stream* s = find(stream);
+  if (!s || (on && !voiceFilter_)) return false;
+  s->cleanup = on;
+  return true;
+}
+
+bool FakeEngine::setBoost(StreamHandle stream, float decibels) {
+  std::lock_guard lock(mutex_);
+  Stream* s = find(stream);
+  if (!s || !(decibels >= 0 && decibels <= 12) || (decibels > 0 && !voiceFilter_)) return false;
+  s->boost = decibels;
+  return true;
+}
+
+std::optional<bool> FakeEngine::voiceCleanup(StreamHandle stream) const {
+  std::lock_guard lock(mutex_);
+  const auto it = streams_.find(stream);
+  if (it == streams_.end()) return std::nullopt;
+  return it->second.cleanup;
+}
+
+std::optional<float> FakeEngine::boost(StreamHandle stream) const {
+  std::lock_guard lock(mutex_);
+  const auto it = streams_.find(stream);
+  if (it == streams_.end()) return std::nullopt;
+  return it->second.boost;
+}
+
 audio::DownloadProgress FakeEngine::download(StreamHandle stream) {
   std::lock_guard lock(mutex_);
   const Stream* s = find(stream);

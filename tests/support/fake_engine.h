@@ -43,6 +43,8 @@ class FakeEngine final : public audio::AudioEngine {
   void failEveryCall(bool fail) { failEverything_ = fail; }
   void failPlay(bool fail) { failPlay_ = fail; }
   void withoutTimeStretch() { timeStretch_ = false; }
+  // The voice clean-up and the boost cannot be set up (their filters fail).
+  void withoutVoiceFilter() { voiceFilter_ = false; }
   // Runs (without the engine's lock) inside each createAddressStream, before
   // it answers: a test blocks there to make an open slow.
   void onAddressOpen(std::function<void(const std::string&)> hook);
@@ -52,6 +54,9 @@ class FakeEngine final : public audio::AudioEngine {
   int streamsCreated() const;
   bool isOpen(audio::StreamHandle stream) const;
   std::filesystem::path lastFileOpened() const;
+  // The clean-up and the boost a stream plays with; nothing for no stream.
+  std::optional<bool> voiceCleanup(audio::StreamHandle stream) const;
+  std::optional<float> boost(audio::StreamHandle stream) const;
 
   // AudioEngine.
   [[nodiscard]] bool init() override;
@@ -69,6 +74,8 @@ class FakeEngine final : public audio::AudioEngine {
   [[nodiscard]] bool setSampleRate(audio::StreamHandle stream, float hertz) override;
   [[nodiscard]] std::optional<float> tempo(audio::StreamHandle stream) override;
   [[nodiscard]] bool setTempo(audio::StreamHandle stream, float tempo) override;
+  [[nodiscard]] bool setVoiceCleanup(audio::StreamHandle stream, bool on) override;
+  [[nodiscard]] bool setBoost(audio::StreamHandle stream, float decibels) override;
   [[nodiscard]] audio::DownloadProgress download(audio::StreamHandle stream) override;
 
  private:
@@ -78,6 +85,8 @@ class FakeEngine final : public audio::AudioEngine {
     audio::StreamState state = audio::StreamState::Stopped;
     float rate = 44100;
     float tempo = 1;
+    bool cleanup = false;
+    float boost = 0;
   };
   Stream* find(audio::StreamHandle stream);
   audio::StreamHandle add(const Recording& recording);
@@ -90,7 +99,7 @@ class FakeEngine final : public audio::AudioEngine {
   int created_ = 0;
   std::filesystem::path lastFile_;
   std::function<void(const std::string&)> addressHook_;
-  bool failStart_ = false, failEverything_ = false, failPlay_ = false, timeStretch_ = true;
+  bool failStart_ = false, failEverything_ = false, failPlay_ = false, timeStretch_ = true, voiceFilter_ = true;
 };
 
 }  // namespace zelvo::test

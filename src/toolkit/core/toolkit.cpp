@@ -1,6 +1,7 @@
 #include "toolkit/core/toolkit.h"
 
 #include <cwchar>
+#include <map>
 
 #include "platform/text_codec.h"
 
@@ -69,6 +70,18 @@ void startToolkitCore(int gdiplusVersion) {
   registerWindowClass(passThroughProc);
 }
 
+HICON programIcon(int size) {
+  // Made once per size and kept for the whole run, as windows and classes
+  // hold on to the handles.
+  static std::map<int, HICON> made;
+  if (auto it = made.find(size); it != made.end()) return it->second;
+  HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
+                                             size, size, LR_DEFAULTCOLOR));
+  if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
+  made.emplace(size, icon);
+  return icon;
+}
+
 ATOM registerWindowClass(WNDPROC windowProc, const wchar_t* className, std::optional<HICON> icon,
                          std::optional<UINT> style, std::optional<HCURSOR> cursor) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -80,8 +93,8 @@ ATOM registerWindowClass(WNDPROC windowProc, const wchar_t* className, std::opti
   if (icon) {
     wc.hIcon = *icon;
   } else {
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(129));
-    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hIcon = programIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = programIcon(GetSystemMetrics(SM_CXSMICON));
   }
   wc.hCursor = cursor ? *cursor : LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));

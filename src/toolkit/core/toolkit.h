@@ -37,6 +37,12 @@ ToolkitGlobals& globals();
 // window class, in this order. A second call does nothing.
 void startToolkitCore(int gdiplusVersion = 1);
 
+// The program's icon (resource 129) drawn at `size` pixels, the picture of
+// that size or the one the system scales from; the system's application
+// icon in a program that has none. Kept for the whole run.
+inline constexpr int kProgramIconResource = 129;
+HICON programIcon(int size);
+
 // Registers a window class; the icon defaults to the program's icon
 // resource 129 (the system application icon when there is none), the style
 // to CS_DBLCLKS, the cursor to the arrow. Returns the atom, 0 on failure.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/settings_store.h"
@@ -261,6 +262,66 @@ TEST_F(SettingsWindowTest, TheOptionsPageShowsItsRowsAndSavesTheirValues) {
   EXPECT_EQ(saved, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(textOf(item(kIdOptionsSaved)), L"生效成功！");
   EXPECT_EQ(saves, 0) << "data.xml is not touched by the options";
+}
+
+// With every optional page the snippets page comes last, after the keys
+// page (which keeps its tab); the band cannot show seven tabs at once, so
+// it has its scroll bar, and choosing the tab brings it whole into view. Its boxes
+// show the snippets given; save hands back all nine as edited, control
+// characters dropped (a line end would end the line in options.ini).
+TEST_F(SettingsWindowTest, TheSnippetsPageShowsTheSnippetsAndSavesThemAsEdited) {
+  std::optional<Snippets> saved;
+  bool saveWorks = true;
+  SettingsWindowContext c = context();
+  c.options = {{"自动保存", {}, 1}};
+  c.keyBindings = editor::KeyBindings{};
+  Snippets given{};
+  given[0] = {"主持人：", true};
+  given[1] = {"受访者：", true};
+  given[8] = {"Interviewer: ", false};
+  c.snippets = given;
+  c.saveSnippets = [&](const Snippets& snippets) {
+    saved = snippets;
+    return saveWorks;
+  };
+  ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
+  pumpPending();
+  ASSERT_EQ(window.tabStrip().tabCount(), 7);
+  EXPECT_EQ(window.keysTab(), 6);
+  EXPECT_EQ(window.snippetsTab(), 7);
+  EXPECT_EQ(window.tabStrip().tabTitle(7), " 常用语 ");
+  toolkit::TabStrip& tabs = window.tabStrip();
+  EXPECT_NE(tabs.scrollBar(), nullptr) << "seven tabs and no way to scroll to the last";
+  tabs.selectTab(7, true);
+  pumpPending();
+  EXPECT_TRUE(IsWindowVisible(window.page(7)));
+  EXPECT_EQ(GetParent(item(kIdFirstSnippetText)), window.page(7));
+  const float shownFrom = tabs.tabRect(7).x - static_cast<float>(tabs.scrollOffset());
+  EXPECT_GE(shownFrom, 0.0f);
+  EXPECT_LE(shownFrom + tabs.tabRect(7).width, tabs.bandRect().width) << "the chosen tab is not whole in view";
+
+  for (int n = 0; n < 9; ++n) {
+    EXPECT_EQ(text::narrow(textOf(item(kIdFirstSnippetText + n))), given[n].text) << "snippet " << n + 1;
+    EXPECT_EQ(ticked(kIdFirstSnippetMarker + n), given[n].withMarker) << "snippet " << n + 1;
+  }
+  SetWindowTextW(item(kIdFirstSnippetText + 1), L"");
+  SetWindowTextW(item(kIdFirstSnippetText + 2), L"记者\t：\x1f");
+  click(kIdFirstSnippetMarker + 2);
+  click(kIdFirstSnippetMarker);
+  click(kIdSaveSnippets);
+  ASSERT_TRUE(saved);
+  Snippets expected = given;
+  expected[0].withMarker = false;
+  expected[1].text.clear();
+  expected[2] = {"记者：", true};
+  EXPECT_EQ(*saved, expected);
+  EXPECT_EQ(textOf(item(kIdSnippetsSaved)), L"生效成功！");
+  EXPECT_EQ(saves, 0) << "data.xml is not touched by the snippets";
+
+  // A save that fails takes the success back.
+  saveWorks = false;
+  click(kIdSaveSnippets);
+  EXPECT_EQ(textOf(item(kIdSnippetsSaved)), L"");
 }
 
 TEST_F(SettingsWindowTest, TabMovesBetweenThePageControls) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/settings_store.h"
 #include "platform/files.h"
@@ -299,6 +301,37 @@ TEST_F(SettingsWindowTest, TheSnippetsPageShowsTheSnippetsAndSavesThemAsEdited) 
   const float shownFrom = tabs.tabRect(7).x - static_cast<float>(tabs.scrollOffset());
   EXPECT_GE(shownFrom, 0.0f);
   EXPECT_LE(shownFrom + tabs.tabRect(7).width, tabs.bandRect().width) << "the chosen tab is not whole in view";
+
+  // Nine rows and the save line on a page of 277 pixels: every control on
+  // the page, none over another, no label or box text cut off.
+  HWND page = window.page(7);
+  RECT pageRect;
+  GetClientRect(page, &pageRect);
+  std::vector<std::pair<HWND, RECT>> placed;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= pageRect.right && r.bottom <= pageRect.bottom)
+        << text::narrow(textOf(child)) << " runs off the page";
+    for (const auto& [other, o] : placed) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &r, &o)) << text::narrow(textOf(child)) << " over " << text::narrow(textOf(other));
+    }
+    placed.emplace_back(child, r);
+    wchar_t className[32] = L"";
+    GetClassNameW(child, className, 32);
+    const std::wstring text = textOf(child);
+    if (text.empty() || lstrcmpiW(className, L"Edit") == 0) continue;
+    HDC dc = GetDC(child);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    const bool box = lstrcmpiW(className, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_PUSHBUTTON;
+    EXPECT_LE(size.cx + (box ? 18 : 0), r.right - r.left) << text::narrow(text) << " is cut off";
+  }
 
   for (int n = 0; n < 9; ++n) {
     EXPECT_EQ(text::narrow(textOf(item(kIdFirstSnippetText + n))), given[n].text) << "snippet " << n + 1;

@@ -341,10 +341,18 @@ void MainWindowControls::showSettingsWindow() {
   // The options page works on options.ini: read afresh, written back with
   // what it does not show (unknown keys) kept.
   const std::filesystem::path home = platform::executableDirectory();
-  context.options = optionRows(loadOptions(home));
+  const Options onFile = loadOptions(home);
+  context.options = optionRows(onFile);
   context.saveOptions = [this, home](const std::vector<int>& values) {
     Options options = loadOptions(home);
     applyOptionRows(options, values);
+    return saveOptionsFile(options);
+  };
+  // The snippets page likewise: only the snippet lines change.
+  context.snippets = onFile.snippets;
+  context.saveSnippets = [this, home](const settings::Snippets& snippets) {
+    Options options = loadOptions(home);
+    options.snippets = snippets;
     return saveOptionsFile(options);
   };
   // The keys page starts from the keys in force and writes the key lines

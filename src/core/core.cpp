@@ -339,6 +339,7 @@ void Core::applyOptions(const Options& options) {
   editor::KeyBindings bindings;
   bindings.applyChanges(options.keyBindings);
   editor_.hotkeys().rebind(std::move(bindings));
+  editor_.setSnippets(options.snippets);
   if (options.autosave && !recovery_.isOpen() && autosave_) recovery_.open(home_);
   if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
 }

@@ -1,6 +1,7 @@
 #include "core/options_file.h"
 
 #include <cctype>
+#include <optional>
 
 #include "platform/files.h"
 
@@ -15,6 +16,28 @@ constexpr std::string_view kVoiceCleanup = "voice_cleanup";
 constexpr std::string_view kBoostDb = "boost_db";
 constexpr std::string_view kShowWaveform = "show_waveform";
 constexpr std::string_view kKeyPrefix = "key.";
+constexpr std::string_view kSnippetPrefix = "snippet.";
+constexpr std::string_view kMarkerSuffix = ".marker";
+
+// "snippet.3" or "snippet.3.marker": the snippet's index and which of its
+// two lines; nothing for another key.
+struct SnippetKey {
+  std::size_t index = 0;
+  bool marker = false;
+};
+std::optional<SnippetKey> snippetKey(std::string_view key) {
+  if (!key.starts_with(kSnippetPrefix)) return std::nullopt;
+  key.remove_prefix(kSnippetPrefix.size());
+  SnippetKey parsed;
+  if (key.ends_with(kMarkerSuffix)) {
+    parsed.marker = true;
+    key.remove_suffix(kMarkerSuffix.size());
+  }
+  if (key.size() != 1 || key[0] < '1' || static_cast<std::size_t>(key[0] - '0') > Options::kSnippetCount)
+    return std::nullopt;
+  parsed.index = static_cast<std::size_t>(key[0] - '1');
+  return parsed;
+}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -83,6 +106,10 @@ Options parseOptions(std::string_view bytes) {
       readDecibels(value, options.boostDb);
     else if (key == kShowWaveform)
       readFlag(value, options.showWaveform);
+    else if (const auto snippet = snippetKey(key); snippet && snippet->marker)
+      readFlag(value, options.snippets[snippet->index].withMarker);
+    else if (snippet && isKeepable(value))
+      options.snippets[snippet->index].text = std::string(value);
     else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(value))
       options.keyBindings.emplace_back(key.substr(kKeyPrefix.size()), value);
     else if (!key.empty() && isKeepable(key) && isKeepable(value))
@@ -104,6 +131,12 @@ std::string serialiseOptions(const Options& options) {
   const int boost = options.boostDb >= 0 && options.boostDb <= Options::kMaxBoostDb ? options.boostDb : 0;
   out += std::string(kBoostDb) + " = " + std::to_string(boost) + "\r\n";
   out += std::string(kShowWaveform) + " = " + flag(options.showWaveform) + "\r\n";
+  for (std::size_t i = 0; i < Options::kSnippetCount; ++i) {
+    const Snippet& snippet = options.snippets[i];
+    const std::string key = std::string(kSnippetPrefix) + std::to_string(i + 1);
+    out += key + " = " + (isKeepable(snippet.text) ? snippet.text : std::string{}) + "\r\n";
+    out += key + std::string(kMarkerSuffix) + " = " + flag(snippet.withMarker) + "\r\n";
+  }
   for (const auto& [name, chord] : options.keyBindings)
     if (isKeepable(name) && isKeepable(chord) && name.find('=') == std::string::npos && !name.empty())
       out += std::string(kKeyPrefix) + name + " = " + chord + "\r\n";

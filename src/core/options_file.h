@@ -7,16 +7,23 @@
 // survive a run of an older one.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "editor/snippet.h"
+
 namespace zelvo {
+
+using editor::Snippet;
 
 struct Options {
   static constexpr int kMaxAutoRewindSeconds = 5;
+  static constexpr std::size_t kSnippetCount = editor::kSnippetCount;
   static constexpr int kMaxBoostDb = 12;
 
   bool autosave = true;        // autosave and recovery of the transcript
@@ -29,6 +36,13 @@ struct Options {
   // The user's own keys: "key.<binding name> = <chord>" lines, name and
   // chord text as written (the editor's key bindings read them).
   std::vector<std::pair<std::string, std::string>> keyBindings;
+  // "snippet.<1..9> = <text>" and "snippet.<1..9>.marker = 0/1"; an
+  // empty text leaves its key doing nothing.
+  std::array<Snippet, kSnippetCount> snippets = defaultSnippets();
+
+  static std::array<Snippet, kSnippetCount> defaultSnippets() {
+    return {Snippet{"主持人：", true}, Snippet{"受访者：", true}};
+  }
 
   // Lines of keys this version does not know, in file order.
   std::vector<std::pair<std::string, std::string>> unknown;

@@ -22,6 +22,15 @@ void EditorWindow::insertTimeMarker() {
   insertThroughClipboard(timeMarker(position));
 }
 
+void EditorWindow::insertSnippet(std::size_t index) {
+  if (index >= snippets_.size() || snippets_[index].text.empty()) return;
+  const Snippet& snippet = snippets_[index];
+  const long start = richEdit_.selection().start;
+  const bool atParagraphStart = start <= 0 || richEdit_.units(start - 1, start) == u"\r";
+  const std::string position = commands_.positionText ? commands_.positionText() : std::string{};
+  insertThroughClipboard(snippetInsertion(snippet.text, snippet.withMarker, position, atParagraphStart));
+}
+
 void EditorWindow::insertSeparator() { insertThroughClipboard(std::string(kSeparatorLine)); }
 
 void EditorWindow::openDatePicker() { datePicker_.open(); }

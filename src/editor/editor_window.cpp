@@ -170,6 +170,7 @@ void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
     case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
     case C::NextPhrase: call(commands_.jumpToPhrase, true); break;
     case C::PreviousPhrase: call(commands_.jumpToPhrase, false); break;
+    case C::InsertSnippet: insertSnippet(static_cast<std::size_t>(action.argument)); break;
     case C::TabPlayPause:
     case C::ShiftSeek: break;  // resolved into the commands above
   }

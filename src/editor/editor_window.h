@@ -25,6 +25,7 @@
 #include "editor/insert_texts.h"
 #include "editor/replacement_undo.h"
 #include "editor/rich_edit.h"
+#include "editor/snippet.h"
 #include "editor/text_search.h"
 #include "toolkit/core/animation_clock.h"
 
@@ -94,6 +95,10 @@ class EditorWindow {
   // Insert commands.
   void insertTimeMarker();
   void insertSeparator();
+  // The speaker snippets on their keys (options.ini's), and one of them at
+  // the caret; nothing for an empty one.
+  void setSnippets(const std::array<Snippet, kSnippetCount>& snippets) { snippets_ = snippets; }
+  void insertSnippet(std::size_t index);
   void openDatePicker();
   void confirmDate();
   void cancelDate();
@@ -182,6 +187,7 @@ class EditorWindow {
   EditorCommands commands_;
   LocalClock clock_;
   KeyStateReader keyState_;
+  std::array<Snippet, kSnippetCount> snippets_{};
   RichEdit richEdit_;
   ReplacementUndo replacementUndo_;
   bool applyingOwnStep_ = false;

@@ -46,6 +46,7 @@ enum class HotkeyCommand {
   FindAgain,     // argument 1: forward, 0: back
   NextPhrase,
   PreviousPhrase,
+  InsertSnippet,  // argument: the snippet's index, 0..8
 };
 
 struct HotkeyEntry {

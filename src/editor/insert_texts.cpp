@@ -49,4 +49,12 @@ std::array<std::string, kDateEntryCount> dateEntries(const LocalDateTime& t) {
   };
 }
 
+std::string snippetInsertion(std::string_view text, bool withMarker, std::string_view positionText,
+                             bool atParagraphStart) {
+  if (text.empty()) return "";
+  std::string out = atParagraphStart ? "" : "\r\n";
+  if (withMarker) out += timeMarker(positionText);
+  return out + std::string(text);
+}
+
 }  // namespace zelvo::editor

@@ -15,6 +15,13 @@ std::string timeMarker(std::string_view positionText);
 inline constexpr std::string_view kSeparatorLine =
     "\r\n━━━━━━━━━━━━━━━━━━━━━━━━━━━━\r\n\r\n";
 
+// A speaker snippet as it goes in at the caret: on a paragraph of its own
+// (a line end first when the caret is not at a paragraph's start; the
+// selection it replaces goes), after the current time marker when the
+// snippet asks for one. Empty for an empty snippet.
+std::string snippetInsertion(std::string_view text, bool withMarker, std::string_view positionText,
+                             bool atParagraphStart);
+
 struct LocalDateTime {
   int year = 0;
   int month = 0;    // 1..12

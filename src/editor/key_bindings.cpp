@@ -165,6 +165,15 @@ const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
     // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
     {"next_phrase", "下一句（波形）", {0x77, 0}, HotkeyCommand::NextPhrase},          // F8
     {"previous_phrase", "上一句（波形）", {0x76, 0}, HotkeyCommand::PreviousPhrase},  // F7
+    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, HotkeyCommand::InsertSnippet, 0},  // Ctrl+1 .. Ctrl+9
+    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, HotkeyCommand::InsertSnippet, 1},
+    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, HotkeyCommand::InsertSnippet, 2},
+    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, HotkeyCommand::InsertSnippet, 3},
+    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, HotkeyCommand::InsertSnippet, 4},
+    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, HotkeyCommand::InsertSnippet, 5},
+    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, HotkeyCommand::InsertSnippet, 6},
+    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, HotkeyCommand::InsertSnippet, 7},
+    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, HotkeyCommand::InsertSnippet, 8},
 }};
 
 KeyBindings::KeyBindings() { resetToDefaults(); }

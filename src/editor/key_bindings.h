@@ -44,7 +44,7 @@ struct ExtraBinding {
   HotkeyCommand command;
   int argument = 0;
 };
-inline constexpr std::size_t kExtraBindingCount = 7;
+inline constexpr std::size_t kExtraBindingCount = 16;
 extern const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings;
 
 // The slot after the table's 31: hold to play; then the extra bindings.

@@ -19,6 +19,8 @@ namespace {
 constexpr int kPageX = 14, kPageY = 79, kPageWidth = 530, kPageHeight = 277;
 constexpr COLORREF kLinkColour = RGB(0, 0, 238);
 constexpr COLORREF kWarningColour = RGB(200, 0, 0);
+// A speaker's label, not a paragraph: the box takes no more than this.
+constexpr int kMaxSnippetLength = 200;
 
 struct Place {
   int x, y, width, height;
@@ -150,6 +152,8 @@ HWND SettingsWindow::createPage(int tab) {
     default:
       if (tab == keysTab_)
         keysPage_.build(page, font_.get(), *context_.keyBindings, context_.saveKeyBindings);
+      else if (tab == snippetsTab_)
+        buildSnippetsPage(page);
       else
         buildOptionsPage(page);
       break;
@@ -246,6 +250,24 @@ void SettingsWindow::buildOptionsPage(HWND page) {
   b.button("保存选项", {30, y + 8, 117, 30}, kIdSaveOptions);
   b.label("", {160, y + 14, 80, 24}, kIdOptionsSaved);
   b.label("这些选项保存在程序目录下的 options.ini 中。", {30, kPageHeight - 30, 400, 18});
+}
+
+void SettingsWindow::buildSnippetsPage(HWND page) {
+  PageBuilder b(page, font_.get());
+  constexpr int kTop = 12, kStep = 24;
+  int y = kTop;
+  for (std::size_t n = 0; n < context_.snippets->size(); ++n, y += kStep) {
+    const editor::Snippet& snippet = (*context_.snippets)[n];
+    const int row = static_cast<int>(n);
+    b.label("常用语" + std::to_string(n + 1) + "：", {30, y + 3, 62, 18});
+    HWND text = b.edit(snippet.text, {94, y, 270, 21}, kIdFirstSnippetText + row, 0);
+    SendMessageW(text, EM_LIMITTEXT, kMaxSnippetLength, 0);
+    HWND marker = b.checkBox("前加时间标记", {378, y + 1, 130, 20}, kIdFirstSnippetMarker + row, true);
+    SendMessageW(marker, BM_SETCHECK, snippet.withMarker ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  b.button("保存常用语", {30, y + 8, 117, 30}, kIdSaveSnippets);
+  b.label("", {160, y + 14, 80, 24}, kIdSnippetsSaved);
+  b.label("按键在「快捷键」页设定，默认 Ctrl+1～Ctrl+9。", {250, y + 14, 270, 18});
 }
 
 void SettingsWindow::paintAboutPage(HWND page, HDC dc) {

@@ -20,6 +20,8 @@ namespace {
 constexpr char kAppliedText[] = "生效成功！";
 constexpr int kTabIconSize = 32;
 constexpr int kBandThickness = 42;
+// The icons' places in the strip's image list, in the order they are added.
+constexpr int kOptionsIcon = 5, kKeysIcon = 6;
 
 std::string windowTextOf(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -109,18 +111,23 @@ void SettingsWindow::buildTabStrip() {
                   .glossHover = white,
                   .glossSelected = white});
   const char* titles[kOptionsTab] = {" 检查更新 ", " 帮助设置 ", " 反馈建议 ", " 关于Zelvo ", " 选项 "};
-  const int pageCount = context_.options.empty() ? kPageCount : kOptionsTab;
+  int pageCount = context_.options.empty() ? kPageCount : kOptionsTab;
   for (int tab = 1; tab <= pageCount; ++tab) {
     tabs_.insertTab(titles[tab - 1], tab);
     pages_[tab - 1] = createPage(tab);
     tabs_.bindWindow(tab, pages_[tab - 1]);
   }
-  if (context_.keyBindings) {
-    keysTab_ = pageCount + 1;
-    tabs_.insertTab(" 快捷键 ", kMaxPageCount);  // its own icon, whichever tab it is
-    pages_[keysTab_ - 1] = createPage(keysTab_);
-    tabs_.bindWindow(keysTab_, pages_[keysTab_ - 1]);
-  }
+  // The optional pages take the next tabs; the icons go by the page, not by
+  // where its tab falls. The snippets page comes after the keys page, so
+  // that the keys tab stays where it was; the band scrolls to show it.
+  auto addPage = [&](const char* title, int icon, int& tab) {
+    tab = ++pageCount;
+    tabs_.insertTab(title, icon);
+    pages_[tab - 1] = createPage(tab);
+    tabs_.bindWindow(tab, pages_[tab - 1]);
+  };
+  if (context_.keyBindings) addPage(" 快捷键 ", kKeysIcon, keysTab_);
+  if (context_.snippets) addPage(" 常用语 ", kOptionsIcon, snippetsTab_);
   tabs_.selectTab(1, true);
 }
 
@@ -183,6 +190,7 @@ void SettingsWindow::onCommand(int id, int code, HWND control) {
     case kIdF5F6Box: SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0); break;
     case kIdApply: apply(); break;
     case kIdSaveOptions: saveOptions(); break;
+    case kIdSaveSnippets: saveSnippets(); break;
     case kIdMoreHelp: online::openInBrowser(web.helpPage); break;
     case kIdDownload: online::openWithShell(context_.update.downloadAddress); break;
     case kIdReplies: online::openWithShell(web.guestBookReplies); break;
@@ -222,6 +230,20 @@ void SettingsWindow::saveOptions() {
   SetDlgItemTextW(page(kOptionsTab), kIdOptionsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
 }
 
+void SettingsWindow::saveSnippets() {
+  Snippets snippets;
+  for (std::size_t n = 0; n < snippets.size(); ++n) {
+    std::string text = windowTextOf(control(kIdFirstSnippetText + static_cast<int>(n)));
+    // A line end or tab pasted into the box would end the snippet's line
+    // in options.ini; the text keeps its other characters.
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    snippets[n] = {std::move(text),
+                   IsDlgButtonChecked(page(snippetsTab_), kIdFirstSnippetMarker + static_cast<int>(n)) == BST_CHECKED};
+  }
+  const bool saved = context_.saveSnippets && context_.saveSnippets(snippets);
+  SetDlgItemTextW(page(snippetsTab_), kIdSnippetsSaved, saved ? text::widen(kAppliedText).c_str() : L"");
+}
+
 void SettingsWindow::submitFeedback() {
   if (!feedback_) return;
   feedback_->submitFeedback({.nickname = windowTextOf(control(kIdNickname)),
@@ -259,6 +281,7 @@ void SettingsWindow::close() {
   pages_ = {};
   keysPage_.forget();
   keysTab_ = 0;
+  snippetsTab_ = 0;
   // The strip and the icons leave the host before it detaches.
   tabs_.destroy();
   icons_.clear();

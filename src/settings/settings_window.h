@@ -1,6 +1,7 @@
 // The help and settings window "帮助及设置" (558 x 370): a toolkit host with
 // a tab strip over four page panels (update, help and settings, feedback,
-// about). The panels are plain child windows with the platform's labels,
+// about), and the options, snippets and keys pages when the owner gives
+// them. The panels are plain child windows with the platform's labels,
 // check boxes, combo boxes and buttons, bound to their tabs.
 //
 // The hotkey options change the editor's settings at once; the shortcut
@@ -26,6 +27,7 @@
 #include "online/feedback_sender.h"
 #include "online/update_details.h"
 #include "editor/key_bindings.h"
+#include "editor/snippet.h"
 #include "platform/handles.h"
 #include "platform/modal.h"
 #include "settings/keys_page.h"
@@ -37,6 +39,8 @@
 #include "toolkit/core/image_object.h"
 
 namespace zelvo::settings {
+
+using Snippets = std::array<editor::Snippet, editor::kSnippetCount>;
 
 struct SettingsWindowContext {
   editor::EditorSettings* settings = nullptr;  // read at opening; hotkey options and apply write it
@@ -55,6 +59,11 @@ struct SettingsWindowContext {
   // in order on its save button; true when they were written.
   std::vector<OptionRow> options;
   std::function<bool(const std::vector<int>&)> saveOptions;
+  // The page " 常用语 " (shown only with snippets): the texts on the
+  // snippet keys and whether the current time marker goes before each; its
+  // save button hands all nine back, true when they were written.
+  std::optional<Snippets> snippets;
+  std::function<bool(const Snippets&)> saveSnippets;
   // The page " 快捷键 " (shown only with bindings): the bindings in force;
   // its save button hands the whole edited set back, true when it was
   // written (the owner then applies it to the running program).
@@ -92,6 +101,8 @@ class SettingsWindow {
   HWND page(int tab) const { return tab >= 1 && tab <= kMaxPageCount ? pages_[tab - 1] : nullptr; }
   // The tab of the keys page; 0 when it is not shown.
   int keysTab() const { return keysTab_; }
+  // The tab of the snippets page; 0 when it is not shown.
+  int snippetsTab() const { return snippetsTab_; }
   const KeysPage& keysPage() const { return keysPage_; }
   // The control with this id on any page; null when there is none.
   HWND control(int id) const;
@@ -109,6 +120,8 @@ class SettingsWindow {
   void buildAboutPage(HWND page);
   void buildOptionsPage(HWND page);
   void saveOptions();
+  void buildSnippetsPage(HWND page);
+  void saveSnippets();
   void fillSettingsControls();
   void onCommand(int id, int code, HWND control);
   void apply();
@@ -131,6 +144,7 @@ class SettingsWindow {
   std::array<toolkit::ImageObject, 3> aboutPictures_;
   KeysPage keysPage_;
   int keysTab_ = 0;
+  int snippetsTab_ = 0;
   // While the window is open; closing it ends a post on its way.
   std::optional<online::FeedbackSender> feedback_;
 };

@@ -11,8 +11,9 @@ inline constexpr wchar_t kPageClass[] = L"Zelvo_SettingsPage";
 inline constexpr wchar_t kKeyFieldClass[] = L"Zelvo_KeyField";
 inline constexpr int kPageCount = 4;
 // With option rows, a fifth page " 选项 " follows the four; with key
-// bindings, the page " 快捷键 " comes last (the fifth or the sixth tab).
-inline constexpr int kOptionsTab = 5, kMaxPageCount = 6;
+// bindings, the page " 快捷键 " comes next (the fifth or the sixth tab);
+// with snippets, the page " 常用语 " comes last.
+inline constexpr int kOptionsTab = 5, kMaxPageCount = 7;
 
 // Control ids of the page panels' child windows.
 enum SettingsControlId : int {
@@ -53,6 +54,11 @@ enum SettingsControlId : int {
   kIdKeyStatus = 1607,    // what the last action did, or why it was refused
   kIdKeysSaved = 1608,    // "生效成功！" after a save
   kIdKeyLast = 1608,
+  // The snippets page: one text box and one marker box per snippet.
+  kIdFirstSnippetText = 1701,    // 1701 .. 1709
+  kIdFirstSnippetMarker = 1711,  // 1711 .. 1719: "前加时间标记"
+  kIdSaveSnippets = 1720,
+  kIdSnippetsSaved = 1721,
 };
 
 inline constexpr int kFontListCount = 5, kColourListCount = 6;

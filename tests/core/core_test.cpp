@@ -252,6 +252,33 @@ TEST_F(CoreTest, TheLiveCountFollowsEditsOnceTypingPauses) {
   EXPECT_TRUE(countComesTo("")) << "nothing shown for an empty transcript";
 }
 
+TEST_F(CoreTest, ASnippetKeyStartsAParagraphWithTheCurrentMarker) {
+  Options options;
+  options.snippets[1] = {"受访者：", false};
+  start(options);
+  fixture.window().registerHotkeys();
+  const auto snippetKey = [&](int n) {
+    const std::string name = "snippet_" + std::to_string(n);
+    for (std::size_t i = 0; i < editor::kExtraBindingCount; ++i)
+      if (editor::kExtraBindings[i].name == name) return fixture.hotkeys().extraIds[i];
+    return 0;
+  };
+  windows.audioChoice = kLong;
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  core->execute(command::TogglePlayPause{});
+  ASSERT_TRUE(core->execute(command::SeekToSeconds{12}));
+
+  fixture.setText("【00:05】主持人：你好");
+  fixture.window().dispatchHotkey(snippetKey(1));
+  EXPECT_EQ(fixture.text().text(), "【00:05】主持人：你好\r\n【00:12】主持人：");
+  fixture.window().dispatchHotkey(snippetKey(2));
+  EXPECT_EQ(fixture.text().text(), "【00:05】主持人：你好\r\n【00:12】主持人：\r\n受访者：");
+  fixture.window().dispatchHotkey(snippetKey(9));  // empty: nothing
+  fixture.setText("");
+  fixture.window().dispatchHotkey(snippetKey(1));
+  EXPECT_EQ(fixture.text().text(), "【00:12】主持人：") << "at a paragraph's start: no line end first";
+}
+
 // Recordings named with characters GBK cannot hold are kept in the history
 // file (then written as UTF-8) and open again from it after a restart, by
 // the very name the dialog gave.

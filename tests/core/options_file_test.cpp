@@ -127,3 +127,23 @@ TEST(OptionsFile, LoadAndSaveBesideSettings) {
   expectValues(loadOptions(dir.path()), kDefaults, "folder");
   EXPECT_FALSE(saveOptions(dir / "missing", options));
 }
+
+TEST(OptionsFile, SnippetsKeepTheirTextsAndMarkers) {
+  const Options defaults;
+  EXPECT_EQ(defaults.snippets[0], (Snippet{"主持人：", true}));
+  EXPECT_EQ(defaults.snippets[1], (Snippet{"受访者：", true}));
+  EXPECT_EQ(defaults.snippets[8], Snippet{});
+
+  Options options = parseOptions(
+      "snippet.1 = 记者：\nsnippet.1.marker = 0\nsnippet.9 = 受访者B：\nsnippet.9.marker = on\n"
+      "snippet.2 =\nsnippet.0 = x\nsnippet.10 = y\nsnippet.3.marker = maybe\n");
+  EXPECT_EQ(options.snippets[0], (Snippet{"记者：", false}));
+  EXPECT_EQ(options.snippets[1], (Snippet{"", true})) << "emptied by the user";
+  EXPECT_EQ(options.snippets[2], Snippet{}) << "a flag that is none leaves the default";
+  EXPECT_EQ(options.snippets[8], (Snippet{"受访者B：", true}));
+  EXPECT_EQ(options.unknown.size(), 2u) << "snippet.0 and snippet.10 are no snippets";
+  EXPECT_EQ(parseOptions(serialiseOptions(options)).snippets, options.snippets);
+
+  options.snippets[3].text = "two\nlines";  // would break the file's lines
+  EXPECT_EQ(parseOptions(serialiseOptions(options)).snippets[3].text, "");
+}

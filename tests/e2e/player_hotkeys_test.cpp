@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/text_codec.h"
 #include "player_session.h"
 #include "support/xdotool.h"
 
@@ -91,6 +92,27 @@ TEST_F(PlayerHotkeys, CtrlMInsertsTheMarkerOfThePlayingPosition) {
   ASSERT_TRUE(test::waitUntil([&] { return session.positionSeconds() == paused + 5; }));
   ASSERT_TRUE(type("ctrl+m"));
   EXPECT_TRUE(test::waitUntil([&] { return session.transcriptText() == marker(paused) + marker(paused + 5); }));
+}
+
+// The default snippet keys: in the empty transcript the first snippet goes
+// in as it is, after the marker of the paused position; after typed text
+// the second one starts a paragraph of its own, with the marker of where
+// playback is now.
+TEST_F(PlayerHotkeys, SnippetKeysStartAParagraphAfterTheCurrentMarker) {
+  const int paused = pauseByKey();
+  ASSERT_TRUE(type("ctrl+1"));
+  const std::wstring first = marker(paused) + L"主持人：";
+  EXPECT_TRUE(test::waitUntil([&] { return session.transcriptText() == first; })) << text::narrow(session.transcriptText());
+  ASSERT_TRUE(type("o k"));
+  ASSERT_TRUE(test::waitUntil([&] { return session.transcriptText() == first + L"ok"; }));
+  ASSERT_TRUE(type("F6"));
+  ASSERT_TRUE(test::waitUntil([&] { return session.positionSeconds() == paused + 5; }));
+  ASSERT_TRUE(type("ctrl+2"));
+  const std::wstring both = first + L"ok\r\n" + marker(paused + 5) + L"受访者：";
+  EXPECT_TRUE(test::waitUntil([&] { return session.transcriptText() == both; })) << text::narrow(session.transcriptText());
+  // An empty snippet's key does nothing, and is no text either.
+  ASSERT_TRUE(type("ctrl+5 o"));
+  EXPECT_TRUE(test::waitUntil([&] { return session.transcriptText() == both + L"o"; })) << text::narrow(session.transcriptText());
 }
 
 // The voice clean-up's key (F11 unless bound otherwise) while a recording

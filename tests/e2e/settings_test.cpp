@@ -4,10 +4,13 @@
 // transcript. A recorder stands in for the browser.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/options_file.h"
 #include "app/settings_store.h"
 #include "online/web_addresses.h"
 #include "platform/files.h"
+#include "platform/text_codec.h"
 #include "player_session.h"
 #include "settings_page_control.h"
 #include "recording_browser.h"
@@ -171,4 +174,55 @@ TEST_F(SettingsScenario, TheOptionsPageWritesOptionsIniAndNeverDataXml) {
   EXPECT_EQ(saved.autoRewindSeconds, 4);
   EXPECT_EQ(files::readAll(session.folder() / "data.xml").value_or(""), dataBefore);
   ASSERT_TRUE(closeAndWait(settings));
+}
+
+// The snippets page in the real program: it shows the snippets of
+// options.ini, writes the edited ones there with every other line kept,
+// and the running program takes them at once (the edited snippet's key
+// types it).
+TEST_F(SettingsScenario, TheSnippetsPageWritesOptionsIniAndTheKeysTypeTheNewSnippets) {
+  {
+    std::ofstream ini(session.folder() / "options.ini", std::ios::binary | std::ios::trunc);
+    ini << "keep_pitch = 1\r\nfuture_option = 7\r\nsnippet.9 = 旧的\r\n";
+  }
+  const std::string dataBefore = files::readAll(session.folder() / "data.xml").value_or("");
+  HWND settings = openSettings();
+  ASSERT_NE(settings, nullptr);
+  HWND third = control(settings, kIdFirstSnippetText + 2);
+  ASSERT_NE(third, nullptr) << "no snippets page";
+  // An edit box of another process tells its text only through WM_GETTEXT.
+  auto boxText = [&](int id) {
+    wchar_t buffer[256] = L"";
+    SendMessageW(control(settings, id), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer);
+  };
+  EXPECT_EQ(boxText(kIdFirstSnippetText), L"主持人：");
+  EXPECT_EQ(boxText(kIdFirstSnippetText + 8), L"旧的");
+  SendMessageW(third, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"记者："));
+  click(settings, kIdFirstSnippetMarker + 2);
+  click(settings, kIdSaveSnippets);
+  EXPECT_EQ(test::windowText(control(settings, kIdSnippetsSaved)), L"生效成功！");
+  ASSERT_TRUE(closeAndWait(settings));
+
+  const Options saved = loadOptions(session.folder());
+  EXPECT_EQ(saved.snippets[2], (Snippet{"记者：", true}));
+  EXPECT_EQ(saved.snippets[0], Options::defaultSnippets()[0]);
+  EXPECT_EQ(saved.snippets[8].text, "旧的");
+  EXPECT_TRUE(saved.keepPitch);
+  const std::string ini = files::readAll(session.folder() / "options.ini").value_or("");
+  EXPECT_NE(ini.find("future_option = 7\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(files::readAll(session.folder() / "data.xml").value_or(""), dataBefore);
+
+  HWND transcript = session.transcript();
+  ASSERT_NE(transcript, nullptr);
+  ASSERT_TRUE(test::pointAndClick(transcript));
+  ASSERT_TRUE(test::waitUntil([&] {
+    GUITHREADINFO info{sizeof info};
+    return GetGUIThreadInfo(GetWindowThreadProcessId(transcript, nullptr), &info) && info.hwndFocus == transcript;
+  }));
+  ASSERT_TRUE(test::xdotool("key --clearmodifiers ctrl+3"));
+  EXPECT_TRUE(test::waitUntil([&] {
+    const std::wstring text = session.transcriptText();
+    return text.starts_with(L"【") && text.ends_with(L"】记者：") && text.find(L'\r') == std::wstring::npos;
+  })) << text::narrow(session.transcriptText());
 }

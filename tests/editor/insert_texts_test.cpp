@@ -54,3 +54,22 @@ TEST(DateEntries, WeekdaysAndShortYears) {
   EXPECT_EQ(dateEntries({2009, 12, 31, 4, 0, 0, 0})[1], "09-12-31");
   EXPECT_EQ(dateEntries({7, 1, 1, 0, 0, 0, 0})[1], "7-1-1") << "a one-digit year has only one character";
 }
+
+TEST(InsertTexts, SnippetsStartAParagraphAndCanCarryTheMarker) {
+  struct Case {
+    const char* text;
+    bool withMarker;
+    const char* position;
+    bool atStart;
+    const char* inserted;
+  };
+  const Case cases[] = {
+      {"主持人：", true, "12:34", true, "【12:34】主持人："},
+      {"主持人：", true, "12:34", false, "\r\n【12:34】主持人："},
+      {"受访者：", false, "12:34", false, "\r\n受访者："},
+      {"受访者：", true, "", true, "【】受访者："},  // nothing has played yet
+      {"", true, "12:34", false, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(snippetInsertion(c.text, c.withMarker, c.position, c.atStart), c.inserted) << c.inserted;
+}

@@ -6,7 +6,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/settings_store.h"
 #include "platform/files.h"
@@ -261,6 +264,97 @@ TEST_F(SettingsWindowTest, TheOptionsPageShowsItsRowsAndSavesTheirValues) {
   EXPECT_EQ(saved, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(textOf(item(kIdOptionsSaved)), L"生效成功！");
   EXPECT_EQ(saves, 0) << "data.xml is not touched by the options";
+}
+
+// With every optional page the snippets page comes last, after the keys
+// page (which keeps its tab); the band cannot show seven tabs at once, so
+// it has its scroll bar, and choosing the tab brings it whole into view. Its boxes
+// show the snippets given; save hands back all nine as edited, control
+// characters dropped (a line end would end the line in options.ini).
+TEST_F(SettingsWindowTest, TheSnippetsPageShowsTheSnippetsAndSavesThemAsEdited) {
+  std::optional<Snippets> saved;
+  bool saveWorks = true;
+  SettingsWindowContext c = context();
+  c.options = {{"自动保存", {}, 1}};
+  c.keyBindings = editor::KeyBindings{};
+  Snippets given{};
+  given[0] = {"主持人：", true};
+  given[1] = {"受访者：", true};
+  given[8] = {"Interviewer: ", false};
+  c.snippets = given;
+  c.saveSnippets = [&](const Snippets& snippets) {
+    saved = snippets;
+    return saveWorks;
+  };
+  ASSERT_NE(window.open(nullptr, std::move(c)), nullptr);
+  pumpPending();
+  ASSERT_EQ(window.tabStrip().tabCount(), 7);
+  EXPECT_EQ(window.keysTab(), 6);
+  EXPECT_EQ(window.snippetsTab(), 7);
+  EXPECT_EQ(window.tabStrip().tabTitle(7), " 常用语 ");
+  toolkit::TabStrip& tabs = window.tabStrip();
+  EXPECT_NE(tabs.scrollBar(), nullptr) << "seven tabs and no way to scroll to the last";
+  tabs.selectTab(7, true);
+  pumpPending();
+  EXPECT_TRUE(IsWindowVisible(window.page(7)));
+  EXPECT_EQ(GetParent(item(kIdFirstSnippetText)), window.page(7));
+  const float shownFrom = tabs.tabRect(7).x - static_cast<float>(tabs.scrollOffset());
+  EXPECT_GE(shownFrom, 0.0f);
+  EXPECT_LE(shownFrom + tabs.tabRect(7).width, tabs.bandRect().width) << "the chosen tab is not whole in view";
+
+  // Nine rows and the save line on a page of 277 pixels: every control on
+  // the page, none over another, no label or box text cut off.
+  HWND page = window.page(7);
+  RECT pageRect;
+  GetClientRect(page, &pageRect);
+  std::vector<std::pair<HWND, RECT>> placed;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= pageRect.right && r.bottom <= pageRect.bottom)
+        << text::narrow(textOf(child)) << " runs off the page";
+    for (const auto& [other, o] : placed) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &r, &o)) << text::narrow(textOf(child)) << " over " << text::narrow(textOf(other));
+    }
+    placed.emplace_back(child, r);
+    wchar_t className[32] = L"";
+    GetClassNameW(child, className, 32);
+    const std::wstring text = textOf(child);
+    if (text.empty() || lstrcmpiW(className, L"Edit") == 0) continue;
+    HDC dc = GetDC(child);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    const bool box = lstrcmpiW(className, L"Button") == 0 && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) != BS_PUSHBUTTON;
+    EXPECT_LE(size.cx + (box ? 18 : 0), r.right - r.left) << text::narrow(text) << " is cut off";
+  }
+
+  for (int n = 0; n < 9; ++n) {
+    EXPECT_EQ(text::narrow(textOf(item(kIdFirstSnippetText + n))), given[n].text) << "snippet " << n + 1;
+    EXPECT_EQ(ticked(kIdFirstSnippetMarker + n), given[n].withMarker) << "snippet " << n + 1;
+  }
+  SetWindowTextW(item(kIdFirstSnippetText + 1), L"");
+  SetWindowTextW(item(kIdFirstSnippetText + 2), L"记者\t：\x1f");
+  click(kIdFirstSnippetMarker + 2);
+  click(kIdFirstSnippetMarker);
+  click(kIdSaveSnippets);
+  ASSERT_TRUE(saved);
+  Snippets expected = given;
+  expected[0].withMarker = false;
+  expected[1].text.clear();
+  expected[2] = {"记者：", true};
+  EXPECT_EQ(*saved, expected);
+  EXPECT_EQ(textOf(item(kIdSnippetsSaved)), L"生效成功！");
+  EXPECT_EQ(saves, 0) << "data.xml is not touched by the snippets";
+
+  // A save that fails takes the success back.
+  saveWorks = false;
+  click(kIdSaveSnippets);
+  EXPECT_EQ(textOf(item(kIdSnippetsSaved)), L"");
 }
 
 TEST_F(SettingsWindowTest, TabMovesBetweenThePageControls) {

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <array>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "editor/clipboard.h"
 #include "platform/text_codec.h"
@@ -113,18 +115,37 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
 }
 
 // The keys beyond the table are registered with the others and run their
-// commands.
+// commands; a snippet's key types its text.
 TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
-  const std::map<HotkeyCommand, std::string> expected = {{HotkeyCommand::ToggleVoiceCleanup, "toggleVoiceCleanup"},
-                                                         {HotkeyCommand::NextPhrase, "next phrase"},
-                                                         {HotkeyCommand::PreviousPhrase, "previous phrase"}};
-  ASSERT_EQ(expected.size(), kExtraBindingCount);
+  const std::map<std::pair<HotkeyCommand, int>, std::string> expected = {
+      {{HotkeyCommand::ToggleVoiceCleanup, 0}, "toggleVoiceCleanup"},
+      {{HotkeyCommand::ShowFind, 0}, "find"},
+      {{HotkeyCommand::ShowFind, 1}, "replace"},
+      {{HotkeyCommand::FindAgain, 1}, "find next"},
+      {{HotkeyCommand::FindAgain, 0}, "find previous"},
+      {{HotkeyCommand::NextPhrase, 0}, "next phrase"},
+      {{HotkeyCommand::PreviousPhrase, 0}, "previous phrase"}};
+  std::array<Snippet, kSnippetCount> snippets{};
+  for (std::size_t i = 0; i < kSnippetCount; ++i) snippets[i].text = "说话人" + std::to_string(i + 1) + "：";
+  fixture.window().setSnippets(snippets);
+  std::size_t snippetKeys = 0;
   for (std::size_t i = 0; i < kExtraBindingCount; ++i) {
+    const ExtraBinding& binding = kExtraBindings[i];
     const int identifier = fixture.hotkeys().extraIds[i];
-    EXPECT_GE(identifier, kFirstHotkeyId) << kExtraBindings[i].name;
+    EXPECT_GE(identifier, kFirstHotkeyId) << binding.name;
+    if (binding.command == HotkeyCommand::InsertSnippet) {
+      fixture.setText("");
+      hotkey(identifier);
+      EXPECT_EQ(fixture.text().text(), snippets.at(static_cast<std::size_t>(binding.argument)).text) << binding.name;
+      EXPECT_TRUE(takeCalls().empty()) << binding.name;
+      ++snippetKeys;
+      continue;
+    }
     hotkey(identifier);
-    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at(kExtraBindings[i].command)}) << kExtraBindings[i].name;
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at({binding.command, binding.argument})}) << binding.name;
   }
+  EXPECT_EQ(expected.size() + snippetKeys, kExtraBindingCount);
+  EXPECT_EQ(snippetKeys, kSnippetCount);
 }
 
 TEST_F(EditorWindowTest, TabWithItsOptionOffTypesATabAndShiftIsSwallowed) {

@@ -19,6 +19,8 @@ editor::EditorCommands EditorCommandRecorder::commands() {
   c.editorGotFocus = record("editorGotFocus");
   c.toggleVoiceCleanup = record("toggleVoiceCleanup");
   c.jumpToPhrase = [this](bool next) { calls_.emplace_back(next ? "next phrase" : "previous phrase"); };
+  c.showFindWindow = [this](bool replace) { calls_.emplace_back(replace ? "replace" : "find"); };
+  c.findAgain = [this](bool forward) { calls_.emplace_back(forward ? "find next" : "find previous"); };
   c.positionText = [this] { return positionText_; };
   return c;
 }

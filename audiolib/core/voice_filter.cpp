@@ -223,15 +223,7 @@ void VoiceFilter::pushInto(Path& path, const float* stereo, std::size_t frames) 
   path.pulled.clear();
   if (!path.chain->push(into->data(), into->size() / channels_) || !path.chain->pull(path.pulled))
     return brokeDown(path);
-  for (std::size_t i = 0; i < path.pulled.size() / channels_; ++i) {
-    if (path.skip > 0) {
-      --path.skip;
-      continue;
-    }
-    const float left = path.pulled[i * channels_];
-    path.out.push_back(left);
-    path.out.push_back(channels_ == 1 ? left : path.pulled[i * channels_ + 1]);
-  }
+  takePulled(path);
 }
 
 // The end of the stream through the graphs; what comes out past the last
@@ -247,6 +239,12 @@ void VoiceFilter::endPath(Path& path) {
   if (!path.chain->push(tail.data(), tail.size() / channels_) || !path.chain->pushEnd() ||
       !path.chain->pull(path.pulled))
     return brokeDown(path);
+  takePulled(path);
+}
+
+// What the chain gave, as stereo frames, less the frames of its delay still
+// to be skipped.
+void VoiceFilter::takePulled(Path& path) {
   for (std::size_t i = 0; i < path.pulled.size() / channels_; ++i) {
     if (path.skip > 0) {
       --path.skip;

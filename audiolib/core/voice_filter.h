@@ -90,6 +90,7 @@ class VoiceFilter {
   void advance(Path& path);
   void pushInto(Path& path, const float* stereo, std::size_t frames);
   void endPath(Path& path);
+  void takePulled(Path& path);
   void retune(Path& path);
   std::uint64_t available(const Path& path) const;
   float sample(const Path& path, std::uint64_t frame, int channel) const;

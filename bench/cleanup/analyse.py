@@ -2,10 +2,10 @@
 # monitor while bench_cleanup plays it: see bench/cleanup/run.
 #   analyse.py make WORK SECONDS         the fixture (WORK/noisy.wav, WORK/noise.wav, WORK/mask.json)
 #   analyse.py run WORK WINE EXE         plays and prints the figures
-import array, json, math, os, statistics, subprocess, sys, time
+import array, json, math, os, statistics, subprocess, sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "output"))
-from monitor import RATE, Recorder, first_loud, now_us  # noqa: E402
+from monitor import RATE, first_loud, play_recorded  # noqa: E402
 
 FRAME = RATE // 50  # 20 ms
 SILENT = 2          # a gap: samples within +-2 of zero (the noise never is, nor what the clean-up leaves of it)
@@ -76,23 +76,8 @@ def make(work, seconds):
 
 def play(command):
     """Runs bench_cleanup while recording; returns (recorder, events, clock offset)."""
-    rec = Recorder()
-    time.sleep(0.5)
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
-    events, offsets = [], []
-    for line in proc.stdout:
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "now":
-            offsets.append(now_us() - int(words[1]))
-        elif words[0] == "error":
-            print("bench_cleanup:", line.strip())
-        events.append(words)
-    proc.wait()
-    time.sleep(0.3)
-    rec.stop()
-    return rec, events, min(offsets) if offsets else 0
+    rec, events, offset = play_recorded(command, "bench_cleanup")
+    return rec, events, offset
 
 
 def gap_runs(samples, start, end):

@@ -17,35 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "monitor_lines.h"
 #include "zelvo_audio_api.h"
 
 namespace {
 
-long long nowMicroseconds() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart / frequency.QuadPart * 1000000 + counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
-long long cpuMicroseconds() {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-  auto value = [](const FILETIME& t) { return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return (value(kernel) + value(user)) / 10;
-}
+using namespace zelvo::bench;
 
 double positionSeconds(HSTREAM stream) {
   return BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
-}
-
-void say(const char* what, long long time) {
-  std::printf("%s %lld\n", what, time);
-  std::fflush(stdout);
 }
 
 // Plays for `seconds`, printing a window line every five seconds.
@@ -89,10 +69,7 @@ int main(int argc, char** argv) {
   const int intervalMs = argc > 4 ? std::atoi(argv[4]) : 100;
   const float tempo = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 1.0f;
   const double from = argc > 6 ? std::atof(argv[6]) : 0.0;
-  for (int i = 0; i < 3; ++i) {
-    say("now", nowMicroseconds());
-    Sleep(50);
-  }
+  sayClock();
   if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
     std::printf("error no output device (%d)\n", BASS_ErrorGetCode());
     return 1;

@@ -105,3 +105,29 @@ def tone_span(samples, start):
             last = i
             break
     return first, last
+
+
+def play_recorded(command, name, settle=0.5):
+    """Runs a bench program while the monitor is recorded.
+
+    The program prints lines of words: "now <us>" gives its clock (the
+    smallest difference to ours is the offset between the two), "error ..."
+    is shown. Returns (recorder, every line's words, clock offset in us).
+    """
+    rec = Recorder()
+    time.sleep(settle)
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    events, offsets = [], []
+    for line in proc.stdout:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "now":
+            offsets.append(now_us() - int(words[1]))
+        elif words[0] == "error":
+            print(f"{name}:", line.strip())
+        events.append(words)
+    proc.wait()
+    time.sleep(0.3)
+    rec.stop()
+    return rec, events, min(offsets) if offsets else 0

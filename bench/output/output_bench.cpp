@@ -22,32 +22,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "monitor_lines.h"
 #include "zelvo_audio_api.h"
 
 namespace {
 
-long long nowMicroseconds() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart / frequency.QuadPart * 1000000 + counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
-void say(const char* what, long long time) {
-  std::printf("%s %lld\n", what, time);
-  std::fflush(stdout);
-}
-
-long long cpuMicroseconds() {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-  auto value = [](const FILETIME& t) { return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return (value(kernel) + value(user)) / 10;
-}
+using namespace zelvo::bench;
 
 double positionSeconds(HSTREAM stream) {
   return BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream, BASS_POS_BYTE));
@@ -66,10 +46,7 @@ bool releaseIdleDevice(DWORD pollMs) {
 
 // A play `delayMs` after the library starts, its position read every 10 ms.
 int startup(const char* file, int delayMs) {
-  for (int i = 0; i < 3; ++i) {
-    say("now", nowMicroseconds());
-    Sleep(50);
-  }
+  sayClock();
   say("init", nowMicroseconds());
   if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
     std::printf("error no output device (%d)\n", BASS_ErrorGetCode());
@@ -111,10 +88,7 @@ int main(int argc, char** argv) {
   const float factor = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 1.0f;
   const int windowSeconds = argc > 6 ? std::atoi(argv[6]) : 10;
   const int reopens = argc > 7 ? std::atoi(argv[7]) : resumes;
-  for (int i = 0; i < 3; ++i) {
-    say("now", nowMicroseconds());
-    Sleep(50);
-  }
+  sayClock();
   if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
     std::printf("error no output device (%d)\n", BASS_ErrorGetCode());
     return 1;

@@ -7,30 +7,14 @@
 # 100 ms of that moment the one nearest what the monitor had played then is
 # taken: a stale reading is the polling's, a position ahead of or behind
 # what is heard is in all of them.
-import os, subprocess, sys, time
+import os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from monitor import RATE, Recorder, first_loud, now_us  # noqa: E402
+from monitor import RATE, first_loud, play_recorded  # noqa: E402
 
 
 def run(command, delay_ms):
-    rec = Recorder()
-    time.sleep(0.3)
-    proc = subprocess.Popen(command + ["startup", str(delay_ms)], stdout=subprocess.PIPE, text=True)
-    events, offsets = [], []
-    for line in proc.stdout:
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "now":
-            offsets.append(now_us() - int(words[1]))
-        elif words[0] == "error":
-            print("bench_output:", line.strip())
-        events.append(words)
-    proc.wait()
-    time.sleep(0.3)
-    rec.stop()
-    offset = min(offsets) if offsets else 0
+    rec, events, offset = play_recorded(command + ["startup", str(delay_ms)], "bench_output", settle=0.3)
     play = next(int(w[1]) + offset for w in events if w[0] == "play")
     readings = [(int(w[1]) + offset, float(w[2])) for w in events if w[0] == "position"]
     def position_at(t):

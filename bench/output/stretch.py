@@ -1,9 +1,9 @@
 # Pitch-kept speed through bass.dll under Wine, recorded from the sound
 # server's monitor: see bench/output/stretch.
-import math, os, subprocess, sys, time
+import math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from monitor import RATE, Recorder, gaps, loud, now_us, tone_span  # noqa: E402
+from monitor import RATE, gaps, loud, play_recorded, tone_span  # noqa: E402
 
 
 def gap_starts(samples, start, end):
@@ -21,23 +21,7 @@ def gap_starts(samples, start, end):
 
 def play(command):
     """Runs bench_output while recording; returns (samples, span, windows)."""
-    rec = Recorder()
-    time.sleep(0.5)
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
-    events, offsets = [], []
-    for line in proc.stdout:
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "now":
-            offsets.append(now_us() - int(words[1]))
-        elif words[0] == "error":
-            print("bench_output:", line.strip())
-        events.append(words)
-    proc.wait()
-    time.sleep(0.3)
-    rec.stop()
-    offset = min(offsets) if offsets else 0
+    rec, events, offset = play_recorded(command, "bench_output")
     play_at = next(int(w[1]) + offset for w in events if w[0] == "play")
     windows = [(int(w[2]) - int(w[1]), float(w[3]), int(w[4])) for w in events if w[0] == "window"]
     span = tone_span(rec.samples, rec.index(play_at))

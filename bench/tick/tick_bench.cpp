@@ -40,6 +40,7 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "player_session.h"
+#include "silent_recording.h"
 
 using namespace zelvo;
 using Clock = std::chrono::steady_clock;
@@ -106,29 +107,12 @@ Window measure(HANDLE uiThread, DWORD processId, std::chrono::seconds length) {
   return w;
 }
 
-// An hour of silence as a 16 kHz mono WAV: the header, then a file extended
-// to its full size without writing the samples (zeros, and sparse on disk).
-bool writeHourLongRecording(const std::filesystem::path& path) {
-  constexpr std::uint32_t kRate = 16000, kBytes = kRate * 2 * 3600;
-  const platform::ScopedHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-  const std::string header = "RIFF" + u32(36 + kBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(kRate) +
-                             u32(kRate * 2) + u16(2) + u16(16) + "data" + u32(kBytes);
-  DWORD written = 0;
-  if (!WriteFile(file.get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr)) return false;
-  LARGE_INTEGER end{};
-  end.QuadPart = static_cast<LONGLONG>(header.size()) + kBytes;
-  return SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
-}
-
 // The same playing window with an hour-long recording, in a program of its
 // own: there the seek bar moves a visible step only every few seconds.
 Window measureHourLong(std::chrono::seconds length) {
   test::PlayerSession session(L"一小时的讲座.wav");
-  if (!session.start() || !writeHourLongRecording(session.recording()) || !session.openRecording()) return {};
+  if (!session.start() || !test::writeSilentRecording(session.recording(), 16000, 3600) || !session.openRecording())
+    return {};
   const platform::ScopedHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
                                                  GetWindowThreadProcessId(session.mainWindow(), nullptr)));
   std::this_thread::sleep_for(kTipFade);

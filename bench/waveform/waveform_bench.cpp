@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "player_session.h"
+#include "silent_recording.h"
 #include "program_driver.h"
 
 using namespace zelvo;
@@ -75,24 +76,6 @@ double residentMb(DWORD processId) {
   return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-// Ten hours of silence as an 8 kHz mono WAV: the header, then the file
-// extended to its full size (zeros, sparse on disk).
-bool writeTenHourRecording(const std::filesystem::path& path) {
-  constexpr std::uint32_t kRate = 8000, kBytes = kRate * 2 * 36000;
-  const platform::ScopedHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-  const std::string header = "RIFF" + u32(36 + kBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(kRate) +
-                             u32(kRate * 2) + u16(2) + u16(16) + "data" + u32(kBytes);
-  DWORD written = 0;
-  if (!WriteFile(file.get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr)) return false;
-  LARGE_INTEGER end{};
-  end.QuadPart = static_cast<LONGLONG>(header.size()) + kBytes;
-  return SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
-}
-
 // With ZELVO_TIMELINE set: the position and the levels every 100 ms for 6 s.
 void printTimeline(test::PlayerSession& session, Clock::time_point start) {
   if (!std::getenv("ZELVO_TIMELINE")) return;
@@ -129,7 +112,7 @@ int roundOf(const std::filesystem::path& recording, int round) {
 int tenHours() {
   test::PlayerSession session(L"十小时的录音.wav");
   if (std::getenv("ZELVO_HIDDEN")) files::replaceAll(session.folder() / "options.ini", "show_waveform = 0\r\n");
-  if (!writeTenHourRecording(session.recording()) || !session.start() || !session.openRecording()) {
+  if (!test::writeSilentRecording(session.recording(), 8000, 36000) || !session.start() || !session.openRecording()) {
     std::fprintf(stderr, "ten hours: the recording did not open\n");
     return 1;
   }

@@ -64,6 +64,17 @@ DWORD CALLBACK supply(DWORD_PTR cookie, LPBYTE data, LONG size, LONG* done) {
   return 0;
 }
 
+// Past this many positions (or bytes of a new content) a content change
+// puts a fresh control in place; below it the control's own costs are
+// a few milliseconds.
+constexpr long kLongText = 32 * 1024;
+
+// ES_NOHIDESEL keeps the selection visible while the format panel's lists
+// have the focus; WS_CLIPSIBLINGS keeps the pop-up panels on top.
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPSIBLINGS | ES_MULTILINE | ES_AUTOVSCROLL |
+                         ES_WANTRETURN | ES_NOHIDESEL | ES_SAVESEL;
+constexpr DWORD kExStyle = WS_EX_CLIENTEDGE;
+
 std::string fromWideBytes(const std::string& bytes) {
   std::wstring wide(bytes.size() / sizeof(wchar_t), L'\0');
   std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(wchar_t));
@@ -80,11 +91,7 @@ const wchar_t* RichEdit::windowClass() {
 bool RichEdit::create(HWND parent, int id, int x, int y, int width, int height) {
   const wchar_t* className = windowClass();
   if (!className) return false;
-  // ES_NOHIDESEL keeps the selection visible while the format panel's lists
-  // have the focus; WS_CLIPSIBLINGS keeps the pop-up panels on top.
-  constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPSIBLINGS | ES_MULTILINE | ES_AUTOVSCROLL |
-                          ES_WANTRETURN | ES_NOHIDESEL | ES_SAVESEL;
-  handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, x, y, width, height, parent,
+  handle_ = CreateWindowExW(kExStyle, className, L"", kStyle, x, y, width, height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!handle_) return false;
   // The default limit is 32767 characters; a long transcript must never be
@@ -169,7 +176,42 @@ std::string RichEdit::content() const {
   return fromWideBytes(buffer.bytes);
 }
 
+void RichEdit::renew(bool longText) {
+  const HWND old = handle_;
+  const HWND parent = GetParent(old);
+  RECT place{};
+  GetWindowRect(old, &place);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  // The style it was made with (the control takes the scroll bars' bits
+  // away from its window while they are hidden), as visible and as
+  // read-only as the old one is now.
+  const auto now = static_cast<DWORD>(GetWindowLongW(old, GWL_STYLE));
+  DWORD style = (kStyle & ~static_cast<DWORD>(WS_VISIBLE)) | (now & (WS_VISIBLE | ES_READONLY));
+  if (longText) style |= ES_DISABLENOSCROLL;
+  const HWND fresh = CreateWindowExW(kExStyle, windowClass(), L"", style,
+                                     place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(old))),
+                                     GetModuleHandleW(nullptr), nullptr);
+  if (!fresh) return;  // the old control stays, slow but whole
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  SendMessageW(old, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  SendMessageW(fresh, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  SendMessageW(fresh, EM_EXLIMITTEXT, 0, SendMessageW(old, EM_GETLIMITTEXT, 0, 0));
+  SendMessageW(fresh, EM_SETOPTIONS, ECOOP_SET, SendMessageW(old, EM_GETOPTIONS, 0, 0));
+  SendMessageW(fresh, EM_SETEVENTMASK, 0, SendMessageW(old, EM_GETEVENTMASK, 0, 0));
+  // Right behind the old one, so that what lay over it lies over it still.
+  SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const bool focused = GetFocus() == old;
+  handle_ = fresh;
+  if (renewed_) renewed_(fresh);
+  if (focused) SetFocus(fresh);
+  DestroyWindow(old);
+}
+
 void RichEdit::setContent(const std::string& utf8OrRtf) {
+  const bool longText = utf8OrRtf.size() > static_cast<std::size_t>(kLongText);
+  if (handle_ && (longText || length() > kLongText)) renew(longText);
   StreamBuffer buffer;
   if (contentFormat_ == ContentFormat::Rtf) {
     buffer.bytes = utf8OrRtf;

@@ -4,10 +4,9 @@
 // count listening (the message and everything it posts), the count once
 // typing pauses, a search for a word found only at the end, and a
 // replace-all of a name and its undo. Prints one line per figure.
-//   bench_editor.exe [kilobytes ...]    (default: 1 1024 3072)
-// 10240 (10 MB) is left out by default: Wine's control reads plain text in
-// time that grows faster than its length (1.5 s for 1 MB, 63 s for 3 MB),
-// and a 10 MB one had not come in after eleven minutes.
+//   bench_editor.exe [kilobytes ...]    (default: 1 1024 10240)
+// Each open replaces what the transcript held before (the plain text, a
+// megabyte or more), as opening a file over another one does.
 #include <windows.h>
 
 #include <algorithm>
@@ -44,8 +43,6 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-constexpr std::size_t kLongestRtfKilobytes = 2048;
-
 void paint(HWND edit) { RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE); }
 
 void measure(std::size_t kilobytes) {
@@ -66,18 +63,13 @@ void measure(std::size_t kilobytes) {
   fixture.setText(text);
   paint(edit.handle());
   std::printf("%-9s open plain text (%zu bytes): %.1f ms\n", label.c_str(), text.size(), millisecondsSince(start));
-  // Wine's RTF reader takes time that grows with the square of the
-  // length: past a few megabytes it would run for the better part of an hour.
-  if (kilobytes <= kLongestRtfKilobytes) {
-    edit.setContentFormat(editor::ContentFormat::Rtf);
-    const std::string rtf = edit.content();
-    start = Clock::now();
-    edit.setContent(rtf);
-    paint(edit.handle());
-    std::printf("%-9s open RTF (%zu bytes): %.1f ms\n", label.c_str(), rtf.size(), millisecondsSince(start));
-  } else {
-    std::printf("%-9s open RTF: not measured (over %zu kB)\n", label.c_str(), kLongestRtfKilobytes);
-  }
+  edit.setContentFormat(editor::ContentFormat::Rtf);
+  const std::string rtf = edit.content();
+  start = Clock::now();
+  edit.setContent(rtf);
+  paint(edit.handle());
+  std::printf("%-9s open RTF (%zu bytes): %.1f ms\n", label.c_str(), rtf.size(), millisecondsSince(start));
+  edit.select(-1, -1);
   test::pumpMessages();
 
   // Keystrokes at the end, each with what it posts; the count waits. Then
@@ -120,7 +112,7 @@ void measure(std::size_t kilobytes) {
 int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10)));
-  if (sizes.empty()) sizes = {1, 1024, 3072};
+  if (sizes.empty()) sizes = {1, 1024, 10240};
   for (std::size_t kilobytes : sizes) {
     measure(kilobytes);
     std::fflush(stdout);

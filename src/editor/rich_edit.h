@@ -66,7 +66,7 @@ class RichEdit {
   // long text also keeps its vertical scroll bar from the start: the bar
   // appearing after the text came in would have the whole text wrapped
   // again, which Wine's control does in time that grows with the square of
-  // the paragraphs.
+  // the paragraphs. Its first screenful shows before the whole text is in.
   void setContent(const std::string& utf8OrRtf);
   // True when the content read in the current format would be empty: RTF
   // never is, so this only looks at the text length.
@@ -127,7 +127,10 @@ class RichEdit {
 
  private:
   std::string textWith(bool crlf) const;
-  void renew(bool longText);
+  // Puts a fresh control behind the current one and makes it the current
+  // one; gives the old one, for the caller to take away, or null when no
+  // new control could be made.
+  HWND renew(bool longText);
 
   HWND handle_ = nullptr;
   std::function<void(HWND)> renewed_;

@@ -5,7 +5,8 @@
 // take. A WAY is a kind of load (text, rtf, rtf936, rtf936pieces, chunks,
 // utf8, settext, settextex, nowrap, noredraw, hidden, riched20) and options
 // after it: +font (the transcript's font), +narrow (the editor's width),
-// +bar (the scroll bar there from the start), +again (over the same text).
+// +bar (the scroll bar there from the start), +again (over the same text),
+// +resize (the control made narrower afterwards).
 //
 // What it showed under Wine 8 (3x the size should cost 3x the time):
 //   text+font+narrow       1 MB 1.6 s, 3 MB 12.3 s: once the text is in, the
@@ -16,7 +17,10 @@
 //   nowrap+font+narrow     1 MB 0.5 s, 3 MB 1.8 s (no paragraph wraps);
 //   text+font+narrow+bar+again  1 MB 130 s: the control takes the old text
 //     away a run at a time, finding each from the document's start, and
-//     measures all paragraphs for each paragraph it removes.
+//     measures all paragraphs for each paragraph it removes;
+//   text+font+narrow+bar+resize  40 pixels narrower: 256 kB 0.1 s, 1 MB
+//     0.8 s, 3 MB 6.8 s (the same measuring of all paragraphs for each one
+//     wrapped narrower).
 #include <windows.h>
 #include <richedit.h>
 
@@ -250,8 +254,19 @@ int main(int argc, char** argv) {
   SendMessageW(edit, WM_CHAR, L'字', 1);
   pump();
   const double key = msSince(start);
-  std::printf("%-14s %6zu kB  %8ld chars  stream-in %9.1f ms  shown %8.1f ms  key %6.1f ms\n", way.c_str(), kb,
-              chars, in, shown, key);
+  // "+resize": then 40 pixels narrower, as a smaller main window makes it.
+  double resized = 0;
+  if (way.find("+resize") != std::string::npos) {
+    RECT r{};
+    GetClientRect(edit, &r);
+    start = Clock::now();
+    SetWindowPos(edit, nullptr, 0, 0, r.right - 40, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    pump();
+    resized = msSince(start);
+  }
+  std::printf("%-14s %6zu kB  %8ld chars  stream-in %9.1f ms  shown %8.1f ms  key %6.1f ms  narrower %8.1f ms\n",
+              way.c_str(), kb, chars, in, shown, key, resized);
   DestroyWindow(top);
   return 0;
 }

@@ -4,17 +4,20 @@
 // count listening (the message and everything it posts), the count once
 // typing pauses, a search for a word found only at the end, and a
 // replace-all of a name and its undo. Prints one line per figure.
-//   bench_editor.exe [kilobytes ...]    (default: 1 1024 3072)
-// 10240 (10 MB) is left out by default: Wine's control reads plain text in
-// time that grows faster than its length (1.5 s for 1 MB, 63 s for 3 MB),
-// and a 10 MB one had not come in after eleven minutes.
+//   bench_editor.exe [kilobytes ...]    (default: 1 1024 10240)
+// Each open replaces what the transcript held before (the plain text, a
+// megabyte or more), as opening a file over another one does.
 #include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/live_count.h"
@@ -44,11 +47,49 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-constexpr std::size_t kLongestRtfKilobytes = 2048;
-
 void paint(HWND edit) { RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE); }
 
+// When a rich-edit control of this thread first finished painting some
+// text since watch() (a long text shows its opening before the rest is in):
+// each control made while this lives is watched from its creation on.
+class FirstTextPainted {
+ public:
+  FirstTextPainted() : hook_(SetWindowsHookExW(WH_CBT, created, nullptr, GetCurrentThreadId())) { current_ = this; }
+  ~FirstTextPainted() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  void watch() { painted_.reset(); }
+  std::optional<Clock::time_point> painted() const { return painted_; }
+
+ private:
+  static constexpr UINT_PTR kWatch = 0x4654;
+  static LRESULT CALLBACK created(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+      const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs;
+      if (!IS_INTRESOURCE(create->lpszClass) && std::wstring_view(create->lpszClass) == editor::RichEdit::windowClass())
+        SetWindowSubclass(reinterpret_cast<HWND>(wParam), painting, kWatch, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK painting(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, painting, kWatch);
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == WM_PAINT && current_ && !current_->painted_ && holdsText(window)) current_->painted_ = Clock::now();
+    return result;
+  }
+  static bool holdsText(HWND window) {
+    GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
+    return SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0) > 0;
+  }
+
+  static inline FirstTextPainted* current_ = nullptr;
+  HHOOK hook_;
+  std::optional<Clock::time_point> painted_;
+};
+
 void measure(std::size_t kilobytes) {
+  FirstTextPainted firstText;
   std::unique_ptr<core::LiveCount> count;
   bool listening = true;
   test::EditorFixture fixture(editor::EditorCommands{.contentChanged = [&] {
@@ -61,23 +102,27 @@ void measure(std::size_t kilobytes) {
   const std::string text = transcript(kilobytes * 1024) + "结尾词";
   const std::string label = std::to_string(kilobytes) + " kB";
 
-  // Plain text in, then the RTF a save writes of it, read back in.
+  // Plain text in, then the RTF a save writes of it, read back in; each
+  // also when its first text showed.
+  const auto shownAfter = [&](Clock::time_point start) {
+    const auto painted = firstText.painted();
+    return painted ? std::chrono::duration<double, std::milli>(*painted - start).count() : -1.0;
+  };
+  firstText.watch();
   auto start = Clock::now();
   fixture.setText(text);
   paint(edit.handle());
-  std::printf("%-9s open plain text (%zu bytes): %.1f ms\n", label.c_str(), text.size(), millisecondsSince(start));
-  // Wine's RTF reader takes time that grows with the square of the
-  // length: past a few megabytes it would run for the better part of an hour.
-  if (kilobytes <= kLongestRtfKilobytes) {
-    edit.setContentFormat(editor::ContentFormat::Rtf);
-    const std::string rtf = edit.content();
-    start = Clock::now();
-    edit.setContent(rtf);
-    paint(edit.handle());
-    std::printf("%-9s open RTF (%zu bytes): %.1f ms\n", label.c_str(), rtf.size(), millisecondsSince(start));
-  } else {
-    std::printf("%-9s open RTF: not measured (over %zu kB)\n", label.c_str(), kLongestRtfKilobytes);
-  }
+  std::printf("%-9s open plain text (%zu bytes): %.1f ms, first text shown after %.1f ms\n", label.c_str(),
+              text.size(), millisecondsSince(start), shownAfter(start));
+  edit.setContentFormat(editor::ContentFormat::Rtf);
+  const std::string rtf = edit.content();
+  firstText.watch();
+  start = Clock::now();
+  edit.setContent(rtf);
+  paint(edit.handle());
+  std::printf("%-9s open RTF (%zu bytes): %.1f ms, first text shown after %.1f ms\n", label.c_str(), rtf.size(),
+              millisecondsSince(start), shownAfter(start));
+  edit.select(-1, -1);
   test::pumpMessages();
 
   // Keystrokes at the end, each with what it posts; the count waits. Then
@@ -120,7 +165,7 @@ void measure(std::size_t kilobytes) {
 int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10)));
-  if (sizes.empty()) sizes = {1, 1024, 3072};
+  if (sizes.empty()) sizes = {1, 1024, 10240};
   for (std::size_t kilobytes : sizes) {
     measure(kilobytes);
     std::fflush(stdout);

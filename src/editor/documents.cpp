@@ -119,7 +119,7 @@ bool Documents::loadDocument(const std::string& path) {
     editor_.setContentFormat(ContentFormat::Rtf);
     editor_.setContent(*bytes);
     // A damaged RTF file that the control refuses still shows its text.
-    if (!editor_.text().empty() || bytes->empty()) return true;
+    if (editor_.length() > 0 || bytes->empty()) return true;
   }
   editor_.setContentFormat(ContentFormat::PlainText);
   editor_.setContent(decodeTextDocument(*bytes));

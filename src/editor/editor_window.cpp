@@ -78,6 +78,9 @@ bool EditorWindow::createControls() {
   if (!richEdit_.create(handle_, kRichEditId, kRichEditLeft, kRichEditTop, kRichEditWidth, kRichEditHeight))
     return false;
   SetWindowSubclass(richEdit_.handle(), transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
+  richEdit_.onRenewed([this](HWND fresh) {
+    SetWindowSubclass(fresh, transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
+  });
   FormatPanelEvents panelEvents;
   panelEvents.toolbarClicked = [this](int button) { onToolbarClicked(button); };
   panelEvents.autoPopupClicked = [this](bool ticked) { pane_.formatPanelAutoPopup = ticked; };

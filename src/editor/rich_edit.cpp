@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "editor/rtf_fidelity.h"
+#include "editor/rtf_tokens.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::editor {
@@ -44,7 +46,6 @@ CHARFORMAT2W toControl(const CharFormat& format) {
 
 struct StreamBuffer {
   std::string bytes;
-  std::size_t readAt = 0;
 };
 
 DWORD CALLBACK collect(DWORD_PTR cookie, LPBYTE data, LONG size, LONG* done) {
@@ -54,14 +55,66 @@ DWORD CALLBACK collect(DWORD_PTR cookie, LPBYTE data, LONG size, LONG* done) {
   return 0;
 }
 
+struct StreamSource {
+  std::string_view bytes;
+  std::size_t readAt = 0;
+};
+
 DWORD CALLBACK supply(DWORD_PTR cookie, LPBYTE data, LONG size, LONG* done) {
-  auto* buffer = reinterpret_cast<StreamBuffer*>(cookie);
-  const std::size_t left = buffer->bytes.size() - buffer->readAt;
+  auto* source = reinterpret_cast<StreamSource*>(cookie);
+  const std::size_t left = source->bytes.size() - source->readAt;
   const std::size_t count = std::min(left, static_cast<std::size_t>(size));
-  std::memcpy(data, buffer->bytes.data() + buffer->readAt, count);
-  buffer->readAt += count;
+  std::memcpy(data, source->bytes.data() + source->readAt, count);
+  source->readAt += count;
   *done = static_cast<LONG>(count);
   return 0;
+}
+
+// Past this many positions (or bytes of a new content) a content change
+// puts a fresh control in place; below it the control's own costs are
+// a few milliseconds.
+constexpr long kLongText = 32 * 1024;
+
+// ES_NOHIDESEL keeps the selection visible while the format panel's lists
+// have the focus; WS_CLIPSIBLINGS keeps the pop-up panels on top.
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPSIBLINGS | ES_MULTILINE | ES_AUTOVSCROLL |
+                         ES_WANTRETURN | ES_NOHIDESEL | ES_SAVESEL;
+constexpr DWORD kExStyle = WS_EX_CLIENTEDGE;
+
+// How much of a long text (bytes as streamed in) shows before the rest:
+// more than a maximised window's screenful.
+constexpr std::size_t kOpeningBytes = 32 * 1024;
+
+// The bytes the control reads: RTF as it is; plain text as UTF-16 with
+// every line end one CR (the control takes plain text in pieces of 4096
+// bytes, and a CR LF cut between two of them made two paragraph ends, an
+// empty line that was not in the file).
+std::string streamBytes(const std::string& utf8OrRtf, ContentFormat format) {
+  if (format == ContentFormat::Rtf) return utf8OrRtf;
+  std::wstring wide = text::widen(utf8OrRtf);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == L'\n' && i > 0 && wide[i - 1] == L'\r') continue;
+    wide[kept++] = wide[i] == L'\n' ? L'\r' : wide[i];
+  }
+  wide.resize(kept);
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
+// The first paragraphs of such bytes, past kOpeningBytes; none when the
+// text has no paragraph end there.
+std::optional<std::string> openingOf(const std::string& bytes, ContentFormat format) {
+  if (format == ContentFormat::Rtf) return rtfOpening(bytes, kOpeningBytes);
+  const std::wstring_view wide(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  const std::size_t end = wide.find(L'\r', kOpeningBytes / sizeof(wchar_t));
+  if (end == std::wstring_view::npos) return std::nullopt;
+  return bytes.substr(0, (end + 1) * sizeof(wchar_t));
+}
+
+void streamIn(HWND edit, std::string_view bytes, WPARAM kind) {
+  StreamSource source{bytes};
+  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, supply};
+  SendMessageW(edit, EM_STREAMIN, kind, reinterpret_cast<LPARAM>(&stream));
 }
 
 std::string fromWideBytes(const std::string& bytes) {
@@ -80,11 +133,7 @@ const wchar_t* RichEdit::windowClass() {
 bool RichEdit::create(HWND parent, int id, int x, int y, int width, int height) {
   const wchar_t* className = windowClass();
   if (!className) return false;
-  // ES_NOHIDESEL keeps the selection visible while the format panel's lists
-  // have the focus; WS_CLIPSIBLINGS keeps the pop-up panels on top.
-  constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPSIBLINGS | ES_MULTILINE | ES_AUTOVSCROLL |
-                          ES_WANTRETURN | ES_NOHIDESEL | ES_SAVESEL;
-  handle_ = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", style, x, y, width, height, parent,
+  handle_ = CreateWindowExW(kExStyle, className, L"", kStyle, x, y, width, height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (!handle_) return false;
   // The default limit is 32767 characters; a long transcript must never be
@@ -146,12 +195,7 @@ void RichEdit::replaceSelection(std::u16string_view units, bool undoable) {
   SendMessageW(handle_, EM_REPLACESEL, undoable ? TRUE : FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void RichEdit::replaceSelectionRtf(const std::string& rtf) {
-  StreamBuffer buffer;
-  buffer.bytes = rtf;
-  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, supply};
-  SendMessageW(handle_, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
-}
+void RichEdit::replaceSelectionRtf(const std::string& rtf) { streamIn(handle_, rtf, SF_RTF | SFF_SELECTION); }
 
 void RichEdit::scrollCaretIntoView() { SendMessageW(handle_, EM_SCROLLCARET, 0, 0); }
 
@@ -169,26 +213,63 @@ std::string RichEdit::content() const {
   return fromWideBytes(buffer.bytes);
 }
 
+HWND RichEdit::renew(bool longText) {
+  const HWND old = handle_;
+  const HWND parent = GetParent(old);
+  RECT place{};
+  GetWindowRect(old, &place);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  // The style it was made with (the control takes the scroll bars' bits
+  // away from its window while they are hidden), as visible and as
+  // read-only as the old one is now.
+  const auto now = static_cast<DWORD>(GetWindowLongW(old, GWL_STYLE));
+  DWORD style = (kStyle & ~static_cast<DWORD>(WS_VISIBLE)) | (now & (WS_VISIBLE | ES_READONLY));
+  if (longText) style |= ES_DISABLENOSCROLL;
+  const HWND fresh = CreateWindowExW(kExStyle, windowClass(), L"", style,
+                                     place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetDlgCtrlID(old))),
+                                     GetModuleHandleW(nullptr), nullptr);
+  if (!fresh) return nullptr;  // the old control stays, slow but whole
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  SendMessageW(old, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  SendMessageW(fresh, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+  SendMessageW(fresh, EM_EXLIMITTEXT, 0, SendMessageW(old, EM_GETLIMITTEXT, 0, 0));
+  SendMessageW(fresh, EM_SETOPTIONS, ECOOP_SET, SendMessageW(old, EM_GETOPTIONS, 0, 0));
+  SendMessageW(fresh, EM_SETEVENTMASK, 0, SendMessageW(old, EM_GETEVENTMASK, 0, 0));
+  // Right behind the old one, so that what lay over it lies over it still.
+  SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const bool focused = GetFocus() == old;
+  handle_ = fresh;
+  if (renewed_) renewed_(fresh);
+  if (focused) SetFocus(fresh);
+  return old;
+}
+
 void RichEdit::setContent(const std::string& utf8OrRtf) {
-  StreamBuffer buffer;
-  if (contentFormat_ == ContentFormat::Rtf) {
-    buffer.bytes = utf8OrRtf;
-  } else {
-    // Every line end as one CR: the control takes plain text in pieces of
-    // 4096 bytes, and a CR LF cut between two of them made two paragraph
-    // ends (an empty line that was not in the file).
-    std::wstring wide = text::widen(utf8OrRtf);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-      if (wide[i] == L'\n' && i > 0 && wide[i - 1] == L'\r') continue;
-      wide[kept++] = wide[i] == L'\n' ? L'\r' : wide[i];
-    }
-    wide.resize(kept);
-    buffer.bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
-  }
-  EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&buffer), 0, supply};
+  const std::string bytes = streamBytes(utf8OrRtf, contentFormat_);
   const WPARAM kind = contentFormat_ == ContentFormat::Rtf ? SF_RTF : (SF_TEXT | SF_UNICODE);
-  SendMessageW(handle_, EM_STREAMIN, kind, reinterpret_cast<LPARAM>(&stream));
+  const bool longText = utf8OrRtf.size() > static_cast<std::size_t>(kLongText);
+  if (!handle_ || !(longText || length() > kLongText)) {
+    streamIn(handle_, bytes, kind);
+    return;
+  }
+  HWND old = renew(longText);
+  // A long text shows its first screenful at once, from a control of its
+  // own; then the whole text goes into a next one behind it, which is
+  // uncovered once it holds it all.
+  const std::optional<std::string> opening = longText && old ? openingOf(bytes, contentFormat_) : std::nullopt;
+  if (opening) {
+    streamIn(handle_, *opening, kind);
+    // Hidden first, taken away after: a control with a long text takes a
+    // while to go.
+    ShowWindow(old, SW_HIDE);
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    DestroyWindow(old);
+    old = renew(true);
+  }
+  streamIn(handle_, bytes, kind);
+  if (old) DestroyWindow(old);
 }
 
 bool RichEdit::contentEmpty() const {

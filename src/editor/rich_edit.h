@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "editor/char_format.h"
@@ -22,6 +23,10 @@ class RichEdit {
   // Creates the control as child `id` of `parent`.
   bool create(HWND parent, int id, int x, int y, int width, int height);
   HWND handle() const { return handle_; }
+  // Runs with the new control when a content change put a fresh control in
+  // the old one's place (see setContent), before its text comes in: what
+  // the owner attached to the old window goes on the new one.
+  void onRenewed(std::function<void(HWND)> renewed) { renewed_ = std::move(renewed); }
 
   CharFormat selectionFormat() const;
   void setSelectionFormat(const CharFormat& format);
@@ -53,6 +58,15 @@ class RichEdit {
   // The RTF holds every character as the transcript shows it, also where
   // the control's writer would put a look-alike (editor/rtf_fidelity.h).
   std::string content() const;
+  // A long text, or one that replaces a long text, goes into a fresh
+  // control in the old one's place (same place, style, default format,
+  // events and focus): Wine's control takes a long text away in time that
+  // grows with the square of its length (a megabyte: minutes), where a
+  // control that goes takes its text along at once. A fresh control for a
+  // long text also keeps its vertical scroll bar from the start: the bar
+  // appearing after the text came in would have the whole text wrapped
+  // again, which Wine's control does in time that grows with the square of
+  // the paragraphs. Its first screenful shows before the whole text is in.
   void setContent(const std::string& utf8OrRtf);
   // True when the content read in the current format would be empty: RTF
   // never is, so this only looks at the text length.
@@ -113,8 +127,13 @@ class RichEdit {
 
  private:
   std::string textWith(bool crlf) const;
+  // Puts a fresh control behind the current one and makes it the current
+  // one; gives the old one, for the caller to take away, or null when no
+  // new control could be made.
+  HWND renew(bool longText);
 
   HWND handle_ = nullptr;
+  std::function<void(HWND)> renewed_;
   ContentFormat contentFormat_ = ContentFormat::Rtf;
 };
 

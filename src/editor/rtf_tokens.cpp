@@ -87,4 +87,16 @@ RtfToken RtfTokenizer::controlAt(std::size_t at) {
   return token;
 }
 
+std::optional<std::string> rtfOpening(std::string_view rtf, std::size_t bytes) {
+  RtfTokenizer tokens(rtf);
+  int depth = 0;
+  for (RtfToken token = tokens.next(); token.kind != RtfToken::Kind::End; token = tokens.next()) {
+    if (token.kind == RtfToken::Kind::Open) ++depth;
+    if (token.kind == RtfToken::Kind::Close && --depth <= 0) break;
+    if (depth == 1 && token.end >= bytes && token.kind == RtfToken::Kind::Word && token.name == "par")
+      return std::string(rtf.substr(0, token.end)) + "}";
+  }
+  return std::nullopt;
+}
+
 }  // namespace zelvo::editor

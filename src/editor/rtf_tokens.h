@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zelvo::editor {
@@ -35,5 +37,11 @@ class RtfTokenizer {
   std::string_view rtf_;
   std::size_t at_ = 0;
 };
+
+// The document's first paragraphs as a document of their own: the source up
+// to the end of the first top-level paragraph that ends at or past `bytes`,
+// with the brace that closes the document. None when no such paragraph
+// ends (a short document, or damaged RTF).
+std::optional<std::string> rtfOpening(std::string_view rtf, std::size_t bytes);
 
 }  // namespace zelvo::editor

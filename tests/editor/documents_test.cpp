@@ -439,3 +439,53 @@ TEST_F(DocumentCommands, LargeTranscriptSavesAndOpensWhole) {
   ASSERT_TRUE(documents->saveDocument());
   EXPECT_EQ(onDisk(path).value_or("").size(), text::utf8ToGbk(big + "end").size());
 }
+
+TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBehaves) {
+  // A long text goes into a fresh control in the old one's place: the new
+  // one must be where the old was and behave as it did.
+  std::string longText;
+  while (longText.size() < 64 * 1024) longText += "【01:05】 受访者：张三那时候每天早上六点就要起来。\r\n";
+  const std::string shortText = "【00:07】 张三说\r\n";
+  struct Case {
+    const char* name;
+    std::string before, opened;
+    bool rtf;
+  };
+  const Case cases[] = {
+      {"long over short, text", shortText, longText, false},
+      {"long over short, RTF", shortText, longText, true},
+      {"short over long, RTF", longText, shortText, true},
+      {"long over long, text", longText, longText + "末尾", false},
+  };
+  RichEdit& edit = fixture.text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The file to open: what a save of the text writes.
+    fixture.setText(c.opened);
+    const std::string path = pathOf(c.rtf ? "long.rtf" : "long.txt");
+    edit.setContentFormat(c.rtf ? ContentFormat::Rtf : ContentFormat::PlainText);
+    ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), c.rtf ? edit.content() : text::utf8ToGbk(c.opened)));
+    fixture.setText(c.before);
+    state().documentModified = false;
+
+    openPath = path;
+    documents->openDocument();
+    // Compared whole, but not printed: the texts are long.
+    EXPECT_TRUE(text() == c.opened) << "the opened text, " << text().size() << " bytes";
+    EXPECT_FALSE(state().documentModified);
+    EXPECT_FALSE(edit.canUndo()) << "undo starts empty after an open";
+    EXPECT_EQ(GetDlgItem(fixture.window().handle(), GetDlgCtrlID(edit.handle())), edit.handle());
+    EXPECT_TRUE(IsWindowVisible(edit.handle()));
+
+    // Typing is a change of the document, in the transcript's own font.
+    type("字");
+    edit.select(edit.length() - 1, edit.length());
+    const CharFormat typed = edit.selectionFormat();
+    EXPECT_EQ(typed.faceName, "宋体");
+    EXPECT_EQ(typed.size, 15);
+    // The window's own undo steps still reach the control.
+    ASSERT_GT(fixture.window().replaceAll({"张三", "李四", {}}).replaced, 0);
+    fixture.window().undo();
+    EXPECT_TRUE(text() == c.opened + "字") << "the replacement undone";
+  }
+}

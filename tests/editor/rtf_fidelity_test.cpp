@@ -2,9 +2,11 @@
 // look-alikes come back as Unicode escapes, everything else stays byte for
 // byte, and RTF that does not line up with the text is left alone.
 #include "editor/rtf_fidelity.h"
+#include "editor/rtf_tokens.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace zelvo::editor;
@@ -73,4 +75,29 @@ TEST(RtfFidelity, HiddenGroupsAndFallbacksAreNoText) {
   EXPECT_EQ(withTrueCharacters(rtf, u"go：\uFFFC：!"),
             document("\\f0 {\\field{\\*\\fldinst HYPERLINK \"x:y\"}{\\fldrslt go\\u-230?}}{\\pict\\pngblip "
                      "89504e47}\\uc2\\u-230\\'a3\\'ba!"));
+}
+
+TEST(RtfOpening, FirstParagraphsEndAtATopLevelParagraphPastTheSize) {
+  struct Case {
+    const char* name;
+    std::string rtf;
+    std::size_t bytes;
+    std::optional<std::string> opening;
+  };
+  const std::string par = "first\\par", one = par + "\r\n", two = "{\\b second\\par }\\par\r\n", three = "third";
+  const Case cases[] = {
+      {"the paragraph that reaches the size", document(one + one + three), kHead.size() + 1, kHead + par + "}"},
+      {"the size at a paragraph's end", document(one + one), kHead.size() + par.size(), kHead + par + "}"},
+      {"a paragraph that ends short of the size is not enough", document(one + one + three),
+       kHead.size() + par.size() + 1, kHead + one + par + "}"},
+      {"a paragraph end inside a group is passed over", document(two + three), kHead.size() + 1,
+       kHead + two.substr(0, two.size() - 2) + "}"},
+      {"no paragraph ends past the size", document(one), 1 << 20, std::nullopt},
+      {"an empty source", "", 0, std::nullopt},
+      {"an unclosed group never ends a paragraph", "{\\rtf1 {\\b text\\par more\\par", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rtfOpening(c.rtf, c.bytes), c.opening);
+  }
 }

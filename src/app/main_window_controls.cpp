@@ -423,7 +423,7 @@ void MainWindowControls::showWaveform(HWND hwnd, bool shown) {
   // A maximised window keeps its size: the editor gives the band up instead.
   if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
     const RECT main = windowRectOf(hwnd_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, main.right - main.left, main.bottom - main.top + grow,
+    SetWindowPos(hwnd_, nullptr, 0, 0, main.right - main.left, main.bottom - main.top + toolkit::scaledLength(hwnd_, grow),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!waveform_.isCreated()) return;

@@ -14,6 +14,7 @@
 #include "platform/text_codec.h"
 #include "settings/settings_window.h"
 #include "toolkit/controls/caption_button.h"
+#include "toolkit/core/toolkit.h"
 #include "toolkit/dialogs/message_box.h"
 
 namespace zelvo {
@@ -109,6 +110,13 @@ RECT windowRectOf(HWND hwnd) {
   return rect;
 }
 
+// The window's size in the client pixels its controls are placed in.
+SIZE clientSizeOf(HWND hwnd) {
+  const RECT rect = windowRectOf(hwnd);
+  const float scale = toolkit::scaleOfWindow(hwnd);
+  return {toolkit::clientLength(rect.right - rect.left, scale), toolkit::clientLength(rect.bottom - rect.top, scale)};
+}
+
 // The waveform strip under the labels, as wide as the seek bar in a window
 // of the first size and following the window's width.
 constexpr int kWaveformLeft = 20, kWaveformTop = 121, kWaveformHeight = 53, kWaveformMargins = 40;
@@ -198,8 +206,7 @@ void MainWindowControls::createControls(HWND hwnd) {
 }
 
 void MainWindowControls::createWaveform(HWND hwnd) {
-  const RECT main = windowRectOf(hwnd);
-  waveform_.create(hwnd, kWaveformLeft, kWaveformTop, std::max(0, int(main.right - main.left) - kWaveformMargins),
+  waveform_.create(hwnd, kWaveformLeft, kWaveformTop, std::max(0, int(clientSizeOf(hwnd).cx) - kWaveformMargins),
                    kWaveformHeight, {}, waveformShown_ ? 1 : 0);
   // A click or a drag seeks, holding lecture mode's follower as the seek
   // bar's thumb does.
@@ -375,7 +382,8 @@ void MainWindowControls::showPaletteWindow() {
 void MainWindowControls::relayoutMainWindow() {
   if (!hwnd_) return;
   const RECT main = windowRectOf(hwnd_);
-  const int width = main.right - main.left, height = main.bottom - main.top;
+  const SIZE client = clientSizeOf(hwnd_);
+  const int width = client.cx, height = client.cy;
   // A control already in its place is not drawn again (the WM_SIZE after
   // WM_CREATE, a restore).
   auto moveTo = [&](int n, std::optional<float> x, std::optional<float> y) {
@@ -422,8 +430,10 @@ void MainWindowControls::showWaveform(HWND hwnd, bool shown) {
   if (!hwnd_) return;
   // A maximised window keeps its size: the editor gives the band up instead.
   if (!IsZoomed(hwnd_) && !IsIconic(hwnd_)) {
+    // In client pixels until the host is attached, which scales the whole.
     const RECT main = windowRectOf(hwnd_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, main.right - main.left, main.bottom - main.top + grow,
+    const int height = main.bottom - main.top + toolkit::deviceLength(grow, host_.scale());
+    SetWindowPos(hwnd_, nullptr, 0, 0, main.right - main.left, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!waveform_.isCreated()) return;

@@ -73,6 +73,9 @@ Program::Program() : controls_(state_, editor_) {
   // The toolkit's start-up comes after its objects exist, empty: GDI+, the
   // fonts, the caption sprite and the window class.
   toolkit::startToolkit();
+  // Every window lays itself out in client pixels: on a screen of more than
+  // 96 DPI each draws at that screen's scale.
+  toolkit::globals().followDpi = true;
   picturesAhead_.emplace(MainWindowControls::startupPictures());
   skinAhead_ = std::async(std::launch::async, [] { return startupSkin(platform::executableDirectory()); });
   historyAhead_ = std::async(std::launch::async, [] { return history::readPlayHistory(historyFile()); });

@@ -1,18 +1,28 @@
 #include "editor/editor_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelvo::editor {
 
-Box movedEditor(const Box& main, const Box& editor, int band) {
-  return {main.left + kEditorOffsetX, main.top + kEditorOffsetY + band, editor.width, editor.height};
+namespace {
+
+int scaled(int length, float scale) {
+  return scale == 1.0f ? length : static_cast<int>(std::lround(static_cast<float>(length) * scale));
 }
 
-EditorPlacement relaidEditor(const Box& main, int band) {
-  const int width = std::max(0, main.width - 20);
-  const int height = std::max(0, main.height - 130 - band);
-  return {{main.left + kEditorOffsetX, main.top + kEditorOffsetY + band, width, height}, std::max(0, width - 10),
-          std::max(0, height - 10)};
+}  // namespace
+
+Box movedEditor(const Box& main, const Box& editor, int band, float scale) {
+  return {main.left + scaled(kEditorOffsetX, scale), main.top + scaled(kEditorOffsetY + band, scale), editor.width,
+          editor.height};
+}
+
+EditorPlacement relaidEditor(const Box& main, int band, float scale) {
+  const int width = std::max(0, main.width - scaled(20, scale));
+  const int height = std::max(0, main.height - scaled(130 + band, scale));
+  return {{main.left + scaled(kEditorOffsetX, scale), main.top + scaled(kEditorOffsetY + band, scale), width, height},
+          std::max(0, width - scaled(10, scale)), std::max(0, height - scaled(10, scale))};
 }
 
 std::vector<Box> collapseFrames(const Box& editor) {

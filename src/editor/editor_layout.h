@@ -1,5 +1,7 @@
 // Where the editor window sits over the main window: after a move, after a
-// resize, and the steps of the collapse animation. Screen pixels.
+// resize, and the steps of the collapse animation. Screen pixels; the
+// offsets and margins are client pixels, multiplied by `scale` (the main
+// window's device pixels per client pixel).
 #pragma once
 
 #include <vector>
@@ -28,11 +30,11 @@ struct EditorPlacement {
 // The editor window's corner for a main window at `main` (its size
 // unchanged). `band` is the height of what the main window shows between
 // the player and the editor (the waveform), which the pane sits below.
-Box movedEditor(const Box& main, const Box& editor, int band = 0);
+Box movedEditor(const Box& main, const Box& editor, int band = 0, float scale = 1.0f);
 
 // Place and size after the main window got the outer size of `main`. Sizes
 // never go below 0, however small the main window gets.
-EditorPlacement relaidEditor(const Box& main, int band = 0);
+EditorPlacement relaidEditor(const Box& main, int band = 0, float scale = 1.0f);
 
 // Each frame of the collapse animation, the last one of size 0 x 0: the
 // window narrows by 32 and loses 16 from its top while wider than 40, so it

@@ -8,6 +8,7 @@
 #include "editor/clipboard.h"
 #include "lecture/lecture_rules.h"
 #include "platform/text_codec.h"
+#include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
 namespace {
@@ -64,7 +65,11 @@ bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands c
   if (!keyState_) keyState_ = [](int key) { return GetAsyncKeyState(key); };
   RECT main{};
   if (owner) GetWindowRect(owner, &main);
-  const Box place = movedEditor(boxOf(main), {0, 0, kEditorCreatedWidth, kEditorCreatedHeight}, band_);
+  const float scale = toolkit::scaleOfWindow(owner);
+  const Box place = movedEditor(
+      boxOf(main),
+      {0, 0, toolkit::deviceLength(kEditorCreatedWidth, scale), toolkit::deviceLength(kEditorCreatedHeight, scale)},
+      band_, scale);
   // No frame: the window is a pane over the main window, not a window of
   // its own to the user (owned, so it has no taskbar button either).
   CreateWindowExW(0, kEditorWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, place.left, place.top, place.width,
@@ -75,7 +80,9 @@ bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands c
 }
 
 bool EditorWindow::createControls() {
-  if (!richEdit_.create(handle_, kRichEditId, kRichEditLeft, kRichEditTop, kRichEditWidth, kRichEditHeight))
+  const auto scaled = [this](int length) { return toolkit::scaledLength(handle_, length); };
+  if (!richEdit_.create(handle_, kRichEditId, scaled(kRichEditLeft), scaled(kRichEditTop), scaled(kRichEditWidth),
+                        scaled(kRichEditHeight)))
     return false;
   SetWindowSubclass(richEdit_.handle(), transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
   richEdit_.onRenewed([this](HWND fresh) {
@@ -200,8 +207,9 @@ void EditorWindow::checkHoldToPlay() {
 void EditorWindow::placeFormatPanel(int x, int y) {
   RECT editor{};
   GetWindowRect(richEdit_.handle(), &editor);
-  const PanelCorner corner = formatPanelCorner(x, y, editor.right - editor.left, editor.bottom - editor.top,
-                                               kFormatPanelWidth, kFormatPanelHeight);
+  const PanelCorner corner =
+      formatPanelCorner(x, y, editor.right - editor.left, editor.bottom - editor.top,
+                        toolkit::scaledLength(handle_, kFormatPanelWidth), toolkit::scaledLength(handle_, kFormatPanelHeight));
   formatPanel_.moveTo(corner.left, corner.top);
   formatPanel_.show();
 }
@@ -295,13 +303,13 @@ void EditorWindow::followMainWindow(const RECT& main) {
   if (!handle_) return;
   RECT editor{};
   GetWindowRect(handle_, &editor);
-  placeWindow(handle_, movedEditor(boxOf(main), boxOf(editor), band_), SWP_NOSIZE);
+  placeWindow(handle_, movedEditor(boxOf(main), boxOf(editor), band_, toolkit::scaleOfWindow(handle_)), SWP_NOSIZE);
 }
 
 void EditorWindow::relayout(const RECT& main) {
   if (!handle_ || pane_.editorCollapsed) return;
   collapse_.cancel();
-  const EditorPlacement place = relaidEditor(boxOf(main), band_);
+  const EditorPlacement place = relaidEditor(boxOf(main), band_, toolkit::scaleOfWindow(handle_));
   // Moving a window to where it is still costs the system a round of
   // messages and the control a new layout of its text.
   RECT window{}, control{};

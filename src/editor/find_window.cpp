@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/text_codec.h"
+#include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
 namespace {
@@ -40,12 +41,14 @@ FindWindow::~FindWindow() {
 bool FindWindow::create(HWND owner) {
   if (!registerClass(windowProc)) return false;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  RECT frame{0, 0, kClientWidth, kClientHeight};
+  // Client pixels at the scale of the owner's screen.
+  scale_ = toolkit::scaleOfWindow(owner);
+  RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOOLWINDOW);
   CreateWindowExW(WS_EX_TOOLWINDOW, kFindWindowClass, kFindWindowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
                   frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!handle_) return false;
-  font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+  font_.reset(CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
   add(L"STATIC", L"查找内容：", SS_LEFT, 10, 14, 68, 16, 0);
   HWND text = add(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 80, 10, 230, 22, kFindText);
@@ -66,7 +69,8 @@ bool FindWindow::create(HWND owner) {
 
 HWND FindWindow::add(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, handle_,
+  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, scaled(x), scaled(y),
+                                 scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), handle_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                  nullptr);
   if (!control) return nullptr;
@@ -83,7 +87,7 @@ void FindWindow::show(HWND owner, bool replace, const std::string& text) {
     GetWindowRect(owner, &area);
     GetWindowRect(handle_, &frame);
     const int width = frame.right - frame.left;
-    SetWindowPos(handle_, nullptr, std::max(0L, area.right - width - 30), area.top + 130, 0, 0,
+    SetWindowPos(handle_, nullptr, std::max(0L, area.right - width - scaled(30)), area.top + scaled(130), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     setStatus("");
   }

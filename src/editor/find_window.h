@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/handles.h"
+#include "toolkit/core/geometry.h"
 
 namespace zelvo::editor {
 
@@ -80,7 +81,11 @@ class FindWindow {
   bool onControlKey(HWND control, WPARAM key);
   void onButton(int id);
 
+  // A length in client pixels at the window's scale.
+  int scaled(int length) const { return toolkit::deviceLength(length, scale_); }
+
   HWND handle_ = nullptr;
+  float scale_ = 1.0f;
   platform::ScopedFont font_;
   FindWindowEvents events_;
 };

@@ -1,5 +1,7 @@
 #include "editor/panel.h"
 
+#include "toolkit/core/toolkit.h"
+
 namespace zelvo::editor {
 namespace {
 
@@ -23,19 +25,28 @@ bool Panel::registerClass() {
   return registered;
 }
 
+int Panel::scaled(int length) const { return toolkit::deviceLength(length, scale_); }
+
+void Panel::addDragArea(RECT area) {
+  dragAreas_.push_back({scaled(area.left), scaled(area.top), scaled(area.right), scaled(area.bottom)});
+}
+
 bool Panel::createPanel(HWND parent, int x, int y, int width, int height) {
   if (!registerClass()) return false;
-  font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  scale_ = toolkit::scaleOfWindow(parent);
+  font_.reset(CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
   // Hidden at start; the border gives the pop-up its edge over the text.
-  handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
-                            width, height, parent, nullptr, GetModuleHandleW(nullptr), this);
+  handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, scaled(x),
+                            scaled(y), scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), parent, nullptr,
+                            GetModuleHandleW(nullptr), this);
   return handle_ != nullptr;
 }
 
 HWND Panel::addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, handle_,
+  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, scaled(x), scaled(y),
+                               scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), handle_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                nullptr);
   if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);

@@ -30,7 +30,10 @@ class Panel {
   bool createPanel(HWND parent, int x, int y, int width, int height);
   // A label's area: a press there drags the panel. Static controls without
   // SS_NOTIFY let the press through to the panel.
-  void addDragArea(RECT area) { dragAreas_.push_back(area); }
+  // In client pixels, as the children's places are.
+  void addDragArea(RECT area);
+  // A length in client pixels at the panel's scale (its top-level window's).
+  int scaled(int length) const;
   HWND addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width, int height,
                 int id);
   HFONT font() const { return font_.get(); }
@@ -41,6 +44,7 @@ class Panel {
   static bool registerClass();
 
   HWND handle_ = nullptr;  // destroyed with the editor window
+  float scale_ = 1.0f;
   platform::ScopedFont font_;
   std::vector<RECT> dragAreas_;
 };

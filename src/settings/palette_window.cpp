@@ -12,6 +12,7 @@
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/toolkit.h"
+#include "toolkit/core/toolkit.h"
 #include "toolkit/startup.h"
 
 namespace zelvo::settings {
@@ -129,6 +130,15 @@ bool PaletteWindow::create(HWND owner) {
     return -1;
   });
   host_.attach(window_, {.colour = static_cast<toolkit::ColorRef>(*context_.uiColor), .style = 1024, .fixedSize = 1});
+  // Grown to its size in device pixels from its corner: centred over the
+  // owner again.
+  if (owner && host_.scale() != 1.0f) {
+    RECT now{};
+    GetWindowRect(window_, &now);
+    SetWindowPos(window_, nullptr, over.left + ((over.right - over.left) - (now.right - now.left)) / 2,
+                 over.top + ((over.bottom - over.top) - (now.bottom - now.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   host_.setClickHandler([this](HWND, int id, toolkit::Control*, int) { onClick(id); });
 
   *context_.uiOpacityPercent = usableOpacityPercent(*context_.uiOpacityPercent);
@@ -157,10 +167,11 @@ void PaletteWindow::createPanels() {
     int x, y, width, height;
   } places[2] = {{kHueX, kHueY, kHuePictureWidth, kHuePictureHeight},
                  {kSwatchX, kSwatchY, kSwatchPictureWidth, kSwatchPictureHeight}};
+  const auto scaled = [this](int length) { return toolkit::scaledLength(window_, length); };
   for (int n = 0; n < 2; ++n) {
-    panels_[n] = CreateWindowExW(0, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_CHILD | WS_VISIBLE, places[n].x,
-                                 places[n].y, places[n].width, places[n].height, window_, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+    panels_[n] = CreateWindowExW(0, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_CHILD | WS_VISIBLE,
+                                 scaled(places[n].x), scaled(places[n].y), scaled(places[n].width),
+                                 scaled(places[n].height), window_, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (panels_[n]) {
       SetWindowLongPtrW(panels_[n], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       SetPropW(panels_[n], kPaletteProperty, pictures_[n].get());
@@ -191,7 +202,15 @@ LRESULT CALLBACK PaletteWindow::panelProc(HWND hwnd, UINT message, WPARAM wParam
         platform::ScopedMemoryDc memory(CreateCompatibleDC(dc));
         if (memory) {
           const HGDIOBJ old = SelectObject(memory.get(), picture);
-          BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+          // At a scale other than 1 the panel is larger than its picture.
+          BITMAP size{};
+          GetObjectW(picture, sizeof size, &size);
+          if (client.right == size.bmWidth && client.bottom == size.bmHeight) {
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+          } else {
+            SetStretchBltMode(dc, HALFTONE);
+            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+          }
           SelectObject(memory.get(), old);
         }
       }

@@ -87,13 +87,20 @@ bool registerPageClass(WNDPROC proc) {
   return registered;
 }
 
+// A place in the page's client pixels, in the device pixels of its scale.
+Place onScreen(HWND window, const Place& at) {
+  const auto scaled = [window](int length) { return toolkit::scaledLength(window, length); };
+  return {scaled(at.x), scaled(at.y), scaled(at.x + at.width) - scaled(at.x), scaled(at.y + at.height) - scaled(at.y)};
+}
+
 class PageBuilder {
  public:
   PageBuilder(HWND page, HFONT font) : page_(page), font_(font) {}
 
   HWND add(const wchar_t* windowClass, const std::string& text, DWORD style, Place at, int id = 0, DWORD exStyle = 0) {
+    const Place d = onScreen(page_, at);
     HWND control = CreateWindowExW(exStyle, windowClass, text::widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                   at.x, at.y, at.width, at.height, page_,
+                                   d.x, d.y, d.width, d.height, page_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);
     if (control && font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -124,7 +131,7 @@ class PageBuilder {
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(page_, dc);
-    return size.cx + 4;
+    return toolkit::clientLength(size.cx, toolkit::scaleOfWindow(page_)) + 4;
   }
 
   HWND page_;
@@ -139,8 +146,9 @@ HWND SettingsWindow::createPage(int tab) {
   if (!registerPageClass(&SettingsWindow::pageProc)) return nullptr;
   // Not clipping its children: a group box paints only its frame and
   // caption, and the page's white must show through the rest of it.
+  const Place place = onScreen(window_, {kPageX, kPageY, kPageWidth, kPageHeight});
   HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                              kPageX, kPageY, kPageWidth, kPageHeight, window_,
+                              place.x, place.y, place.width, place.height, window_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(2000 + tab)), GetModuleHandleW(nullptr),
                               this);
   if (!page) return nullptr;
@@ -274,13 +282,14 @@ void SettingsWindow::paintAboutPage(HWND page, HDC dc) {
   toolkit::GpGraphics* raw = nullptr;
   if (toolkit::gp::GdipCreateFromHDC(dc, &raw) != Gdiplus::Ok) return;
   const toolkit::GraphicsPtr graphics(raw);
+  const float scale = toolkit::scaleOfWindow(page);
+  if (scale != 1.0f) toolkit::gp::GdipScaleWorldTransform(raw, scale, scale, Gdiplus::MatrixOrderPrepend);
   for (int n = 0; n < 3; ++n) {
     const Place p = kAboutPicturePlaces[n];
     if (toolkit::GpImage* image = aboutPictures_[n].imageHandle())
       toolkit::drawImageStretched(graphics.get(), image,
                                   toolkit::makeRectF(float(p.x), float(p.y), float(p.width), float(p.height)), {}, false);
   }
-  (void)page;
 }
 
 LRESULT CALLBACK SettingsWindow::pageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

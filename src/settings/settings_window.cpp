@@ -34,9 +34,10 @@ std::string windowTextOf(HWND hwnd) {
 void centreOver(HWND window, HWND owner) {
   RECT area{};
   if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  const int x = area.left + (area.right - area.left - kSettingsWidth) / 2;
-  const int y = area.top + (area.bottom - area.top - kSettingsHeight) / 2;
-  SetWindowPos(window, nullptr, x, y, kSettingsWidth, kSettingsHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = toolkit::scaledLength(window, kSettingsWidth), height = toolkit::scaledLength(window, kSettingsHeight);
+  const int x = area.left + (area.right - area.left - width) / 2;
+  const int y = area.top + (area.bottom - area.top - height) / 2;
+  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -61,7 +62,6 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
                             WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                             kSettingsWidth, kSettingsHeight, owner, nullptr, instance, nullptr);
   if (!window_) return nullptr;
-  centreOver(window_, owner);
   if (owner) {
     if (HICON small = toolkit::windowIcon(owner))
       SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
@@ -76,8 +76,10 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
     return -1;
   });
   host_.attach(window_, {.colour = static_cast<toolkit::ColorRef>(context_.uiColor), .style = 1024, .fixedSize = 1});
+  // Centred once it has its size at the window's scale.
+  centreOver(window_, owner);
 
-  font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+  font_.reset(CreateFontW(-toolkit::scaledLength(window_, 12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
   pageBrush_.reset(CreateSolidBrush(RGB(255, 255, 255)));
   buildTabStrip();

@@ -124,7 +124,7 @@ class ProgramResources(unittest.TestCase):
             sizes.append(width)
         self.assertEqual(sorted(sizes), [16, 20, 24, 32, 48, 256])
 
-    def test_manifest_asks_for_common_controls_6_and_no_elevation_and_leaves_scaling_to_windows(self):
+    def test_manifest_asks_for_common_controls_6_dpi_awareness_and_no_elevation(self):
         text = self.resources.one(RT_MANIFEST, 1)
         self.assertIsNotNone(text)
         root = ElementTree.fromstring(text)
@@ -133,10 +133,8 @@ class ProgramResources(unittest.TestCase):
                       and e.get("name") == "Microsoft.Windows.Common-Controls"]
         self.assertEqual([e.get("version") for e in dependency], ["6.0.0.0"])
         self.assertEqual(found["requestedExecutionLevel"].get("level"), "asInvoker")
-        # The toolkit does not scale its drawing yet: a program that claimed
-        # DPI awareness would be tiny on a scaled screen.
-        self.assertNotIn("dpiAwareness", found)
-        self.assertNotIn("dpiAware", found)
+        self.assertEqual(found["dpiAwareness"].text.split(",")[0].strip(), "PerMonitorV2")
+        self.assertEqual(found["dpiAware"].text, "true/pm")
         systems = {e.get("Id") for e in root.iter() if e.tag.endswith("supportedOS")}
         self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", systems)  # Windows 10 and 11
         self.assertIn("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", systems)  # Windows 7

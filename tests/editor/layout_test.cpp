@@ -33,6 +33,17 @@ TEST(EditorLayout, APaneUnderABandStartsBelowItAndKeepsItsSize) {
   EXPECT_EQ(relaidEditor({0, 0, 680, 100}, 60).window.height, 0);
 }
 
+// On a screen of more DPI the main window is larger by the scale, and so
+// are the pane's offsets and margins: at 150 % it is the 100 % layout, half
+// again as large.
+TEST(EditorLayout, AtAScaleTheOffsetsAndMarginsGrowWithIt) {
+  EXPECT_EQ(movedEditor({50, 50, 1020, 750}, {0, 0, 990, 462}, 60, 1.5f), (Box{65, 320, 990, 462}));
+  const EditorPlacement scaled = relaidEditor({50, 50, 1020, 750}, 60, 1.5f);
+  EXPECT_EQ(scaled.window, (Box{65, 320, 990, 465}));
+  EXPECT_EQ(scaled.richEditWidth, 975);
+  EXPECT_EQ(scaled.richEditHeight, 450);
+}
+
 TEST(EditorLayout, CollapseShrinksTowardsTheLowerLeftCorner) {
   const Box start{60, 170, 660, 310};
   const std::vector<Box> frames = collapseFrames(start);

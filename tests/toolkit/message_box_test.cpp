@@ -456,6 +456,30 @@ TEST_F(MessageBoxes, OneLineTextGivesThe320By150BoxWithTheTextAt30_47) {
   EXPECT_EQ(findBox("one line"), nullptr);
 }
 
+// On a screen of twice the DPI the box is twice the size, centred, with
+// its layout still in client pixels.
+TEST_F(MessageBoxes, AtTwiceTheScaleTheBoxIsTwiceTheSizeWithTheSameLayout) {
+  globals().fixedScale = 2.0f;
+  BoxView view;
+  run("确认退出吗？", 4, "twice", 0,
+      {[&] {
+         HWND box = findBox("twice");
+         if (!box || !IsWindowVisible(box)) return false;
+         view = inspect(box);
+         return true;
+       },
+       pressEscape("twice")});
+  globals().fixedScale = 1.0f;
+  EXPECT_EQ(view.window.right - view.window.left, 640);
+  EXPECT_EQ(view.window.bottom - view.window.top, 300);
+  EXPECT_EQ(view.window.left, (GetSystemMetrics(SM_CXSCREEN) - 640) / 2);
+  ASSERT_TRUE(view.label.has_value());
+  EXPECT_EQ(view.label->x, 30);
+  EXPECT_EQ(view.label->y, 47);
+  ASSERT_TRUE(view.host);
+  EXPECT_EQ(view.host->clientWidth(), 320);
+}
+
 TEST_F(MessageBoxes, WideTextWidensTheBoxByItsMarginsAndCentresIt) {
   struct Case {
     int icon;

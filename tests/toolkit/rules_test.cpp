@@ -41,6 +41,29 @@ TEST(Geometry, TouchingRectanglesDoNotIntersect) {
   EXPECT_EQ(truncate({12.7f, -0.5f, 3.9f, 4.0f}), (PixelRect{12, 0, 3, 4}));
 }
 
+// Client pixels to device pixels: whatever a client rectangle touches is
+// covered, so that neighbours overlap rather than leave a gap; lengths
+// round to the nearest.
+TEST(Geometry, ScaledPixelsCoverTheClientRectangle) {
+  struct Case {
+    PixelRect client;
+    float scale;
+    PixelRect device;
+  };
+  const Case cases[] = {
+      {{3, 4, 10, 20}, 1.0f, {3, 4, 10, 20}},      // unchanged at 100 %
+      {{3, 4, 10, 20}, 2.0f, {6, 8, 20, 40}},
+      {{1, 1, 1, 1}, 1.25f, {1, 1, 2, 2}},         // 1.25..2.5 touches pixels 1 and 2
+      {{2, 0, 2, 3}, 1.5f, {3, 0, 3, 5}},          // 3..6 and 0..4.5
+      {{-2, -2, 4, 4}, 1.5f, {-3, -3, 6, 6}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scaledPixels(c.client, c.scale), c.device) << c.scale;
+  EXPECT_EQ(clientLength(1000, 1.25f), 800);
+  EXPECT_EQ(clientLength(601, 1.5f), 401);
+  EXPECT_EQ(deviceLength(401, 1.5f), 602);  // 601.5 rounds up
+  EXPECT_EQ(deviceLength(7, 1.0f), 7);
+}
+
 TEST(CaptionButtons, Style479OnA680PixelWindow) {
   const auto places = captionButtonPlaces(479, 680, 5);
   const int expectedFlags[] = {4, 8, 16, 64, 128, 256};

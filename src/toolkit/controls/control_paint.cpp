@@ -13,7 +13,8 @@ namespace zelvo::toolkit {
 
 namespace {
 
-void copyFromBackground(WindowRecord& record, const PixelRect& r) {
+void copyFromBackground(WindowRecord& record, const PixelRect& clientRect) {
+  const PixelRect r = record.canvas.device(clientRect);
   if (r.width > 0 && r.height > 0)
     BitBlt(record.canvas.dc(), r.x, r.y, r.width, r.height, record.background.dc(), r.x, r.y, SRCCOPY);
 }
@@ -40,6 +41,11 @@ GpGraphics* canvasGraphics(int windowNumber) {
 HDC canvasDc(int windowNumber) {
   WindowRecord* record = windowRecord(windowNumber);
   return record ? record->canvas.dc() : nullptr;
+}
+
+float canvasScale(int windowNumber) {
+  WindowRecord* record = windowRecord(windowNumber);
+  return record ? record->canvas.scale() : 1.0f;
 }
 
 int beginControlPaint(int windowNumber, int position, const RectF& rect, int fadeAlpha, int direct) {
@@ -87,15 +93,16 @@ void endControlPaint(int windowNumber, int position, const RectF& rect, int noFa
 void presentRect(int windowNumber, const RectF& rect, int alpha) {
   WindowRecord* record = windowRecord(windowNumber);
   if (!record || !record->host) return;
-  const PixelRect r = truncate(rect);
-  if (r.width <= 0 || r.height <= 0) return;
+  const PixelRect clientRect = truncate(rect);
+  if (clientRect.width <= 0 || clientRect.height <= 0) return;
+  const PixelRect r = record->canvas.device(clientRect);
   gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);
   BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::clamp(alpha, 0, 255)), 0};
   if (!record->layered()) {
     AlphaBlend(record->windowDc, r.x, r.y, r.width, r.height, record->canvas.dc(), r.x, r.y, r.width, r.height, blend);
   } else {
     AlphaBlend(record->layer.dc(), r.x, r.y, r.width, r.height, record->canvas.dc(), r.x, r.y, r.width, r.height, blend);
-    record->host->presentLayer(r);
+    record->host->presentLayer(clientRect);
   }
 }
 

@@ -34,6 +34,8 @@ namespace zelvo::toolkit {
 // The canvas graphics and DC of a host window; null when it does not exist.
 GpGraphics* canvasGraphics(int windowNumber);
 HDC canvasDc(int windowNumber);
+// Device pixels per client pixel of the canvas (1 when there is none).
+float canvasScale(int windowNumber);
 
 // 1 when the background was restored (or, not direct, no fade is running).
 int beginControlPaint(int windowNumber, int position, const RectF& rect, int fadeAlpha, int direct);

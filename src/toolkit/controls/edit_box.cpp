@@ -229,9 +229,11 @@ void EditBox::drawCaret(int windowNumber, bool shown) {
   const int column = static_cast<int>(x), top = static_cast<int>(textTop_), height = static_cast<int>(textHeight_);
   if (shown) {
     if (!record->layered()) {
+      // The caret is one device pixel wide at every scale, as the system's.
+      const PixelRect line = record->canvas.device({column, top, 1, height});
       HGDIOBJ old = SelectObject(record->windowDc, GetStockObject(BLACK_PEN));
-      MoveToEx(record->windowDc, column, top, nullptr);
-      LineTo(record->windowDc, column, top + height);
+      MoveToEx(record->windowDc, line.x, line.y, nullptr);
+      LineTo(record->windowDc, line.x, line.y + line.height);
       SelectObject(record->windowDc, old);
     } else {
       drawLine(record->layer.graphics(), kLayeredCaretColour, x, textTop_, x, textTop_ + textHeight_ - 2);
@@ -242,7 +244,8 @@ void EditBox::drawCaret(int windowNumber, bool shown) {
   } else if (caretDrawn_) {
     gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);
     HDC target = record->layered() ? record->layer.dc() : record->windowDc;
-    BitBlt(target, column, top, 1, height + 1, record->canvas.dc(), column, top, SRCCOPY);
+    const PixelRect line = record->canvas.device({column, top, 1, height + 1});
+    BitBlt(target, line.x, line.y, line.width, line.height, record->canvas.dc(), line.x, line.y, SRCCOPY);
     if (record->layered())
       HostWindow::updateLayered(record->hwnd, record->layer.dc(), record->host->clientWidth(),
                                 record->host->clientHeight());

@@ -556,12 +556,18 @@ void ListBox::renderRowPicture() {
   rowPicture_.reset();
   const int width = contentWidth_, height = static_cast<int>(bounds().height) - 2;
   if (width <= 0 || height <= 0) return;
+  // Made at the canvas's scale, so that the rows' text keeps the screen's
+  // resolution when the picture is put on the canvas.
+  rowPictureScale_ = canvasScale(windowNumber());
+  const PixelRect device = scaledPixels({0, 0, width, height}, rowPictureScale_);
   GpBitmap* bitmap = nullptr;
-  if (gp::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk) return;
+  if (gp::GdipCreateBitmapFromScan0(device.width, device.height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk) return;
   rowPicture_.reset(asImage(bitmap));
   GpGraphics* raw = nullptr;
   if (gp::GdipGetImageGraphicsContext(rowPicture_.get(), &raw) != kOk) return;
   GraphicsPtr graphics(raw);
+  if (rowPictureScale_ != 1.0f)
+    gp::GdipScaleWorldTransform(raw, rowPictureScale_, rowPictureScale_, Gdiplus::MatrixOrderPrepend);
   gp::GdipSetSmoothingMode(raw, Gdiplus::SmoothingModeAntiAlias);
   gp::GdipSetTextRenderingHint(raw, Gdiplus::TextRenderingHintAntiAliasGridFit);
   gp::GdipSetCompositingQuality(raw, Gdiplus::CompositingQualityHighQuality);
@@ -609,7 +615,7 @@ void ListBox::paint(int windowNumber, int position, int direct) {
   const RectF r = bounds();
   // Moved or resized since the last layout: the view and the bars follow.
   if (direct == 1 && r != measuredBounds_) contentChanged(false);
-  if (pictureStale_) renderRowPicture();
+  if (pictureStale_ || rowPictureScale_ != canvasScale(windowNumber)) renderRowPicture();
   beginControlPaint(windowNumber, position, r, 0, direct);
   GpGraphics* graphics = canvasGraphics(windowNumber);
   if (border_ != 0) drawBorder(graphics, r, static_cast<Argb>(border_));
@@ -644,8 +650,9 @@ void ListBox::paint(int windowNumber, int position, int direct) {
   }
   if (rowPicture_) {
     const RectF dest = makeRectF(r.x + 1, r.y + 1, r.width - 2, r.height - 2);
+    const float s = rowPictureScale_;
     drawImageStretched(graphics, rowPicture_.get(), dest,
-                       makeRectF(static_cast<float>(horizontalOffset_), 0, dest.width, dest.height), true);
+                       makeRectF(static_cast<float>(horizontalOffset_) * s, 0, dest.width * s, dest.height * s), true);
   }
   endControlPaint(windowNumber, position, r, 1, direct, 1, 0);
 }

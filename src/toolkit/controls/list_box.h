@@ -222,6 +222,7 @@ class ListBox : public Control {
   std::vector<int> selection_;  // in the order of selecting; the first is the Shift anchor
   int focusRow_ = 0;
   ImagePtr rowPicture_;
+  float rowPictureScale_ = 1.0f;  // device pixels per client pixel of rowPicture_
   std::unique_ptr<ScrollBar> horizontalBar_;
   std::unique_ptr<ScrollBar> verticalBar_;
   bool needsHorizontalBar_ = false;

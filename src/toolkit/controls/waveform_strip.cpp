@@ -253,9 +253,12 @@ void WaveformStrip::paint(int windowNumber, int position, const RectF& rect, int
       area = intersect(area, {clip.X, clip.Y, clip.Width, clip.Height});
     gp::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // The picture is in client pixels; on a scaled canvas each of them
+    // covers a block of device pixels.
+    const PixelRect target = scaledPixels(area, canvasScale(windowNumber));
     if (area.width > 0 && area.height > 0)
-      AlphaBlend(canvas, area.x, area.y, area.width, area.height, picture_.dc(), area.x - static_cast<int>(whole.x),
-                 area.y - static_cast<int>(whole.y), area.width, area.height, blend);
+      AlphaBlend(canvas, target.x, target.y, target.width, target.height, picture_.dc(),
+                 area.x - static_cast<int>(whole.x), area.y - static_cast<int>(whole.y), area.width, area.height, blend);
     if (!note_.empty()) {
       const RectF wave = parts().wave;
       drawControlText(makeRectF(wave.x + 6, wave.y, wave.width - 12, wave.height), graphics, note_,

@@ -241,7 +241,8 @@ void Control::showTooltip(const std::string& text) {
   info.uFlags = TTF_SUBCLASS;
   info.hwnd = window->hwnd;
   if (toolId_ == 0) {
-    const PixelRect r = truncate(bounds_);
+    // The tooltip window hears the mouse in device pixels.
+    const PixelRect r = scaledPixels(truncate(bounds_), window->scale);
     info.uId = static_cast<UINT_PTR>(controlId_);
     info.rect = {r.x, r.y, r.x + r.width, r.y + r.height};
     info.lpszText = wide.data();

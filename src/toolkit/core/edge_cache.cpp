@@ -37,6 +37,16 @@ std::array<PixelRect, 4> EdgeCache::marginPlaces(const Key& key) {
           PixelRect{w - m, m, m, h - 2 * m}};
 }
 
+// At a scale other than 1 a place's device pixels may reach one pixel past
+// its client size times the scale, so the surface is made one client pixel
+// larger.
+bool EdgeCache::makeStrip(Strip& strip, HDC reference, const PixelRect& place, float scale) {
+  strip.place = place;
+  strip.device = scaledPixels(place, scale);
+  const int extra = scale == 1.0f ? 0 : 1;
+  return strip.surface.make(reference, place.width + extra, place.height + extra, scale);
+}
+
 void EdgeCache::prepare(HDC reference, const Key& key, const Painter& drawEdges) {
   if (key == frameKey_) return;
   frameKey_ = {};
@@ -44,19 +54,21 @@ void EdgeCache::prepare(HDC reference, const Key& key, const Painter& drawEdges)
   const std::array<PixelRect, 4> places = stripPlaces(key);
   for (size_t i = 0; i < places.size(); ++i) {
     Strip& strip = frame_[i];
-    strip.place = places[i];
-    if (empty(strip.place)) {
+    if (empty(places[i])) {
+      strip.place = strip.device = {};
       strip.surface.release();
       continue;
     }
     // A new bitmap is all zero: transparent black.
-    if (!strip.surface.make(reference, strip.place.width, strip.place.height)) return;
+    if (!makeStrip(strip, reference, places[i], key.scale)) return;
     GpGraphics* graphics = strip.surface.graphics();
     if (!graphics) return;
-    gp::GdipTranslateWorldTransform(graphics, static_cast<float>(-strip.place.x), static_cast<float>(-strip.place.y),
-                                    Gdiplus::MatrixOrderPrepend);
+    // Window coordinates, scaled, then moved so the strip's device corner
+    // is the bitmap's.
+    const float dx = static_cast<float>(strip.device.x), dy = static_cast<float>(strip.device.y);
+    gp::GdipTranslateWorldTransform(graphics, -dx, -dy, Gdiplus::MatrixOrderAppend);
     drawEdges(graphics);
-    gp::GdipResetWorldTransform(graphics);
+    gp::GdipTranslateWorldTransform(graphics, dx, dy, Gdiplus::MatrixOrderAppend);
     gp::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
   }
   frameKey_ = key;
@@ -69,9 +81,10 @@ void EdgeCache::drawOver(HDC target) const {
 void EdgeCache::blend(HDC target, const PixelRect& area) const {
   const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   for (const Strip& strip : frame_) {
-    const PixelRect r = intersection(strip.place, area);
-    if (empty(r) || !strip.surface.valid()) continue;
-    AlphaBlend(target, r.x, r.y, r.width, r.height, strip.surface.dc(), r.x - strip.place.x, r.y - strip.place.y,
+    const PixelRect clientPart = intersection(strip.place, area);
+    if (empty(clientPart) || !strip.surface.valid()) continue;
+    const PixelRect r = scaledPixels(clientPart, frameKey_.scale);
+    AlphaBlend(target, r.x, r.y, r.width, r.height, strip.surface.dc(), r.x - strip.device.x, r.y - strip.device.y,
                r.width, r.height, over);
   }
 }
@@ -82,12 +95,16 @@ void EdgeCache::keepMargins(HDC reference, const Key& key, HDC canvas) {
   const std::array<PixelRect, 4> places = marginPlaces(key);
   for (size_t i = 0; i < places.size(); ++i) {
     Strip& strip = margins_[i];
-    strip.place = places[i];
-    if (empty(strip.place)) continue;
-    if (strip.surface.width() != strip.place.width || strip.surface.height() != strip.place.height) {
-      if (!strip.surface.make(reference, strip.place.width, strip.place.height)) return;
+    if (empty(places[i])) {
+      strip.place = strip.device = {};
+      continue;
     }
-    BitBlt(strip.surface.dc(), 0, 0, strip.place.width, strip.place.height, canvas, strip.place.x, strip.place.y, SRCCOPY);
+    const PixelRect device = scaledPixels(places[i], key.scale);
+    if (strip.place != places[i] || strip.device != device || strip.surface.scale() != key.scale) {
+      if (!makeStrip(strip, reference, places[i], key.scale)) return;
+    }
+    BitBlt(strip.surface.dc(), 0, 0, strip.device.width, strip.device.height, canvas, strip.device.x, strip.device.y,
+           SRCCOPY);
   }
   marginKey_ = key;
 }
@@ -101,15 +118,15 @@ void EdgeCache::compose(HDC target, const PixelRect& frameArea) const {
   blend(target, intersection(frameArea, {m, m, frameKey_.width - 2 * m, frameKey_.height - 2 * m}));
   for (const Strip& strip : margins_) {
     if (empty(strip.place) || !strip.surface.valid()) continue;
-    BitBlt(target, strip.place.x, strip.place.y, strip.place.width, strip.place.height, strip.surface.dc(), 0, 0,
+    BitBlt(target, strip.device.x, strip.device.y, strip.device.width, strip.device.height, strip.surface.dc(), 0, 0,
            SRCCOPY);
   }
 }
 
 void EdgeCache::clear() {
   frameKey_ = marginKey_ = {};
-  for (Strip& strip : frame_) strip.surface.release(), strip.place = {};
-  for (Strip& strip : margins_) strip.surface.release(), strip.place = {};
+  for (Strip& strip : frame_) strip.surface.release(), strip.place = strip.device = {};
+  for (Strip& strip : margins_) strip.surface.release(), strip.place = strip.device = {};
 }
 
 }  // namespace zelvo::toolkit

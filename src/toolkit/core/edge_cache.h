@@ -23,6 +23,7 @@ class EdgeCache {
   struct Key {
     int width = 0, height = 0, margin = 0, corner = 0;
     bool layered = false;  // layered with a margin: the margins are kept from the full render
+    float scale = 1.0f;    // of the surfaces the strips are blended onto
     friend bool operator==(const Key&, const Key&) = default;
   };
   // Draws the frame and the shadow as a full render does, in window
@@ -45,10 +46,14 @@ class EdgeCache {
   void clear();
 
  private:
+  // A strip's place is in client pixels; its surface holds the device
+  // pixels that place covers, from `device`'s corner on.
   struct Strip {
     PixelRect place;
+    PixelRect device;
     Surface surface;
   };
+  static bool makeStrip(Strip& strip, HDC reference, const PixelRect& place, float scale);
   static std::array<PixelRect, 4> stripPlaces(const Key& key);
   static std::array<PixelRect, 4> marginPlaces(const Key& key);
   void blend(HDC target, const PixelRect& area) const;

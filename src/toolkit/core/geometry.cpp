@@ -1,10 +1,31 @@
 #include "toolkit/core/geometry.h"
 
+#include <cmath>
+
 namespace zelvo::toolkit {
 
 PixelRect truncate(const RectF& rect) {
   return {static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.width),
           static_cast<int>(rect.height)};
+}
+
+PixelRect scaledPixels(const PixelRect& rect, float scale) {
+  if (scale == 1.0f) return rect;
+  const int x0 = static_cast<int>(std::floor(static_cast<float>(rect.x) * scale));
+  const int y0 = static_cast<int>(std::floor(static_cast<float>(rect.y) * scale));
+  const int x1 = static_cast<int>(std::ceil(static_cast<float>(rect.x + rect.width) * scale));
+  const int y1 = static_cast<int>(std::ceil(static_cast<float>(rect.y + rect.height) * scale));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int clientLength(int deviceLength, float scale) {
+  if (scale == 1.0f) return deviceLength;
+  return static_cast<int>(std::lround(static_cast<float>(deviceLength) / scale));
+}
+
+int deviceLength(int clientLength, float scale) {
+  if (scale == 1.0f) return clientLength;
+  return static_cast<int>(std::lround(static_cast<float>(clientLength) * scale));
 }
 
 bool rectsIntersect(const RectF& a, const RectF& b) {

@@ -24,6 +24,13 @@ inline constexpr float kRectTolerance = 1e-7f;
 
 constexpr RectF makeRectF(float x, float y, float width, float height) { return {x, y, width, height}; }
 PixelRect truncate(const RectF& rect);
+// The device pixels a rectangle of client pixels covers at `scale` device
+// pixels per client pixel (the window's DPI over 96); itself at scale 1.
+PixelRect scaledPixels(const PixelRect& rect, float scale);
+// A device length in client pixels, rounded to the nearest.
+int clientLength(int deviceLength, float scale);
+// A client length in device pixels, rounded to the nearest.
+int deviceLength(int clientLength, float scale);
 // True when the rectangles overlap; rectangles that only touch do not.
 bool rectsIntersect(const RectF& a, const RectF& b);
 bool pointInRect(const RectF& rect, float x, float y);

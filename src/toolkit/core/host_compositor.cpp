@@ -30,7 +30,10 @@ PixelRect coveringPixels(const RectF& rect) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void copyRect(HDC to, HDC from, const PixelRect& r) {
+// The device pixels under a rectangle of client pixels, from one DC to
+// another at the same place.
+void copyRect(HDC to, HDC from, const PixelRect& clientRect, float scale) {
+  const PixelRect r = scaledPixels(clientRect, scale);
   if (r.width > 0 && r.height > 0) BitBlt(to, r.x, r.y, r.width, r.height, from, r.x, r.y, SRCCOPY);
 }
 
@@ -119,7 +122,7 @@ bool HostCompositor::prepareBackground(const BackgroundKey& key, bool& drawn) {
     if (!(record = host_.windowRecord())) return false;
     gp::GdipFlush(background, Gdiplus::FlushIntentionSync);
   }
-  copyRect(record->canvas.dc(), record->background.dc(), {0, 0, width, height});
+  copyRect(record->canvas.dc(), record->background.dc(), {0, 0, width, height}, record->scale);
   if (!programDraws) renderedBackground_ = key;
   return true;
 }
@@ -167,6 +170,7 @@ HostCompositor::BackgroundKey HostCompositor::backgroundKey(int m) const {
   key.blendEdges = host_.blendEdges_;
   key.style = host_.style_;
   key.layered = record->layered();
+  key.scale = record->scale;
   key.colour = host_.backgroundColour_;
   key.nineGrid = {host_.nineGridCentre_.left, host_.nineGridCentre_.top, host_.nineGridCentre_.right, host_.nineGridCentre_.bottom};
   key.icon = (host_.style_ & kStyleIcon) ? windowIcon(host_.hwnd_) : nullptr;
@@ -174,21 +178,27 @@ HostCompositor::BackgroundKey HostCompositor::backgroundKey(int m) const {
 }
 
 void HostCompositor::applyWindowRegion(int width, int height, int m) {
-  const RegionKey key{width, height, m, host_.corner_};
+  const float scale = host_.scale();
+  const RegionKey key{width, height, m, host_.corner_, scale};
   if (key == appliedRegion_) return;
+  const auto device = [scale](int length) { return deviceLength(length, scale); };
   // The system owns the region from here on.
-  SetWindowRgn(host_.hwnd_, CreateRoundRectRgn(m, m, width - m + 1, height - m + 1, host_.corner_, host_.corner_), TRUE);
+  SetWindowRgn(host_.hwnd_,
+               CreateRoundRectRgn(device(m), device(m), device(width - m) + 1, device(height - m) + 1,
+                                  device(host_.corner_), device(host_.corner_)),
+               TRUE);
   appliedRegion_ = key;
 }
 
 void HostCompositor::present() {
   WindowRecord* record = host_.windowRecord();
   if (!record) return;
+  const PixelRect whole{0, 0, host_.clientWidth_, host_.clientHeight_};
   if (!record->layered()) {
-    copyRect(record->windowDc, record->canvas.dc(), {0, 0, host_.clientWidth_, host_.clientHeight_});
+    copyRect(record->windowDc, record->canvas.dc(), whole, record->scale);
   } else {
-    copyRect(record->layer.dc(), record->canvas.dc(), {0, 0, host_.clientWidth_, host_.clientHeight_});
-    presentLayer({0, 0, host_.clientWidth_, host_.clientHeight_});
+    copyRect(record->layer.dc(), record->canvas.dc(), whole, record->scale);
+    presentLayer(whole);
   }
 }
 
@@ -276,7 +286,7 @@ void HostCompositor::renderPlain(int m) {
     drawImage(graphics, picture, frame.x, frame.y, frame.width, frame.height);
     return;
   }
-  if (skinComposer_.prepare(picture, host_.skin_.generation())) {
+  if (record->scale == 1.0f && skinComposer_.prepare(picture, host_.skin_.generation())) {
     skinComposer_.drawPlain(surface, m, m, width, height, colour, host_.blendEdges_ != 0);
     return;
   }
@@ -300,6 +310,13 @@ void HostCompositor::renderPlain(int m) {
 void HostCompositor::fillRoundedFrame(const RectF& frame, Argb colour) {
   Surface& surface = host_.windowRecord()->background;
   GpGraphics* graphics = surface.graphics();
+  // The region's pixels are client pixels; at another scale GDI+ fills the
+  // shape at the device's resolution (over transparent pixels a blend
+  // gives what writing would).
+  if (surface.scale() != 1.0f) {
+    roundRect(graphics, frame, 7, colour);
+    return;
+  }
   PathPtr path = roundRectPath(frame, 7);
   for (const PixelRect& r : pathPixels(graphics, path.get(), {0, 0, host_.clientWidth_, host_.clientHeight_}))
     surface.fill(r, colour);
@@ -332,7 +349,7 @@ void HostCompositor::renderLayered(int m) {
   else surface.fill(pixelRectOf(makeRectF(frame.x, frame.y, frame.width - 1, frame.height - 1)), toArgb(colour, a));
   GpImage* picture = host_.skin_.imageHandle();
   if (!picture) return;
-  if (!record->stretchSkin && skinComposer_.prepare(picture, host_.skin_.generation())) {
+  if (!record->stretchSkin && record->scale == 1.0f && skinComposer_.prepare(picture, host_.skin_.generation())) {
     std::vector<PixelRect> clip{pixelRectOf(frame)};
     if (host_.corner_ != 0) {
       PathPtr path = roundedClipPath(frame, 9);
@@ -426,7 +443,7 @@ void HostCompositor::drawIcon(int m, bool draw) {
       drawImage(record->background.graphics(), iconPicture_.imageHandle(), at, at, 16, 16);
       gp::GdipFlush(record->background.graphics(), Gdiplus::FlushIntentionSync);
     }
-    copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16});
+    copyRect(record->canvas.dc(), record->background.dc(), {m + 6, m + 6, 16, 16}, record->scale);
   }
   if (host_.iconControl_) host_.iconControl_->setBounds(at, at, std::nullopt, std::nullopt, false);
 }
@@ -456,7 +473,8 @@ void HostCompositor::drawEdges(GpGraphics* graphics) const {
 
 EdgeCache::Key HostCompositor::edgeKey() const {
   const WindowRecord* record = host_.windowRecord();
-  return {host_.clientWidth_, host_.clientHeight_, host_.margin(), host_.corner_, record && record->layered() && host_.margin() == 5};
+  return {host_.clientWidth_, host_.clientHeight_, host_.margin(), host_.corner_,
+          record && record->layered() && host_.margin() == 5, record ? record->scale : 1.0f};
 }
 
 void HostCompositor::drawShadow(GpGraphics* graphics, const RectF& frame, int corner) {
@@ -483,13 +501,16 @@ void HostCompositor::drawTitle(const std::string& text, bool restoreBackground, 
   const RectF title = makeRectF(static_cast<float>(left), static_cast<float>(m + 6),
                                 static_cast<float>(host_.clientWidth_ - right - left), 17);
   if (title.width <= 0) return;
-  if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(title));
+  if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(title), record->scale);
   bool drawn = false;
-  if (globals().systemMajorVersion == 5) drawn = drawGlowCaption(record->canvas.dc(), text, title, 4);
+  if (globals().systemMajorVersion == 5 && record->scale == 1.0f) drawn = drawGlowCaption(record->canvas.dc(), text, title, 4);
   if (!drawn) {
     const Argb colour = isDarkBackground(host_.windowNumber_, title) ? argb(225, 255, 255, 255) : argb(225, 0, 0, 0);
     GpGraphics* canvas = record->canvas.graphics();
-    if (GpImage* picture = titlePicture(text, colour, title))
+    // The kept picture is in client pixels: at another scale the text is
+    // drawn at the screen's resolution each time instead.
+    GpImage* picture = record->scale == 1.0f ? titlePicture(text, colour, title) : nullptr;
+    if (picture)
       drawImage(canvas, picture, title.x - kTitleGlowReach, title.y - kTitleGlowReach, title.width + 2 * kTitleGlowReach,
                 title.height + 2 * kTitleGlowReach);
     else
@@ -558,7 +579,7 @@ bool HostCompositor::drawGlowCaption(HDC dc, const std::string& text, const Rect
 void HostCompositor::redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground) {
   WindowRecord* record = toolkit::windowRecord(windowNumber);
   if (!record || !record->host || record->host->fullRepaint()) return;
-  if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(rect));
+  if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(rect), record->scale);
   {
     // A control reaching out of the rectangle draws only inside it: outside,
     // its picture is already on the canvas.
@@ -577,10 +598,10 @@ void HostCompositor::redrawRect(int windowNumber, const RectF& rect, bool presen
   if (!(record = toolkit::windowRecord(windowNumber)) || !present) return;
   gp::GdipFlush(record->canvas.graphics(), Gdiplus::FlushIntentionSync);
   if (!record->layered()) {
-    copyRect(record->windowDc, record->canvas.dc(), pixelRectOf(rect));
+    copyRect(record->windowDc, record->canvas.dc(), pixelRectOf(rect), record->scale);
   } else {
     const PixelRect dirty = pixelRectOf(rect);
-    copyRect(record->layer.dc(), record->canvas.dc(), dirty);
+    copyRect(record->layer.dc(), record->canvas.dc(), dirty, record->scale);
     record->host->compositor_.presentLayer(dirty);
   }
 }
@@ -624,7 +645,16 @@ void HostCompositor::composeEdges(WindowRecord& record, const RectF& rect, bool 
 }
 
 void HostCompositor::updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty) {
-  SIZE size{width, height};
+  const float scale = surfaceScaleOf(hwnd);
+  const PixelRect whole = scaledPixels({0, 0, width, height}, scale);
+  if (!dirty) return updateLayeredDevice(hwnd, sourceDc, whole.width, whole.height);
+  const PixelRect deviceDirty = scaledPixels(*dirty, scale);
+  updateLayeredDevice(hwnd, sourceDc, whole.width, whole.height, &deviceDirty);
+}
+
+void HostCompositor::updateLayeredDevice(HWND hwnd, HDC sourceDc, int deviceWidth, int deviceHeight,
+                                         const PixelRect* deviceDirty) {
+  SIZE size{deviceWidth, deviceHeight};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   RECT dirtyRect{};
@@ -635,8 +665,9 @@ void HostCompositor::updateLayered(HWND hwnd, HDC sourceDc, int width, int heigh
   info.pptSrc = &source;
   info.pblend = &blend;
   info.dwFlags = ULW_ALPHA;
-  if (dirty) {
-    dirtyRect = {dirty->x, dirty->y, dirty->x + dirty->width, dirty->y + dirty->height};
+  if (deviceDirty) {
+    const PixelRect& d = *deviceDirty;
+    dirtyRect = {d.x, d.y, d.x + d.width, d.y + d.height};
     info.prcDirty = &dirtyRect;
   }
   UpdateLayeredWindowIndirect(hwnd, &info);
@@ -661,8 +692,8 @@ void HostCompositor::resizeSurfaces(int width, int height) {
   WindowRecord* record = host_.windowRecord();
   if (!record) return;
   const auto remake = [&](Surface& surface) {
-    if (!surface.valid() || surface.width() != width || surface.height() != height)
-      surface.make(record->windowDc, width, height);
+    if (!surface.valid() || surface.width() != width || surface.height() != height || surface.scale() != record->scale)
+      surface.make(record->windowDc, width, height, record->scale);
   };
   remake(record->background);
   if (record->layered()) remake(record->layer);

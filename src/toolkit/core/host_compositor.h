@@ -58,7 +58,11 @@ class HostCompositor {
 
   static void redrawRect(int windowNumber, const RectF& rect, bool present, bool restoreBackground);
   static void composeRect(int windowNumber, const RectF& rect, bool drawFrame);
+  // Sizes and the dirty part in client pixels.
   static void updateLayered(HWND hwnd, HDC sourceDc, int width, int height, const PixelRect* dirty = nullptr);
+  // The same in device pixels (a source made at scale 1, as animation frames are).
+  static void updateLayeredDevice(HWND hwnd, HDC sourceDc, int deviceWidth, int deviceHeight,
+                                  const PixelRect* deviceDirty = nullptr);
 
  private:
   // Everything the background surface's picture is drawn from: a full
@@ -68,6 +72,7 @@ class HostCompositor {
     std::uint64_t surface = 0, skin = 0;
     int width = 0, height = 0, margin = 0, corner = 0, alpha = 0, stretch = 0, blendEdges = 0, style = 0;
     bool layered = false;
+    float scale = 1.0f;
     ColorRef colour = 0;
     std::array<LONG, 4> nineGrid{};
     HICON icon = nullptr;
@@ -77,6 +82,7 @@ class HostCompositor {
   // corner, so the same region is not handed to the system on every render.
   struct RegionKey {
     int width = -1, height = -1, margin = -1, corner = -1;
+    float scale = 0;
     friend bool operator==(const RegionKey&, const RegionKey&) = default;
   };
   // The title as last drawn, glow and all, on a transparent picture.

@@ -97,8 +97,10 @@ void HostInput::showSystemMenu(int x, int y) {
   HMENU menu = hwnd ? GetSystemMenu(hwnd, FALSE) : nullptr;
   if (!record || !menu) return;
   const RECT at = record->windowRect;
+  const float s = record->scale;
   SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-  TrackPopupMenu(menu, TPM_LEFTBUTTON, at.left + x + 5, at.top + y + 10, 0, hwnd, nullptr);
+  TrackPopupMenu(menu, TPM_LEFTBUTTON, at.left + deviceLength(x + 5, s), at.top + deviceLength(y + 10, s), 0, hwnd,
+                 nullptr);
   SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 

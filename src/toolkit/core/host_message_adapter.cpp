@@ -1,5 +1,8 @@
 #include "toolkit/core/host_message_adapter.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/text_codec.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/window_animation_rules.h"
@@ -64,20 +67,23 @@ LRESULT HostMessageAdapter::handle(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_TIMER: h.onTimer(hwnd, wParam, lParam); break;
     case WM_MOUSEMOVE:
       trackLeave(hwnd);
-      router.mouseMove(wParam, lParam);
+      router.mouseMove(wParam, clientPoint(lParam));
       break;
     case WM_LBUTTONDOWN:
-      router.leftDown(wParam, lParam);
+      router.leftDown(wParam, clientPoint(lParam));
       if (!h.attached()) return 0;
       break;
-    case WM_LBUTTONUP: router.leftUp(wParam, lParam); break;
+    case WM_LBUTTONUP: router.leftUp(wParam, clientPoint(lParam)); break;
     case WM_LBUTTONDBLCLK:
       // Handled as a press marked as the second of a double click.
       SendMessageW(hwnd, WM_LBUTTONDOWN, input::kResentDoubleClick, lParam);
       return 0;
-    case WM_RBUTTONDOWN: router.rightDown(wParam, lParam); break;
-    case WM_RBUTTONUP: router.rightUp(wParam, lParam); break;
-    case WM_MOUSEWHEEL: router.wheel(message, wParam, lParam); break;
+    case WM_RBUTTONDOWN: router.rightDown(wParam, clientPoint(lParam)); break;
+    case WM_RBUTTONUP: router.rightUp(wParam, clientPoint(lParam)); break;
+    case WM_MOUSEWHEEL: router.wheel(message, wParam, wheelPoint(lParam)); break;
+    case WM_DPICHANGED:
+      h.onDpiChanged(hwnd, reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_MOUSELEAVE:
       leaveTracking_ = false;
       router.mouseLeave();
@@ -115,6 +121,30 @@ LRESULT HostMessageAdapter::positionChanging(HWND hwnd, WPARAM wParam, LPARAM lP
     return host_.zeroAfterHook(hwnd, WM_WINDOWPOSCHANGING, wParam, lParam);
   }
   return host_.defaultProcessing(hwnd, WM_WINDOWPOSCHANGING, wParam, lParam);
+}
+
+// Mouse positions arrive in device pixels; the router and the controls work
+// in client pixels.
+LPARAM HostMessageAdapter::clientPoint(LPARAM lParam) const {
+  const float s = host_.scale();
+  if (s == 1.0f) return lParam;
+  const auto client = [s](int device) {
+    return static_cast<std::int16_t>(std::floor(static_cast<float>(device) / s));
+  };
+  return input::packPoint(client(input::pointX(lParam)), client(input::pointY(lParam)));
+}
+
+// The wheel's position is on the screen: its distance from the window's
+// corner becomes client pixels, from the same corner.
+LPARAM HostMessageAdapter::wheelPoint(LPARAM lParam) const {
+  const float s = host_.scale();
+  const WindowRecord* record = host_.windowRecord();
+  if (s == 1.0f || !record) return lParam;
+  const RECT& at = record->windowRect;
+  const auto client = [s](int device, LONG corner) {
+    return static_cast<std::int16_t>(corner + std::floor(static_cast<float>(device - corner) / s));
+  };
+  return input::packPoint(client(input::pointX(lParam), at.left), client(input::pointY(lParam), at.top));
 }
 
 void HostMessageAdapter::trackLeave(HWND hwnd) {

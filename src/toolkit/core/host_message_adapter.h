@@ -24,6 +24,8 @@ class HostMessageAdapter {
   LRESULT destroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
   LRESULT positionChanging(HWND hwnd, WPARAM wParam, LPARAM lParam);
   void trackLeave(HWND hwnd);
+  LPARAM clientPoint(LPARAM lParam) const;
+  LPARAM wheelPoint(LPARAM lParam) const;
 
   HostWindow& host_;
   bool leaveTracking_ = false;  // the system reports the next WM_MOUSELEAVE

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/core/caption_parts.h"
 
@@ -81,23 +82,60 @@ void HostWindow::initSurfaces(HWND hwnd, int stretch, int fade, int alpha) {
   record.fadeSetting = fade;
   record.alpha = alpha;
   const WNDPROC proc = bindWindow(hwnd);
+  // The window comes with its size in client pixels; at another scale it
+  // grows to the same size in device pixels once it is bound.
+  const float scale = hostScaleFor(hwnd);
+  record.scale = scale;
   GetWindowRect(hwnd, &record.windowRect);
   clientWidth_ = record.windowRect.right - record.windowRect.left;
   clientHeight_ = record.windowRect.bottom - record.windowRect.top;
 
   record.windowDc = GetDC(hwnd);
-  record.canvas.make(record.windowDc, GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK));
-  record.background.make(record.windowDc, clientWidth_, clientHeight_);
-  if (alpha != -1) {
-    record.layer.make(record.windowDc, clientWidth_, clientHeight_);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-  }
+  makeSurfaces(record);
+  if (alpha != -1) SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
 
   previousProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  if (scale != 1.0f)
+    SetWindowPos(hwnd, nullptr, 0, 0, deviceLength(clientWidth_, scale), deviceLength(clientHeight_, scale),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   createCaptionPieces(hwnd);
   setBackground();
+}
+
+// The canvas is made once at the largest size the window can take, so
+// resizing never reallocates it.
+void HostWindow::makeSurfaces(WindowRecord& record) {
+  const float scale = record.scale;
+  const auto covering = [scale](int device) { return static_cast<int>(std::ceil(static_cast<float>(device) / scale)); };
+  record.canvas.make(record.windowDc, covering(GetSystemMetrics(SM_CXMAXTRACK)), covering(GetSystemMetrics(SM_CYMAXTRACK)),
+                     scale);
+  record.background.make(record.windowDc, clientWidth_, clientHeight_, scale);
+  if (record.layered()) record.layer.make(record.windowDc, clientWidth_, clientHeight_, scale);
+}
+
+// A window moved to a screen of another DPI (or the screen's DPI changed):
+// the surfaces are made again at the new scale, the window takes the
+// system's suggested place and size, and everything is drawn anew.
+void HostWindow::onDpiChanged(HWND hwnd, const RECT* suggested) {
+  WindowRecord* record = windowRecord();
+  if (!record) return;
+  const float scale = hostScaleFor(hwnd);
+  if (scale != record->scale) {
+    record->scale = scale;
+    compositor_.clear();
+    makeSurfaces(*record);
+  }
+  if (suggested)
+    SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  setBackground(std::nullopt, backgroundColour_, false);
+}
+
+float HostWindow::scale() const {
+  const WindowRecord* record = windowRecord();
+  return record ? record->scale : 1.0f;
 }
 
 // The caption buttons and the icon are concrete controls of the layer
@@ -317,7 +355,9 @@ void HostWindow::fillMinMaxInfo(MINMAXINFO* info) const {
   const int workWidth = work.right - work.left + 1, workHeight = work.bottom - work.top + 1;
   info->ptMaxSize = {workWidth, workHeight - 1};
   info->ptMaxPosition = {work.left, work.top};
-  info->ptMinTrackSize = {28 * captionButtonCount(style_) + ((style_ & kStyleClose) ? 11 : 0) + 40, 40};
+  const float s = scale();
+  info->ptMinTrackSize = {deviceLength(28 * captionButtonCount(style_) + ((style_ & kStyleClose) ? 11 : 0) + 40, s),
+                          deviceLength(40, s)};
 }
 
 // ---------------------------------------------------------------------------
@@ -333,9 +373,10 @@ void HostWindow::setBackground(std::optional<std::string> skinBytes, std::option
   compositor_.render(fadeIn);
 }
 
-void HostWindow::onSize(HWND hwnd, int width, int height) {
-  if (width == 0 && height == 0) return;  // minimised: the surfaces stay as they are
+void HostWindow::onSize(HWND hwnd, int deviceWidth, int deviceHeight) {
+  if (deviceWidth == 0 && deviceHeight == 0) return;  // minimised: the surfaces stay as they are
   if (!windowRecord()) return;
+  const int width = clientLength(deviceWidth, scale()), height = clientLength(deviceHeight, scale());
   clientWidth_ = width;
   clientHeight_ = height;
   compositor_.resizeSurfaces(width, height);

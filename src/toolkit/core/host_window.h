@@ -77,7 +77,7 @@ class HostWindow {
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // 3.
   void routeMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int* hit = nullptr);  // 4.
   void onDestroy(HWND hwnd);                                              // 5.
-  void onSize(HWND hwnd, int width, int height);                          // 6.
+  void onSize(HWND hwnd, int deviceWidth, int deviceHeight);              // 6. WM_SIZE's device pixels
   void onTimer(HWND hwnd, UINT_PTR timerId, LPARAM lParam);               // 7.
   void onKeyDown(HWND hwnd, WPARAM key, LPARAM lParam);                   // 8.
   void onKeyUp(HWND hwnd, WPARAM key, LPARAM lParam);                     // 9.
@@ -156,6 +156,10 @@ class HostWindow {
   const std::vector<std::unique_ptr<CaptionControl>>& captionButtons() const { return captionButtons_; }
   Control* iconControl() const { return iconControl_.get(); }
   WindowRecord* windowRecord() const;
+  // Device pixels per client pixel of this window's surfaces.
+  float scale() const;
+  // WM_DPICHANGED: the new scale, the system's suggested window rectangle.
+  void onDpiChanged(HWND hwnd, const RECT* suggested);
   // Margin m for the current maximised state.
   int margin() const;
 
@@ -214,6 +218,7 @@ class HostWindow {
   void refreshWindowRect(HWND hwnd);
   ColorRef skinColour();
   void createCaptionPieces(HWND hwnd);
+  void makeSurfaces(WindowRecord& record);
   void removeAllControls();
   // Takes the window's record out of the table; the later windows move up.
   void leaveWindowTable(HWND hwnd);

@@ -1,9 +1,11 @@
 #include "toolkit/core/toolkit.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 
 #include "platform/text_codec.h"
+#include "toolkit/core/window_table.h"
 
 extern "C" const unsigned char zelvo_caption_sprite_png[];
 extern "C" const unsigned long zelvo_caption_sprite_png_size;
@@ -69,6 +71,36 @@ void startToolkitCore(int gdiplusVersion) {
   g.captionSprite.loadFromBytes(captionSpritePng());
   registerWindowClass(passThroughProc);
 }
+
+float windowDpiScale(HWND hwnd) {
+  // Windows 10 1607 and later know a window's own DPI; older systems have
+  // one DPI for every screen.
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto dpiForWindow =
+      reinterpret_cast<DpiForWindow>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"));
+  UINT dpi = hwnd && dpiForWindow ? dpiForWindow(hwnd) : 0;
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = screen ? static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX)) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+  }
+  return std::clamp(static_cast<float>(dpi) / 96.0f, 1.0f, 5.0f);
+}
+
+float hostScaleFor(HWND hwnd) {
+  const ToolkitGlobals& g = globals();
+  if (g.followDpi) return windowDpiScale(hwnd);
+  return g.fixedScale > 0 ? g.fixedScale : 1.0f;
+}
+
+float scaleOfWindow(HWND hwnd) {
+  if (windowNumberOf(hwnd) > 0) return surfaceScaleOf(hwnd);
+  const HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+  if (root && windowNumberOf(root) > 0) return surfaceScaleOf(root);
+  return hostScaleFor(root ? root : hwnd);
+}
+
+int scaledLength(HWND hwnd, int clientLength) { return deviceLength(clientLength, scaleOfWindow(hwnd)); }
 
 HICON programIcon(int size) {
   // Made once per size and kept for the whole run, as windows and classes

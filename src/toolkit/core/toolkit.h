@@ -28,6 +28,12 @@ struct ToolkitGlobals {
   int defaultTimerInterval = 80;  // ms, control fades and the window fade-in
   ImageObject captionSprite;      // 729 x 20, the caption buttons' pictures
   bool started = false;
+  // How many device pixels a host gives each client pixel. Hosts follow
+  // their window's DPI (DPI / 96) once the program lays out every window
+  // in client pixels; until then, and in tests, every host takes
+  // `fixedScale`.
+  bool followDpi = false;
+  float fixedScale = 1.0f;
 };
 
 ToolkitGlobals& globals();
@@ -36,6 +42,19 @@ ToolkitGlobals& globals();
 // GDI+, system version, default font, timer interval, caption sprite and the
 // window class, in this order. A second call does nothing.
 void startToolkitCore(int gdiplusVersion = 1);
+
+// The scale a host on this window draws at (see ToolkitGlobals): DPI / 96
+// of the window's screen, or the fixed scale.
+float hostScaleFor(HWND hwnd);
+// DPI / 96 of the window's screen (the system's where the system cannot
+// tell a window's own), within 1 to 5.
+float windowDpiScale(HWND hwnd);
+// The scale of a host's surfaces, or for any other window the scale a host
+// on its top-level window would take: what the program multiplies its own
+// windows' and native controls' client pixels by.
+float scaleOfWindow(HWND hwnd);
+// A length in client pixels, in the device pixels of `hwnd`'s scale.
+int scaledLength(HWND hwnd, int clientLength);
 
 // The program's icon (resource 129) drawn at `size` pixels, the picture of
 // that size or the one the system scales from; the system's application

@@ -47,7 +47,7 @@ void WindowAnimator::setFrameObserver(AnimationFrameObserver observer) { frameOb
 
 void WindowAnimator::handToWindow(const AnimationFrame& frame) {
   Animation& a = *animation_;
-  HostCompositor::updateLayered(host_.hwnd_, a.frame.dc(), a.width, a.height, nullptr);
+  HostCompositor::updateLayeredDevice(host_.hwnd_, a.frame.dc(), a.width, a.height, nullptr);
   if (const AnimationFrameObserver& observer = frameObserver()) observer(host_, frame, a.frame);
 }
 
@@ -89,11 +89,12 @@ void WindowAnimator::fadeTick() {
     return;
   }
   const HWND hwnd = host_.hwnd_;
-  const int width = host_.clientWidth_, height = host_.clientHeight_;
+  const PixelRect whole = record->canvas.device({0, 0, host_.clientWidth_, host_.clientHeight_});
+  const int width = whole.width, height = whole.height;
   HDC target = record->windowDc;
   if (record->layered()) {
     target = record->layer.dc();
-    HostCompositor::updateLayered(hwnd, target, width, height, nullptr);
+    HostCompositor::updateLayeredDevice(hwnd, target, width, height, nullptr);
   }
   if (fadeProgress_ > 254) {
     host_.fullRepaint_ = 0;
@@ -125,7 +126,7 @@ void WindowAnimator::animateShow(int mode) {
   const int w = a->width, h = a->height;
   if (!a->plain) {
     blendWhole(record->layer.dc(), record->canvas.dc(), w, h, 1);
-    HostCompositor::updateLayered(hwnd, record->layer.dc(), w, h, nullptr);
+    HostCompositor::updateLayeredDevice(hwnd, record->layer.dc(), w, h, nullptr);
   } else {
     // A picture handed to the system as layered needs the style while the
     // show lasts.
@@ -213,9 +214,12 @@ LRESULT WindowAnimator::close(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 void WindowAnimator::lendLayer(int w, int h) {
   WindowRecord* record = host_.windowRecord();
-  record->layer.make(record->windowDc, w, h);
-  record->layer.fill({0, 0, w, h}, kTransparent);
-  blend(record->layer.dc(), 5, 5, w - 10, h - 10, record->canvas.dc(), 5, 5, w - 10, h - 10, 255);
+  const int clientWidth = host_.clientWidth_, clientHeight = host_.clientHeight_;
+  record->layer.make(record->windowDc, clientWidth, clientHeight, record->scale);
+  record->layer.fill({0, 0, clientWidth, clientHeight}, kTransparent);
+  // Inside the frame's margin, in device pixels as `w` and `h` are.
+  const int m = deviceLength(5, record->scale);
+  blend(record->layer.dc(), m, m, w - 2 * m, h - 2 * m, record->canvas.dc(), m, m, w - 2 * m, h - 2 * m, 255);
   setLayeredStyle(host_.hwnd_, true);
   record->alpha = 255;
 }

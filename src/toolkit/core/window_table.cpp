@@ -30,6 +30,11 @@ int windowNumberOf(HWND hwnd) {
   return 0;
 }
 
+float surfaceScaleOf(HWND hwnd) {
+  const WindowRecord* record = windowRecord(windowNumberOf(hwnd));
+  return record ? record->scale : 1.0f;
+}
+
 int positionOfId(int windowNumber, int controlId) {
   WindowRecord* window = windowRecord(windowNumber);
   if (!window) return 0;

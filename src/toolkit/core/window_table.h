@@ -43,6 +43,7 @@ struct WindowRecord {
   int fadeSetting = 1;  // control repaints present through a short fade-in
   int stretchSkin = 0;
   int alpha = -1;       // -1 = not layered
+  float scale = 1.0f;   // device pixels per client pixel of the surfaces
   HWND hwnd = nullptr;
   HDC windowDc = nullptr;  // GetDC for the life of the attachment
   Surface layer, background, canvas;
@@ -60,6 +61,8 @@ WindowRecord* windowRecord(int windowNumber);
 ControlRecord* controlRecord(int windowNumber, int position);
 // Number of the first record for this window, 0 when none.
 int windowNumberOf(HWND hwnd);
+// The scale of the window's surfaces; 1 for a window that has none.
+float surfaceScaleOf(HWND hwnd);
 // Position of the first control with this id, 0 when the window or id does
 // not exist.
 int positionOfId(int windowNumber, int controlId);

@@ -158,9 +158,12 @@ void onClick(Box& box, HWND hwnd, Control* control, int kind) {
   PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
+// The box's size in client pixels, on the screen in device pixels.
 void centre(HWND hwnd, int width, int height) {
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const float scale = surfaceScaleOf(hwnd);
+  const int w = deviceLength(width, scale), h = deviceLength(height, scale);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 struct TextRect {
@@ -175,8 +178,9 @@ void fitText(Box& box, const std::string& text, int& width, int& height, TextRec
   const int marginX = width - t.width, marginY = height - t.height;
   RectF measured{};
   if (!measureString(graphics, text, font, makeRectF(0, 0, 0, 0), nullptr, measured)) return;
-  const int maxWidth = std::max(width, GetSystemMetrics(SM_CXSCREEN) - 40);
-  const int maxHeight = std::max(height, GetSystemMetrics(SM_CYSCREEN) - 40);
+  const float scale = surfaceScaleOf(box.window);
+  const int maxWidth = std::max(width, clientLength(GetSystemMetrics(SM_CXSCREEN), scale) - 40);
+  const int maxHeight = std::max(height, clientLength(GetSystemMetrics(SM_CYSCREEN), scale) - 40);
   if (measured.width > static_cast<float>(t.width)) {
     const int wanted = static_cast<int>(measured.width + static_cast<float>(marginX));
     if (wanted > maxWidth) {
@@ -292,6 +296,8 @@ int showMessageBox(HWND owner, const std::string& text, int buttons, const std::
     return -1;
   });
   box.host.attach(box.window, {.colour = kBoxColour, .style = kBoxStyle, .alpha = kBoxAlpha, .fade = 0, .fixedSize = 1});
+  // Grown to its size in device pixels from its corner: centred again.
+  if (box.host.scale() != 1.0f) centre(box.window, width, height);
   box.host.setClickHandler([&box](HWND hwnd, int, Control* control, int kind) { onClick(box, hwnd, control, kind); });
   box.host.setKeyDownHook([&box](HWND hwnd, int, WPARAM key, LPARAM) {
     if (key != VK_ESCAPE) return -1;  // Enter and Space press the focused button

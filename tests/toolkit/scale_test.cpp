@@ -1,0 +1,275 @@
+// Hosts at a scale other than 1 (a screen of more than 96 DPI): the window
+// grows to its size in device pixels while the controls keep their client
+// pixels; the picture is the 100 % picture drawn at the screen's resolution
+// (not a stretched copy); clicks in device pixels reach the control under
+// them; a DPI change remakes everything at the new scale.
+#include "host_fixture.h"
+
+#include "toolkit/startup.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace zelvo;
+using namespace zelvo::test;
+
+namespace {
+
+constexpr Argb kControlColour = argb(255, 20, 40, 200);
+constexpr ColorRef kBackground = 0x30A060;  // red 0x60, green 0xA0, blue 0x30
+
+class Scale : public HostFixture {
+ protected:
+  void TearDown() override {
+    closeHost();
+    globals().fixedScale = 1.0f;
+  }
+  void attachAt(float scale, AttachOptions options, int width = 400, int height = 300) {
+    startToolkit();
+    globals().fixedScale = scale;
+    attachHost(options, width, height);
+  }
+  void closeHost() {
+    HostFixture::TearDown();
+    hwnd = nullptr;
+  }
+  int deviceWidth() { return record().canvas.device({0, 0, host->clientWidth(), 1}).width; }
+  int deviceHeight() { return record().canvas.device({0, 0, 1, host->clientHeight()}).height; }
+  Bgra device(int x, int y) {
+    GdiFlush();
+    return split(record().canvas.row(y)[x]);
+  }
+  // Every device pixel of the client area, row by row.
+  std::vector<std::uint32_t> devicePixels() {
+    GdiFlush();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < deviceHeight(); ++y) {
+      const std::uint32_t* row = record().canvas.row(y);
+      pixels.insert(pixels.end(), row, row + deviceWidth());
+    }
+    return pixels;
+  }
+  // The largest difference between neighbouring pixels' green along the
+  // rows of a band of client pixels, in device pixels.
+  int sharpestStep(const PixelRect& band) {
+    const PixelRect d = record().canvas.device(band);
+    int sharpest = 0;
+    for (int y = d.y; y < d.y + d.height; ++y)
+      for (int x = d.x + 1; x < d.x + d.width; ++x) sharpest = std::max(sharpest, std::abs(device(x, y).g - device(x - 1, y).g));
+    return sharpest;
+  }
+};
+
+int difference(const Bgra& a, const Bgra& b) {
+  return std::max({std::abs(a.a - b.a), std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+bool isBackground(const Bgra& p) { return closeTo(p.r, 0x60, 2) && closeTo(p.g, 0xA0, 2) && closeTo(p.b, 0x30, 2); }
+bool isControl(const Bgra& p) { return closeTo(p.r, 20, 2) && closeTo(p.g, 40, 2) && closeTo(p.b, 200, 2); }
+
+}  // namespace
+
+TEST_F(Scale, TheWindowTakesItsSizeInDevicePixelsAndTheClientKeepsItsOwn) {
+  for (const float scale : {1.25f, 1.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    attachAt(scale, {.colour = kBackground, .style = 0});
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_NEAR(rect.right - rect.left, 400 * scale, 1);
+    EXPECT_NEAR(rect.bottom - rect.top, 300 * scale, 1);
+    EXPECT_EQ(host->clientWidth(), 400);
+    EXPECT_EQ(host->clientHeight(), 300);
+    EXPECT_EQ(record().background.deviceWidth(), rect.right - rect.left);
+    // The region follows the frame in device pixels.
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(hwnd, region), ERROR);
+    EXPECT_FALSE(PtInRegion(region, static_cast<int>(4 * scale), 150));
+    EXPECT_TRUE(PtInRegion(region, static_cast<int>(6 * scale) + 1, 150));
+    DeleteObject(region);
+    closeHost();
+  }
+}
+
+// Where the control's edge falls on a whole device pixel, its own colour
+// is on one side and the background on the other with nothing in between,
+// as a picture drawn at this resolution has and a stretched one has not.
+TEST_F(Scale, AControlsEdgeIsSharpAndInItsScaledPlace) {
+  for (const float scale : {1.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    attachAt(scale, {.colour = kBackground, .style = 0});
+    TestControl control;
+    control.create(hwnd, makeRectF(100, 80, 60, 40), 1, 1, kKindTextButton, kControlColour);
+    control.redraw();
+    const int left = static_cast<int>(100 * scale), top = static_cast<int>(80 * scale);
+    const int row = static_cast<int>(100 * scale), column = static_cast<int>(130 * scale);
+    EXPECT_TRUE(isBackground(device(left - 1, row)));
+    EXPECT_TRUE(isControl(device(left, row)));
+    EXPECT_TRUE(isBackground(device(column, top - 1)));
+    EXPECT_TRUE(isControl(device(column, top)));
+    control.destroy();
+    closeHost();
+  }
+}
+
+// The 200 % picture is the 100 % one at twice the resolution: wherever the
+// 100 % picture is flat (no edge within a pixel), each 2 x 2 block of the
+// 200 % one has its colour. A background, control or frame drawn at the
+// wrong place or size breaks this.
+TEST_F(Scale, TheDoubledPictureMatchesTheSingleOneWhereverItIsFlat) {
+  const auto build = [&](float scale, std::function<void()> draw) {
+    attachAt(scale, {.colour = kBackground, .style = 0, .alpha = 255});
+    TestControl a, b;
+    a.create(hwnd, makeRectF(30, 40, 120, 60), 1, 1, kKindTextButton, kControlColour);
+    b.create(hwnd, makeRectF(390, 200, 40, 40), 1, 1, kKindTextButton, argb(200, 220, 220, 20));
+    host->setBackground();
+    b.redraw();  // at the edge: the frame and shadow composed again
+    draw();
+    a.destroy();
+    b.destroy();
+    closeHost();
+  };
+  std::vector<std::uint32_t> single;
+  build(1.0f, [&] {
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) single.push_back(record().canvas.pixel(x, y));
+  });
+  std::vector<std::uint32_t> doubled;
+  build(2.0f, [&] { doubled = devicePixels(); });
+  ASSERT_EQ(doubled.size(), 800u * 600u);
+  int compared = 0, worst = 0, worstX = 0, worstY = 0;
+  const auto at = [&](int x, int y) { return split(single[static_cast<size_t>(y) * 400 + x]); };
+  for (int y = 1; y < 299; ++y) {
+    for (int x = 1; x < 399; ++x) {
+      bool flat = true;
+      for (int dy = -1; dy <= 1 && flat; ++dy)
+        for (int dx = -1; dx <= 1 && flat; ++dx) flat = difference(at(x + dx, y + dy), at(x, y)) <= 2;
+      if (!flat) continue;
+      ++compared;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const int d = difference(split(doubled[static_cast<size_t>(2 * y + dy) * 800 + 2 * x + dx]), at(x, y));
+          if (d > worst) worst = d, worstX = x, worstY = y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 400 * 300 * 3 / 4);
+  EXPECT_LE(worst, 3) << "client pixel (" << worstX << ", " << worstY << ") differs by " << worst;
+}
+
+// A control repainted at the window's edge leaves the frame and shadow as
+// a full render draws them, at 200 % as at 100 %.
+TEST_F(Scale, AControlRepaintedAtTheEdgeLeavesTheFrameAsAFullRenderDrawsIt) {
+  attachAt(2.0f, {.colour = kBackground, .style = 0, .alpha = 255});
+  TestControl left, right;
+  left.create(hwnd, makeRectF(3, 60, 40, 40), 1, 1, kKindTextButton, kControlColour);
+  right.create(hwnd, makeRectF(360, 250, 45, 45), 1, 1, kKindTextButton, argb(200, 220, 220, 20));
+  host->setBackground();
+  const std::vector<std::uint32_t> rendered = devicePixels();
+  left.redraw();
+  right.redraw();
+  const std::vector<std::uint32_t> repainted = devicePixels();
+  ASSERT_EQ(rendered.size(), repainted.size());
+  int worst = 0;
+  size_t worstAt = 0;
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    const int d = difference(split(rendered[i]), split(repainted[i]));
+    if (d > worst) worst = d, worstAt = i;
+  }
+  EXPECT_LE(worst, 2) << "device pixel (" << worstAt % 800 << ", " << worstAt / 800 << ") differs by " << worst;
+}
+
+// The title's text is drawn at the screen's resolution: its sharpest step
+// between neighbouring device pixels is as steep as at 100 %, where a
+// 100 % title stretched to twice its size would soften every step to half.
+TEST_F(Scale, TheTitleIsDrawnAtTheScreensResolution) {
+  const auto titleStep = [&](float scale) {
+    attachAt(scale, {.colour = 0xFFFFFF, .style = kStyleTitle});
+    SetWindowTextW(hwnd, L"录音整理 Transcript");
+    host->setBackground();
+    const int step = sharpestStep({40, 11, 200, 17});
+    closeHost();
+    return step;
+  };
+  const int single = titleStep(1.0f), doubled = titleStep(2.0f);
+  ASSERT_GT(single, 100);
+  EXPECT_GE(doubled, single * 4 / 5) << "100 %: " << single << ", 200 %: " << doubled;
+}
+
+// Clicks arrive in device pixels and reach the control under them, which
+// hears them in client pixels.
+TEST_F(Scale, AClickInDevicePixelsReachesTheControlUnderIt) {
+  attachAt(1.5f, {.colour = kBackground, .style = 0});
+  TestControl a, b;
+  a.create(hwnd, makeRectF(50, 50, 40, 40), 1, 1, kKindTextButton, kControlColour);
+  b.create(hwnd, makeRectF(100, 50, 40, 40), 1, 1, kKindTextButton, kControlColour);
+  struct Case {
+    int deviceX, deviceY;
+    TestControl* hit;
+    int clientX, clientY;
+  };
+  const Case cases[] = {
+      {158, 90, &b, 105, 60},  // inside b
+      {134, 90, &a, 89, 60},   // a's last client column
+      {136, 90, nullptr, 0, 0},  // between the two
+      {75, 75, &a, 50, 50},    // a's corner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.deviceX << "," << c.deviceY);
+    a.seen.clear();
+    b.seen.clear();
+    send(WM_LBUTTONDOWN, MK_LBUTTON, point(c.deviceX, c.deviceY));
+    send(WM_LBUTTONUP, 0, point(c.deviceX, c.deviceY));
+    for (TestControl* control : {&a, &b}) {
+      if (control != c.hit) {
+        EXPECT_EQ(control->count(WM_LBUTTONDOWN), 0);
+        continue;
+      }
+      EXPECT_EQ(control->count(WM_LBUTTONDOWN, point(c.clientX, c.clientY)), 1);
+    }
+  }
+}
+
+// WM_DPICHANGED, as when the window is dragged onto a screen of another
+// scale (or half across two): the window takes the suggested rectangle,
+// keeps its client size, and the picture is drawn anew at the new scale.
+TEST_F(Scale, ADpiChangeRemakesTheWindowAtTheNewScale) {
+  attachAt(1.0f, {.colour = kBackground, .style = 0, .alpha = 255});
+  TestControl control;
+  control.create(hwnd, makeRectF(100, 80, 60, 40), 1, 1, kKindTextButton, kControlColour);
+  const struct {
+    float scale;
+    RECT suggested;
+  } steps[] = {{2.0f, {-300, 60, 500, 660}}, {1.25f, {60, 60, 560, 435}}, {1.0f, {60, 60, 460, 360}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.scale);
+    globals().fixedScale = step.scale;
+    send(WM_DPICHANGED, MAKEWPARAM(96 * step.scale, 96 * step.scale), reinterpret_cast<LPARAM>(&step.suggested));
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect.left, step.suggested.left);
+    EXPECT_EQ(rect.right - rect.left, step.suggested.right - step.suggested.left);
+    EXPECT_EQ(host->clientWidth(), 400);
+    EXPECT_EQ(host->clientHeight(), 300);
+    EXPECT_EQ(record().canvas.scale(), step.scale);
+    EXPECT_TRUE(isControl(device(static_cast<int>(std::ceil(100 * step.scale)), static_cast<int>(std::ceil(90 * step.scale)))));
+    EXPECT_TRUE(isBackground(device(static_cast<int>(95 * step.scale), static_cast<int>(90 * step.scale))));
+  }
+  control.destroy();
+}
+
+// 500 %, the most a screen offers: a window five times its size, drawn and
+// clicked, with nothing failing.
+TEST_F(Scale, FiveTimesTheSizeStillDrawsAndTakesClicks) {
+  attachAt(5.0f, {.colour = kBackground, .style = kStyleTitle | kStyleClose, .alpha = 255}, 200, 150);
+  SetWindowTextW(hwnd, L"500 %");
+  TestControl control;
+  control.create(hwnd, makeRectF(40, 40, 50, 30), 1, 1, kKindTextButton, kControlColour);
+  host->setBackground();
+  EXPECT_TRUE(isControl(device(250, 250)));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, point(250, 250));
+  send(WM_LBUTTONUP, 0, point(250, 250));
+  EXPECT_EQ(control.count(WM_LBUTTONDOWN, point(50, 50)), 1);
+  control.destroy();
+}

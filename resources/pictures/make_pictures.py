@@ -9,8 +9,8 @@ glass tile), hover (lit blue) and pressed (darker, the glyph one pixel down).
     make_pictures.py --icon OUT.ico
 
 The first writes OUT_DIR/pictures.{h,cpp} (and the PNGs under OUT_DIR/png):
-every picture at its own size and at twice that size, for screens scaled
-above 100 %. The second writes the program's icon, drawn at each size
+every picture at its own size (on screens scaled above 100 % the toolkit
+enlarges it). The second writes the program's icon, drawn at each size
 Windows asks for.
 """
 import math

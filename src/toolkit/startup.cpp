@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pictures.h"
 #include "toolkit/controls/skinned_caption_parts.h"
 #include "toolkit/core/caption_parts.h"
 #include "toolkit/core/toolkit.h"
@@ -10,6 +11,7 @@ namespace zelvo::toolkit {
 
 void startToolkit(int gdiplusVersion) {
   startToolkitCore(gdiplusVersion);
+  globals().atTwiceTheSize = &pictures::atTwiceTheSize;
   if (!captionParts()) setCaptionParts(std::make_unique<SkinnedCaptionParts>());
 }
 

@@ -116,6 +116,9 @@ void ImageObject::clear() {
   picture_.reset();
   auxiliary_.reset();
   memory_.reset();
+  largerPicture_.image.reset();
+  largerPicture_.memory.reset();
+  larger_ = {};
 }
 
 GpImage* ImageObject::loadFromBytes(std::string_view bytes) {
@@ -124,7 +127,14 @@ GpImage* ImageObject::loadFromBytes(std::string_view bytes) {
   DecodedPicture picture = ahead ? std::move(*ahead) : decodePicture(bytes);
   memory_ = std::move(picture.memory);
   picture_ = std::move(picture.image);
+  if (picture_ && globals().atTwiceTheSize) larger_ = globals().atTwiceTheSize(bytes);
   return picture_.get();
+}
+
+GpImage* ImageObject::imageHandleAt(float scale) const {
+  if (scale <= 1.0f || larger_.empty()) return picture_.get();
+  if (!largerPicture_.image) largerPicture_ = decodePicture(larger_);
+  return largerPicture_.image ? largerPicture_.image.get() : picture_.get();
 }
 
 GpImage* ImageObject::loadFromFile(const std::string& pathUtf8) {

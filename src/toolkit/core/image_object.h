@@ -61,6 +61,11 @@ class ImageObject {
   GpImage* loadFromIcon(HICON icon);
   GpImage* loadFromBitmap(HBITMAP bitmap);
   GpImage* imageHandle() const { return picture_.get(); }
+  // The picture to draw on a surface of this scale into the room of
+  // width() x height(): above 1, the picture at twice its size when the
+  // program has one (decoded the first time it is asked for), else the
+  // picture itself.
+  GpImage* imageHandleAt(float scale) const;
   // Takes ownership of `image` as the picture.
   void setImageHandle(GpImage* image);
   int width() const;
@@ -81,6 +86,8 @@ class ImageObject {
  private:
   ImagePtr picture_;
   ScopedGlobal memory_;
+  std::string_view larger_;  // the bytes of the picture at twice the size
+  mutable DecodedPicture largerPicture_;
   ImagePtr auxiliary_;
   std::uint64_t generation_ = 0;
 };

@@ -34,6 +34,9 @@ struct ToolkitGlobals {
   // `fixedScale`.
   bool followDpi = false;
   float fixedScale = 1.0f;
+  // The program's picture drawn at twice its size, found by the 1x
+  // picture's bytes; empty when there is none. Null: no such pictures.
+  std::string_view (*atTwiceTheSize)(std::string_view picture) = nullptr;
 };
 
 ToolkitGlobals& globals();

@@ -286,7 +286,7 @@ void SettingsWindow::paintAboutPage(HWND page, HDC dc) {
   if (scale != 1.0f) toolkit::gp::GdipScaleWorldTransform(raw, scale, scale, Gdiplus::MatrixOrderPrepend);
   for (int n = 0; n < 3; ++n) {
     const Place p = kAboutPicturePlaces[n];
-    if (toolkit::GpImage* image = aboutPictures_[n].imageHandle())
+    if (toolkit::GpImage* image = aboutPictures_[n].imageHandleAt(scale))
       toolkit::drawImageStretched(graphics.get(), image,
                                   toolkit::makeRectF(float(p.x), float(p.y), float(p.width), float(p.height)), {}, false);
   }

@@ -1,8 +1,8 @@
 // The real program on screens of 96, 120, 144 and 192 DPI (this prefix's
 // LogPixels, set for each start and put back afterwards): the main window
-// at its 96-DPI size times the scale, its caption drawn at the screen's
-// resolution (as sharp as at 96 DPI, where a stretched picture would be
-// soft), the settings caption button clicked with the mouse at its scaled
+// at its 96-DPI size times the scale, its caption and the play button drawn
+// at the screen's resolution (as sharp as at 96 DPI, where a stretched
+// picture would be soft), the settings caption button clicked with the mouse at its scaled
 // place opening the settings window at its scaled size. Screen shots of
 // each go to <build>/screens/ to be looked at.
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ int sharpestStep(const test::ScreenShot& shot, const RECT& band) {
 
 struct Seen {
   int width = 0, height = 0;  // the main window's
-  int titleStep = 0;
+  int titleStep = 0, buttonStep = 0;
   int settingsWidth = 0, settingsHeight = 0;
 };
 
@@ -101,12 +101,15 @@ class Scale : public ::testing::Test {
 
     RECT client{};
     GetClientRect(main, &client);
-    const test::ScreenShot shot = test::ScreenShot::ofSettledClientArea(main, {0, 0, client.right, device(40)}, 20s);
+    const test::ScreenShot shot = test::ScreenShot::ofSettledClientArea(main, {0, 0, client.right, device(85)}, 20s);
     EXPECT_FALSE(shot.empty());
     if (shot.empty()) return seen;
     shot.save(screens() / ("main-window-" + std::to_string(dpi) + "-dpi.bmp"));
     // The title "Zelvo录音整理工具6.1" right of the icon, in the caption.
     seen.titleStep = sharpestStep(shot, {device(33), device(11), device(160), device(28)});
+    const int left = static_cast<int>(driver.inspect(kInspectButtonX, kPlayPauseButton));
+    const int top = static_cast<int>(driver.inspect(kInspectButtonY, kPlayPauseButton));
+    seen.buttonStep = sharpestStep(shot, {device(left), device(top), device(left + 45), device(top + 45)});
 
     const LRESULT middle = driver.inspect(kInspectCaptionButtonMiddle, kSettingsCaptionFlag);
     EXPECT_GT(middle, 0);
@@ -137,6 +140,7 @@ TEST_F(Scale, TheProgramComesOutAtTheScreensScaleSharpAndClickable) {
   ASSERT_GT(single.width, 0);
   EXPECT_EQ(single.settingsWidth, kSettingsWidth);
   EXPECT_GT(single.titleStep, 100);
+  EXPECT_GT(single.buttonStep, 60);
   for (const DWORD dpi : {120u, 144u, 192u}) {
     SCOPED_TRACE(dpi);
     const float scale = static_cast<float>(dpi) / 96.0f;
@@ -146,5 +150,6 @@ TEST_F(Scale, TheProgramComesOutAtTheScreensScaleSharpAndClickable) {
     EXPECT_NEAR(seen.settingsWidth, kSettingsWidth * scale, 1);
     EXPECT_NEAR(seen.settingsHeight, kSettingsHeight * scale, 1);
     EXPECT_GE(seen.titleStep, single.titleStep * 4 / 5) << "96 DPI: " << single.titleStep;
+    EXPECT_GE(seen.buttonStep, single.buttonStep * 4 / 5) << "96 DPI: " << single.buttonStep;
   }
 }

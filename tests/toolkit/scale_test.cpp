@@ -5,6 +5,8 @@
 // them; a DPI change remakes everything at the new scale.
 #include "host_fixture.h"
 
+#include "pictures.h"
+#include "toolkit/controls/image_button.h"
 #include "toolkit/startup.h"
 
 #include <cmath>
@@ -195,6 +197,32 @@ TEST_F(Scale, TheTitleIsDrawnAtTheScreensResolution) {
   const int single = titleStep(1.0f), doubled = titleStep(2.0f);
   ASSERT_GT(single, 100);
   EXPECT_GE(doubled, single * 4 / 5) << "100 %: " << single << ", 200 %: " << doubled;
+}
+
+// A button's picture comes from the one drawn at twice its size, in the
+// room of its own size: as sharp as at 100 %, where the 100 % picture
+// enlarged would soften every step.
+TEST_F(Scale, AButtonIsDrawnFromItsPictureAtTwiceTheSize) {
+  startToolkit();
+  ImageObject larger;
+  ASSERT_NE(larger.loadFromBytes(pictures::atTwiceTheSize(pictures::kPlayNormal)), nullptr);
+  ImageObject single;
+  ASSERT_NE(single.loadFromBytes(pictures::kPlayNormal), nullptr);
+  EXPECT_EQ(larger.width(), 2 * single.width());
+  EXPECT_EQ(larger.height(), 2 * single.height());
+  const auto buttonStep = [&](float scale) {
+    attachAt(scale, {.colour = 0x202020, .style = 0});
+    ImageButton button;
+    button.create(hwnd, 100, 80, 45, 45, pictures::kPlayNormal);
+    button.redraw();
+    const int step = sharpestStep({100, 80, 45, 45});
+    button.destroy();
+    closeHost();
+    return step;
+  };
+  const int atSingle = buttonStep(1.0f), atDouble = buttonStep(2.0f);
+  ASSERT_GT(atSingle, 60);
+  EXPECT_GE(atDouble, atSingle * 4 / 5) << "100 %: " << atSingle << ", 200 %: " << atDouble;
 }
 
 // Clicks arrive in device pixels and reach the control under them, which

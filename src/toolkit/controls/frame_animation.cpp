@@ -38,7 +38,7 @@ void FrameAnimation::drawFrame(int presentNow, int windowNumber, int position, i
   beginControlPaint(windowNumber, position, rect, 0, direct);
   GpGraphics* graphics = canvasGraphics(windowNumber);
   if (frameImage_.loadFromBytes(frames_[currentFrame_ - 1]) && graphics)
-    drawImageStretched(graphics, frameImage_.imageHandle(), rect, {}, false);
+    drawImageStretched(graphics, frameImage_.imageHandleAt(canvasScale(windowNumber)), rect, {}, false);
   if (border_ != 0 && graphics) drawBorder(graphics, rect, border_);
   endControlPaint(windowNumber, position, rect, 0, direct, presentNow, 0);
   ++currentFrame_;

@@ -61,10 +61,12 @@ void ImageButton::paint(ClickLook look, int windowNumber, int position, int dire
     fadeStart = 153;
   }
   fadeAlpha_ = fadeStart;
-  if (GpImage* image = picture->imageHandle()) {
+  if (GpImage* image = picture->imageHandleAt(canvasScale(windowNumber))) {
     GpGraphics* graphics = canvasGraphics(windowNumber);
+    // In the picture's own size in client pixels, whichever picture draws.
     if (stretch_ == 0)
-      drawImageAt(graphics, image, rect.x, rect.y, std::nullopt, std::nullopt, false);
+      drawImageAt(graphics, image, rect.x, rect.y, static_cast<float>(picture->width()),
+                  static_cast<float>(picture->height()), false);
     else
       drawImageStretched(graphics, image, rect, {}, false);
   }

@@ -69,7 +69,7 @@ void PictureBox::drawFrame(int windowNumber, int position, const RectF& rect, in
   GpGraphics* graphics = canvasGraphics(windowNumber);
   if (image_.imageHandle()) {
     image_.selectFrame(currentFrame_);
-    drawImageStretched(graphics, image_.imageHandle(), rect, {}, false);
+    drawImageStretched(graphics, image_.imageHandleAt(canvasScale(windowNumber)), rect, {}, false);
   }
   if (border_ != 0) drawBorder(graphics, rect, static_cast<Argb>(border_));
   // A single frame is a still picture: nothing to schedule.

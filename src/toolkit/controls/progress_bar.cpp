@@ -168,7 +168,7 @@ void ProgressBar::paint(int windowNumber, int position, UINT, const RectF& rect,
   if (thumb_) {
     const RectF knob = thumbRect();
     const bool hot = drawnHot_ = thumbHot();
-    if (GpImage* image = (hot ? thumbHoverImage_ : thumbImage_).imageHandle())
+    if (GpImage* image = (hot ? thumbHoverImage_ : thumbImage_).imageHandleAt(canvasScale(windowNumber)))
       drawImageStretched(graphics, image, knob, {}, false);
   }
   endControlPaint(windowNumber, position, rect, 0, direct, 1, 0);

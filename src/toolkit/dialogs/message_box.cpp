@@ -129,9 +129,14 @@ void paintBackground(const Box& box, HWND hwnd, GpGraphics* graphics, int width,
   drawLine(graphics, white(210), 6, h - 40, w - 6, h - 40, 1);
   const int icon = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(hwnd, kIconProperty)));
   const int left = messageIconTileLeft(icon);
-  if (left >= 0 && box.icons.imageHandle())
-    drawImageStretched(graphics, box.icons.imageHandle(), makeRectF(30, 40, 40, 40),
-                       makeRectF(static_cast<float>(left), 0, 40, 40), true);
+  // The strip's tile, from the strip at twice its size where the window is
+  // scaled and the program has one.
+  const float scale = surfaceScaleOf(hwnd);
+  GpImage* icons = box.icons.imageHandleAt(scale);
+  const float tile = icons == box.icons.imageHandle() ? 1.0f : 2.0f;
+  if (left >= 0 && icons)
+    drawImageStretched(graphics, icons, makeRectF(30, 40, 40, 40),
+                       makeRectF(static_cast<float>(left) * tile, 0, 40 * tile, 40 * tile), true);
 }
 
 void moveButtons(Box& box, int width, int height) {

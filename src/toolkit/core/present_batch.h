@@ -11,6 +11,8 @@
 //
 // The canvas and the layer are drawn at once as before; only the hand-over
 // waits. Windows that are not layered copy to the screen as before.
+// Nothing inside a batch may wait for the user (a message box, a dialog):
+// a layered window opened there would not show until the batch ended.
 #pragma once
 
 namespace zelvo::toolkit {

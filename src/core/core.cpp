@@ -10,6 +10,7 @@
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
 #include "platform/text_codec.h"
+#include "toolkit/core/present_batch.h"
 
 namespace zelvo::core {
 namespace {
@@ -496,6 +497,9 @@ void Core::setTickInterval(int milliseconds) {
   }
   tick_ = toolkit::animateEvery(static_cast<unsigned>(milliseconds), [this] {
     ++ticks_;
+    // The seek bar, the labels and the waveform strip go to the screen at
+    // once, not one hand-over of the window's picture each.
+    const toolkit::PresentBatch batch;
     controller_.onPlaybackTick();
     return true;
   });

@@ -6,6 +6,7 @@
 #include "host_fixture.h"
 
 #include "toolkit/controls/progress_bar.h"
+#include "toolkit/core/present_batch.h"
 #include "toolkit/startup.h"
 
 #include <psapi.h>
@@ -222,6 +223,42 @@ TEST_F(Paint, ALayeredWindowShowsWhatWasDrawnWhileItWasHidden) {
     EXPECT_TRUE(shows(blue ? 0 : 255, blue ? 255 : 0)) << std::hex << screenPixel(rect.left + 120, rect.top + 120);
     colour = blue ? argb(255, 255, 0, 0) : argb(255, 0, 0, 255);
   }
+}
+
+// Controls repainted inside a batch reach the screen together as it ends,
+// each as drawn; nothing of them before.
+TEST_F(Paint, RepaintsInsideAPresentBatchReachTheScreenTogetherAtItsEnd) {
+  attachHost({.colour = 0x808080, .style = 479, .alpha = 255});
+  host->fadeSetting(0);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  TestControl left, right;
+  left.create(hwnd, {60, 100, 30, 30}, 1, 1, kKindTextButton, argb(255, 255, 0, 0));
+  right.create(hwnd, {300, 200, 30, 30}, 1, 1, kKindTextButton, argb(255, 255, 0, 0));
+  left.redraw();
+  right.redraw();
+  const auto red = [&](int x, int y) {
+    const COLORREF c = screenPixel(rect.left + x, rect.top + y);
+    return GetRValue(c) > 240 && GetBValue(c) < 16;
+  };
+  const auto blue = [&](int x, int y) {
+    const COLORREF c = screenPixel(rect.left + x, rect.top + y);
+    return GetBValue(c) > 240 && GetRValue(c) < 16;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return red(75, 115) && red(315, 215); }));
+  {
+    const PresentBatch batch;
+    left.setColour(argb(255, 0, 0, 255));
+    left.redraw();
+    {
+      const PresentBatch inner;
+      right.setColour(argb(255, 0, 0, 255));
+      right.redraw();
+    }
+    EXPECT_GT(layer(75, 115).b, 240) << "the layer is drawn at once";
+    EXPECT_TRUE(red(75, 115) && red(315, 215)) << "the inner batch hands nothing over";
+  }
+  EXPECT_TRUE(pumpUntil([&] { return blue(75, 115) && blue(315, 215); }));
 }
 
 TEST_F(Paint, PartialRepaintComposesControlsInZOrder) {

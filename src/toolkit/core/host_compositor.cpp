@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/dib_section.h"
 #include "platform/text_codec.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/present_batch.h"
 #include "toolkit/core/text_drawing.h"
 
 namespace zelvo::toolkit {
@@ -75,7 +78,41 @@ ImageAttributesPtr alphaAttributes(int alpha) {
   return attributes;
 }
 
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+// The open batches of the thread and the compositors with something
+// waiting for their end.
+struct Batches {
+  int open = 0;
+  std::vector<HostCompositor*> waiting;
+};
+
+Batches& batches() {
+  thread_local Batches state;
+  return state;
+}
+
 }  // namespace
+
+PresentBatch::PresentBatch() { ++batches().open; }
+
+PresentBatch::~PresentBatch() {
+  Batches& state = batches();
+  if (--state.open > 0) return;
+  // One at a time from the list: a window that goes meanwhile takes itself
+  // off it.
+  while (!state.waiting.empty()) {
+    HostCompositor* compositor = state.waiting.back();
+    state.waiting.pop_back();
+    compositor->presentWaiting();
+  }
+}
+
+HostCompositor::~HostCompositor() { std::erase(batches().waiting, this); }
 
 // ---------------------------------------------------------------------------
 // Full render
@@ -211,6 +248,11 @@ void HostCompositor::present() {
 void HostCompositor::presentLayer(const PixelRect& dirty) {
   WindowRecord* record = host_.windowRecord();
   if (!record) return;
+  if (Batches& state = batches(); state.open > 0) {
+    if (!waitingForBatch_) state.waiting.push_back(this);
+    waitingForBatch_ = waitingForBatch_ ? unite(*waitingForBatch_, dirty) : dirty;
+    return;
+  }
   if (!IsWindowVisible(host_.hwnd_) || IsIconic(host_.hwnd_)) {
     layerWaitsForShow_ = true;
     return;
@@ -220,6 +262,11 @@ void HostCompositor::presentLayer(const PixelRect& dirty) {
     updateLayered(host_.hwnd_, record->layer.dc(), host_.clientWidth_, host_.clientHeight_);
   else
     updateLayered(host_.hwnd_, record->layer.dc(), host_.clientWidth_, host_.clientHeight_, &dirty);
+}
+
+void HostCompositor::presentWaiting() {
+  const std::optional<PixelRect> dirty = std::exchange(waitingForBatch_, std::nullopt);
+  if (dirty) presentLayer(*dirty);
 }
 
 void HostCompositor::presentLayerOnShow() {
@@ -708,6 +755,8 @@ void HostCompositor::clear() {
   renderedBackground_.reset();
   titlePicture_ = {};
   layerWaitsForShow_ = false;
+  waitingForBatch_.reset();
+  std::erase(batches().waiting, this);
 }
 
 }  // namespace zelvo::toolkit

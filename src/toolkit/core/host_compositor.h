@@ -32,6 +32,7 @@ struct WindowRecord;
 class HostCompositor {
  public:
   explicit HostCompositor(HostWindow& host) : host_(host) {}
+  ~HostCompositor();
   HostCompositor(const HostCompositor&) = delete;
   HostCompositor& operator=(const HostCompositor&) = delete;
 
@@ -44,8 +45,11 @@ class HostCompositor {
   // The whole canvas to the window (or the layer, handed to the system).
   void present();
   // Hands the changed part of the layer to the system, or, while the window
-  // is hidden or minimised, only notes that it changed.
+  // is hidden or minimised, only notes that it changed; inside a
+  // PresentBatch, adds it to what the batch hands over at its end.
   void presentLayer(const PixelRect& dirty);
+  // What waited for the end of a PresentBatch, handed over.
+  void presentWaiting();
   // The layer noted as changed while the window was hidden, handed over as
   // the window is shown (not while a show animation hands over its frames).
   void presentLayerOnShow();
@@ -133,6 +137,8 @@ class HostCompositor {
   // The frame and shadow a control at the window's edge composes.
   EdgeCache edges_;
   bool layerWaitsForShow_ = false;  // the layer changed while the window was hidden
+  // The united rectangles of the layer that changed inside a PresentBatch.
+  std::optional<PixelRect> waitingForBatch_;
 };
 
 }  // namespace zelvo::toolkit

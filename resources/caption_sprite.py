@@ -9,7 +9,8 @@ Pictures occupy rows 2..19. Normal is white on grey, hover on blue (red for
 close), pressed on a darker blue (dark red for close).
 
 Pure Python (zlib + struct), 4 x 4 supersampling for smooth edges.
-Usage: caption_sprite.py OUTPUT.png
+Usage: caption_sprite.py OUTPUT.png [SCALE]
+(SCALE 2 draws the same strip at twice the size, for scaled screens.)
 """
 import math
 import struct
@@ -118,8 +119,8 @@ def over(dst, src, coverage):
     return tuple(round((src[i] * sa + dst[i] * da * (1 - sa)) / oa) for i in range(3)) + (round(oa * 255),)
 
 
-def render():
-    pixels = [[(0, 0, 0, 0)] * WIDTH for _ in range(HEIGHT)]
+def render(scale=1):
+    pixels = [[(0, 0, 0, 0)] * (WIDTH * scale) for _ in range(HEIGHT * scale)]
     layers = []
     for kind, x, width, hover, pressed in BUTTONS:
         for variant, colour in enumerate((GREY, hover, pressed)):
@@ -127,9 +128,11 @@ def render():
             cx, cy = x0 + width / 2, (TOP + BOTTOM) / 2
             layers.append((x0, width, background(x0, width), colour, glyph(kind, cx, cy)))
     for x0, width, back, colour, mark in layers:
-        for py in range(TOP, BOTTOM):
-            for px in range(x0, x0 + width):
-                samples = [(px + (i + 0.5) / SS, py + (j + 0.5) / SS) for i in range(SS) for j in range(SS)]
+        for py in range(TOP * scale, BOTTOM * scale):
+            for px in range(x0 * scale, (x0 + width) * scale):
+                # Sample points in the strip's own units.
+                samples = [((px + (i + 0.5) / SS) / scale, (py + (j + 0.5) / SS) / scale)
+                           for i in range(SS) for j in range(SS)]
                 cb = sum(back(sx, sy) for sx, sy in samples) / len(samples)
                 cg = sum(mark(sx, sy) for sx, sy in samples) / len(samples)
                 p = over(pixels[py][px], colour, cb)
@@ -145,11 +148,12 @@ def write_png(path, pixels):
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0))
+    height, width = len(pixels), len(pixels[0])
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 
 
 if __name__ == "__main__":
-    write_png(sys.argv[1], render())
+    write_png(sys.argv[1], render(int(sys.argv[2]) if len(sys.argv) > 2 else 1))

@@ -182,21 +182,30 @@ TEST_F(Scale, AControlRepaintedAtTheEdgeLeavesTheFrameAsAFullRenderDrawsIt) {
   EXPECT_LE(worst, 2) << "device pixel (" << worstAt % 800 << ", " << worstAt / 800 << ") differs by " << worst;
 }
 
-// The title's text is drawn at the screen's resolution: its sharpest step
-// between neighbouring device pixels is as steep as at 100 %, where a
-// 100 % title stretched to twice its size would soften every step to half.
-TEST_F(Scale, TheTitleIsDrawnAtTheScreensResolution) {
-  const auto titleStep = [&](float scale) {
-    attachAt(scale, {.colour = 0xFFFFFF, .style = kStyleTitle});
+// The caption is drawn at the screen's resolution: the title's text and
+// the close button (from the caption strip at twice its size) have their
+// sharpest step between neighbouring device pixels as steep as at 100 %,
+// where a 100 % caption stretched to twice its size would soften every
+// step to half.
+TEST_F(Scale, TheCaptionIsDrawnAtTheScreensResolution) {
+  struct Steps {
+    int title = 0, close = 0;
+  };
+  const auto captionSteps = [&](float scale) {
+    attachAt(scale, {.colour = 0xFFFFFF, .style = kStyleTitle | kStyleClose});
     SetWindowTextW(hwnd, L"录音整理 Transcript");
     host->setBackground();
-    const int step = sharpestStep({40, 11, 200, 17});
+    Steps steps{sharpestStep({40, 11, 200, 17}), 0};
+    for (const auto& button : host->captionButtons())
+      steps.close = std::max(steps.close, sharpestStep(truncate(button->bounds())));
     closeHost();
-    return step;
+    return steps;
   };
-  const int single = titleStep(1.0f), doubled = titleStep(2.0f);
-  ASSERT_GT(single, 100);
-  EXPECT_GE(doubled, single * 4 / 5) << "100 %: " << single << ", 200 %: " << doubled;
+  const Steps single = captionSteps(1.0f), doubled = captionSteps(2.0f);
+  ASSERT_GT(single.title, 100);
+  ASSERT_GT(single.close, 60);
+  EXPECT_GE(doubled.title, single.title * 4 / 5) << "100 %: " << single.title << ", 200 %: " << doubled.title;
+  EXPECT_GE(doubled.close, single.close * 4 / 5) << "100 %: " << single.close << ", 200 %: " << doubled.close;
 }
 
 // A button's picture comes from the one drawn at twice its size, in the

@@ -44,8 +44,12 @@ void CaptionButton::drawPicture(int windowNumber, int position, int direct, int 
   if (!entry) return;
   const RectF rect = entry->rect;
   beginControlPaint(windowNumber, position, rect, fadeAlpha_, direct);
-  const RectF source = captionSpriteSource(buttonKind_, IsZoomed(entry->hostWindow) != 0, variant);
-  drawImageStretched(canvasGraphics(windowNumber), globals().captionSprite.imageHandle(), rect, source, true);
+  RectF source = captionSpriteSource(buttonKind_, IsZoomed(entry->hostWindow) != 0, variant);
+  // On a scaled window, from the strip at twice its size.
+  const ImageObject& sprite = globals().captionSprite;
+  const float scale = canvasScale(windowNumber), larger = sprite.pictureScaleAt(scale);
+  source = makeRectF(source.x * larger, source.y * larger, source.width * larger, source.height * larger);
+  drawImageStretched(canvasGraphics(windowNumber), sprite.imageHandleAt(scale), rect, source, true);
   fadeAlpha_ = fadeStart;
   endControlPaint(windowNumber, position, rect, 0, direct, 0, 0);
 }

@@ -66,6 +66,12 @@ class ImageObject {
   // program has one (decoded the first time it is asked for), else the
   // picture itself.
   GpImage* imageHandleAt(float scale) const;
+  // How many times larger imageHandleAt(scale)'s picture is: 1 or 2.
+  float pictureScaleAt(float scale) const { return imageHandleAt(scale) == imageHandle() ? 1.0f : 2.0f; }
+  // The picture at twice its size, from bytes that outlive this object.
+  void offerLarger(std::string_view bytes) {
+    if (picture_) larger_ = bytes;
+  }
   // Takes ownership of `image` as the picture.
   void setImageHandle(GpImage* image);
   int width() const;

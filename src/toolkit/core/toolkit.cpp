@@ -9,6 +9,8 @@
 
 extern "C" const unsigned char zelvo_caption_sprite_png[];
 extern "C" const unsigned long zelvo_caption_sprite_png_size;
+extern "C" const unsigned char zelvo_caption_sprite_2x_png[];
+extern "C" const unsigned long zelvo_caption_sprite_2x_png_size;
 
 namespace zelvo::toolkit {
 
@@ -69,6 +71,8 @@ void startToolkitCore(int gdiplusVersion) {
   g.defaultFont = makeDefaultFont();
   g.defaultTimerInterval = 80;
   g.captionSprite.loadFromBytes(captionSpritePng());
+  g.captionSprite.offerLarger(
+      {reinterpret_cast<const char*>(zelvo_caption_sprite_2x_png), zelvo_caption_sprite_2x_png_size});
   registerWindowClass(passThroughProc);
 }
 

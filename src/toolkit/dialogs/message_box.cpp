@@ -133,7 +133,7 @@ void paintBackground(const Box& box, HWND hwnd, GpGraphics* graphics, int width,
   // scaled and the program has one.
   const float scale = surfaceScaleOf(hwnd);
   GpImage* icons = box.icons.imageHandleAt(scale);
-  const float tile = icons == box.icons.imageHandle() ? 1.0f : 2.0f;
+  const float tile = box.icons.pictureScaleAt(scale);
   if (left >= 0 && icons)
     drawImageStretched(graphics, icons, makeRectF(30, 40, 40, 40),
                        makeRectF(static_cast<float>(left) * tile, 0, 40 * tile, 40 * tile), true);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelvo";
 constexpr wchar_t kShortcutName[] = L"Zelvo录音整理工具.lnk";
-constexpr DWORD kExitProgramRunning = 3;
+constexpr DWORD kExitProgramRunning = 3, kExitNotWritable = 4;
 
 fs::path knownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -278,6 +278,18 @@ TEST_F(Installer, UninstallerAsksWhetherToDeleteTheUsersFiles) {
     EXPECT_EQ(filesUnder(installFolder()), left);
     removeEverything();
   }
+}
+
+// A folder nothing can be written in (here one in Linux's /proc, which
+// even the superuser cannot add to): the program would lose its settings
+// there at every start, so the installer refuses it, in silence with its
+// own exit code, and leaves nothing behind.
+TEST_F(Installer, RefusesAFolderItCannotWriteAndLeavesNothing) {
+  EXPECT_EQ(install(L"/D=Z:\\proc\\zelvo-install"), std::optional<DWORD>(kExitNotWritable));
+  EXPECT_FALSE(uninstallValue(L"DisplayName"));
+  EXPECT_FALSE(fs::exists(startMenuShortcut()));
+  EXPECT_FALSE(fs::exists(desktopShortcut()));
+  EXPECT_FALSE(fs::exists(installFolder()));
 }
 
 // While the program runs, its files are in use and it would write its

@@ -207,9 +207,9 @@ void EditorWindow::checkHoldToPlay() {
 void EditorWindow::placeFormatPanel(int x, int y) {
   RECT editor{};
   GetWindowRect(richEdit_.handle(), &editor);
-  const PanelCorner corner =
-      formatPanelCorner(x, y, editor.right - editor.left, editor.bottom - editor.top,
-                        toolkit::scaledLength(handle_, kFormatPanelWidth), toolkit::scaledLength(handle_, kFormatPanelHeight));
+  const PanelCorner corner = formatPanelCorner(x, y, editor.right - editor.left, editor.bottom - editor.top,
+                                               toolkit::scaledLength(handle_, kFormatPanelWidth),
+                                               toolkit::scaledLength(handle_, kFormatPanelHeight));
   formatPanel_.moveTo(corner.left, corner.top);
   formatPanel_.show();
 }

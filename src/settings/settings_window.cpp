@@ -34,7 +34,8 @@ std::string windowTextOf(HWND hwnd) {
 void centreOver(HWND window, HWND owner) {
   RECT area{};
   if (!owner || !GetWindowRect(owner, &area)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  const int width = toolkit::scaledLength(window, kSettingsWidth), height = toolkit::scaledLength(window, kSettingsHeight);
+  const int width = toolkit::scaledLength(window, kSettingsWidth),
+            height = toolkit::scaledLength(window, kSettingsHeight);
   const int x = area.left + (area.right - area.left - width) / 2;
   const int y = area.top + (area.bottom - area.top - height) / 2;
   SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -79,8 +80,9 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   // Centred once it has its size at the window's scale.
   centreOver(window_, owner);
 
-  font_.reset(CreateFontW(-toolkit::scaledLength(window_, 12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  font_.reset(CreateFontW(-toolkit::scaledLength(window_, 12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                          L"宋体"));
   pageBrush_.reset(CreateSolidBrush(RGB(255, 255, 255)));
   buildTabStrip();
   fillSettingsControls();

@@ -62,7 +62,8 @@ int sharpestStep(const test::ScreenShot& shot, const RECT& band) {
   int sharpest = 0;
   for (int y = band.top; y < band.bottom && y < shot.height(); ++y)
     for (int x = band.left + 1; x < band.right && x < shot.width(); ++x) {
-      const int a = static_cast<int>((shot.pixel(x, y) >> 8) & 0xFF), b = static_cast<int>((shot.pixel(x - 1, y) >> 8) & 0xFF);
+      const int a = static_cast<int>((shot.pixel(x, y) >> 8) & 0xFF),
+                b = static_cast<int>((shot.pixel(x - 1, y) >> 8) & 0xFF);
       sharpest = std::max(sharpest, std::abs(a - b));
     }
   return sharpest;
@@ -97,7 +98,9 @@ class Scale : public ::testing::Test {
     seen.width = window.right - window.left;
     seen.height = window.bottom - window.top;
     const float scale = static_cast<float>(dpi) / 96.0f;
-    const auto device = [scale](int client) { return static_cast<int>(std::lround(static_cast<float>(client) * scale)); };
+    const auto device = [scale](int client) {
+      return static_cast<int>(std::lround(static_cast<float>(client) * scale));
+    };
 
     RECT client{};
     GetClientRect(main, &client);

@@ -58,7 +58,8 @@ class Scale : public HostFixture {
     const PixelRect d = record().canvas.device(band);
     int sharpest = 0;
     for (int y = d.y; y < d.y + d.height; ++y)
-      for (int x = d.x + 1; x < d.x + d.width; ++x) sharpest = std::max(sharpest, std::abs(device(x, y).g - device(x - 1, y).g));
+      for (int x = d.x + 1; x < d.x + d.width; ++x)
+        sharpest = std::max(sharpest, std::abs(device(x, y).g - device(x - 1, y).g));
     return sharpest;
   }
 };
@@ -290,7 +291,8 @@ TEST_F(Scale, ADpiChangeRemakesTheWindowAtTheNewScale) {
     EXPECT_EQ(host->clientWidth(), 400);
     EXPECT_EQ(host->clientHeight(), 300);
     EXPECT_EQ(record().canvas.scale(), step.scale);
-    EXPECT_TRUE(isControl(device(static_cast<int>(std::ceil(100 * step.scale)), static_cast<int>(std::ceil(90 * step.scale)))));
+    EXPECT_TRUE(
+        isControl(device(static_cast<int>(std::ceil(100 * step.scale)), static_cast<int>(std::ceil(90 * step.scale)))));
     EXPECT_TRUE(isBackground(device(static_cast<int>(95 * step.scale), static_cast<int>(90 * step.scale))));
   }
   control.destroy();

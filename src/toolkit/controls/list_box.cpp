@@ -561,7 +561,8 @@ void ListBox::renderRowPicture() {
   rowPictureScale_ = canvasScale(windowNumber());
   const PixelRect device = scaledPixels({0, 0, width, height}, rowPictureScale_);
   GpBitmap* bitmap = nullptr;
-  if (gp::GdipCreateBitmapFromScan0(device.width, device.height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk) return;
+  if (gp::GdipCreateBitmapFromScan0(device.width, device.height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != kOk)
+    return;
   rowPicture_.reset(asImage(bitmap));
   GpGraphics* raw = nullptr;
   if (gp::GdipGetImageGraphicsContext(rowPicture_.get(), &raw) != kOk) return;

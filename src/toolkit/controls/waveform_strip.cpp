@@ -258,7 +258,8 @@ void WaveformStrip::paint(int windowNumber, int position, const RectF& rect, int
     const PixelRect target = scaledPixels(area, canvasScale(windowNumber));
     if (area.width > 0 && area.height > 0)
       AlphaBlend(canvas, target.x, target.y, target.width, target.height, picture_.dc(),
-                 area.x - static_cast<int>(whole.x), area.y - static_cast<int>(whole.y), area.width, area.height, blend);
+                 area.x - static_cast<int>(whole.x), area.y - static_cast<int>(whole.y), area.width, area.height,
+                 blend);
     if (!note_.empty()) {
       const RectF wave = parts().wave;
       drawControlText(makeRectF(wave.x + 6, wave.y, wave.width - 12, wave.height), graphics, note_,

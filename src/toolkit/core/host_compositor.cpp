@@ -550,7 +550,8 @@ void HostCompositor::drawTitle(const std::string& text, bool restoreBackground, 
   if (title.width <= 0) return;
   if (restoreBackground) copyRect(record->canvas.dc(), record->background.dc(), pixelRectOf(title), record->scale);
   bool drawn = false;
-  if (globals().systemMajorVersion == 5 && record->scale == 1.0f) drawn = drawGlowCaption(record->canvas.dc(), text, title, 4);
+  if (globals().systemMajorVersion == 5 && record->scale == 1.0f)
+    drawn = drawGlowCaption(record->canvas.dc(), text, title, 4);
   if (!drawn) {
     const Argb colour = isDarkBackground(host_.windowNumber_, title) ? argb(225, 255, 255, 255) : argb(225, 0, 0, 0);
     GpGraphics* canvas = record->canvas.graphics();

@@ -109,8 +109,8 @@ void HostWindow::initSurfaces(HWND hwnd, int stretch, int fade, int alpha) {
 void HostWindow::makeSurfaces(WindowRecord& record) {
   const float scale = record.scale;
   const auto covering = [scale](int device) { return static_cast<int>(std::ceil(static_cast<float>(device) / scale)); };
-  record.canvas.make(record.windowDc, covering(GetSystemMetrics(SM_CXMAXTRACK)), covering(GetSystemMetrics(SM_CYMAXTRACK)),
-                     scale);
+  record.canvas.make(record.windowDc, covering(GetSystemMetrics(SM_CXMAXTRACK)),
+                     covering(GetSystemMetrics(SM_CYMAXTRACK)), scale);
   record.background.make(record.windowDc, clientWidth_, clientHeight_, scale);
   if (record.layered()) record.layer.make(record.windowDc, clientWidth_, clientHeight_, scale);
 }

@@ -82,9 +82,8 @@ LRESULT HostMessageAdapter::handle(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_RBUTTONUP: router.rightUp(wParam, clientPoint(lParam)); break;
     case WM_MOUSEWHEEL: router.wheel(message, wParam, wheelPoint(lParam)); break;
     case WM_DPICHANGED:
-      // The program hears of it after the host, to place its own windows.
       h.onDpiChanged(hwnd, reinterpret_cast<const RECT*>(lParam));
-      return h.zeroAfterHook(hwnd, message, wParam, lParam);
+      return 0;
     case WM_MOUSELEAVE:
       leaveTracking_ = false;
       router.mouseLeave();

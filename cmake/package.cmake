@@ -4,9 +4,15 @@
 # stripped file). dist/ itself keeps its symbols for the tests.
 #   cmake -DDIST=... -DOUT=... -DOBJCOPY=... -P package.cmake
 file(REMOVE_RECURSE "${OUT}/package" "${OUT}/symbols")
-file(COPY "${DIST}/" DESTINATION "${OUT}/package")
-file(GLOB_RECURSE binaries RELATIVE "${OUT}/package" "${OUT}/package/*.exe" "${OUT}/package/*.dll")
-foreach(binary IN LISTS binaries)
+# Only what the build made: the program run from dist/ (./run, the tests)
+# leaves its settings, play history and recovery copies there, and those
+# are a user's, not the release's.
+file(GLOB_RECURSE shipped LIST_DIRECTORIES false RELATIVE "${DIST}" "${DIST}/*.exe" "${DIST}/*.dll")
+foreach(file IN LISTS shipped)
+  get_filename_component(folder "${OUT}/package/${file}" DIRECTORY)
+  file(COPY "${DIST}/${file}" DESTINATION "${folder}")
+endforeach()
+foreach(binary IN LISTS shipped)
   set(stripped "${OUT}/package/${binary}")
   set(symbols "${OUT}/symbols/${binary}.debug")
   get_filename_component(symbolsDir "${symbols}" DIRECTORY)

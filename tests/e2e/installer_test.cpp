@@ -210,6 +210,10 @@ TEST_F(Installer, InstallsPerUserRunsUpgradesOverTheUsersFilesAndUninstallsKeepi
   const std::set<std::wstring> programFiles = filesUnder(folder);
   for (const wchar_t* file : {L"Zelvo.exe", L"uninstall.exe", L"plugins/bass.dll", L"plugins/bassflac.dll"})
     EXPECT_TRUE(programFiles.contains(file)) << fs::path(file);
+  // A program run in the build's folder leaves settings and recovery copies
+  // there; shipped, they would overwrite the user's own at an upgrade.
+  for (const std::wstring& file : programFiles)
+    EXPECT_TRUE(file.ends_with(L".exe") || file.ends_with(L".dll")) << fs::path(file) << " is not the program's";
   EXPECT_TRUE(fs::exists(startMenuShortcut()));
   EXPECT_TRUE(fs::exists(desktopShortcut()));
   EXPECT_EQ(uninstallValue(L"InstallLocation"), std::optional<std::wstring>(folder.wstring()));

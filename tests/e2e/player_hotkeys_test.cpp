@@ -23,12 +23,6 @@ std::wstring marker(int seconds) {
   return text;
 }
 
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 class PlayerHotkeys : public ::testing::Test {
  protected:
   // The program is ended by the session afterwards: a marker leaves the
@@ -40,7 +34,7 @@ class PlayerHotkeys : public ::testing::Test {
     HWND transcript = session.transcript();
     ASSERT_NE(transcript, nullptr) << "no rich-edit control in the editor window";
     ASSERT_TRUE(test::pointAndClick(transcript));
-    ASSERT_TRUE(test::waitUntil([&] { return focusOf(transcript) == transcript; }))
+    ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }))
         << "the transcript never got the keyboard focus";
   }
   bool type(const std::string& keys) { return test::xdotool("key --clearmodifiers " + keys); }

@@ -83,6 +83,7 @@ TEST_F(SettingsScenario, OpensFromTheCaptionButtonAndUntickingTabTypesATabUntilR
   HWND transcript = session.transcript();
   ASSERT_NE(transcript, nullptr);
   ASSERT_TRUE(test::pointAndClick(transcript));
+  ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectHotkeysRegistered) == 1; }));
   ASSERT_TRUE(test::xdotool("type --delay 30 x"));
   ASSERT_TRUE(test::waitUntil([&] { return session.transcriptText() == L"x"; }));
@@ -216,10 +217,7 @@ TEST_F(SettingsScenario, TheSnippetsPageWritesOptionsIniAndTheKeysTypeTheNewSnip
   HWND transcript = session.transcript();
   ASSERT_NE(transcript, nullptr);
   ASSERT_TRUE(test::pointAndClick(transcript));
-  ASSERT_TRUE(test::waitUntil([&] {
-    GUITHREADINFO info{sizeof info};
-    return GetGUIThreadInfo(GetWindowThreadProcessId(transcript, nullptr), &info) && info.hwndFocus == transcript;
-  }));
+  ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   ASSERT_TRUE(test::xdotool("key --clearmodifiers ctrl+3"));
   EXPECT_TRUE(test::waitUntil([&] {
     const std::wstring text = session.transcriptText();

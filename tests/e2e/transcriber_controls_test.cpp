@@ -132,12 +132,6 @@ TEST_F(TranscriberControls, MarkersJumpAutoRewindGoesBackAndKeptPitchReachesBoth
 
 namespace {
 
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // Keys of the options file, as foot pedals send them: play/pause moved to
 // Pause, F14 held plays, and a line that would take Pause again for seeking
 // back, which is refused (seeking back keeps F5). F14 is not on the X
@@ -153,7 +147,7 @@ class OwnKeys : public ::testing::Test {
     HWND transcript = session.transcript();
     ASSERT_NE(transcript, nullptr);
     ASSERT_TRUE(test::pointAndClick(transcript));
-    ASSERT_TRUE(test::waitUntil([&] { return focusOf(transcript) == transcript; }));
+    ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   }
   bool xdo(const std::string& arguments) { return test::xdotool(arguments); }
   bool waitForState(test::StreamState state) {

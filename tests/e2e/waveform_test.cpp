@@ -18,12 +18,6 @@ namespace {
 
 constexpr double kLength = 30;
 
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 struct Part {
   int x, y, width, height;
 };
@@ -110,7 +104,7 @@ TEST_F(Waveform, NextPhraseFromThreeSecondsLandsWhereTheSecondToneBegins) {
   HWND transcript = session.transcript();
   ASSERT_NE(transcript, nullptr);
   ASSERT_TRUE(test::pointAndClick(transcript));
-  ASSERT_TRUE(test::waitUntil([&] { return focusOf(transcript) == transcript; }));
+  ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   ASSERT_TRUE(test::xdotool("key --clearmodifiers F8")) << "next phrase";
   EXPECT_TRUE(positionBecomes(20.0, 0.05)) << positionSeconds();
   ASSERT_TRUE(test::xdotool("key --clearmodifiers F7")) << "previous phrase";
@@ -138,7 +132,7 @@ TEST_F(Waveform, TheTranscriptsMarkersAreTicksAndATypedMarkerAddsOne) {
   // Typed at 15 s: Ctrl+M puts the marker of the position into the text.
   ASSERT_TRUE(positionBecomes(clickOverview(overview.x + overview.width / 2), 0.1)) << positionSeconds();
   ASSERT_TRUE(test::pointAndClick(transcript));
-  ASSERT_TRUE(test::waitUntil([&] { return focusOf(transcript) == transcript; }));
+  ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   ASSERT_TRUE(session.waitForTicks(2));  // the label shows 00:15
   ASSERT_TRUE(test::xdotool("key --clearmodifiers ctrl+End ctrl+m"));
   ASSERT_TRUE(test::waitUntil([&] { return session.inspect(kInspectWaveformTicks) == 3; }))

@@ -48,4 +48,10 @@ bool pointAndClick(HWND window) {
   return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
+HWND focusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 }  // namespace zelvo::test

@@ -18,5 +18,8 @@ bool xdotoolAndWait(const std::string& arguments, std::chrono::milliseconds time
 // Moves the pointer over the middle of `window` and clicks there: with no
 // window manager the keyboard focus follows the pointer.
 bool pointAndClick(HWND window);
+// The window with the keyboard focus in the thread that owns `window`:
+// keys typed before the focus has arrived go to whatever had it before.
+HWND focusOf(HWND window);
 
 }  // namespace zelvo::test

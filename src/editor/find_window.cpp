@@ -69,10 +69,10 @@ bool FindWindow::create(HWND owner) {
 
 HWND FindWindow::add(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, scaled(x), scaled(y),
-                                 scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), handle_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                 nullptr);
+  const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
+  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height,
+                                 handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleW(nullptr), nullptr);
   if (!control) return nullptr;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   SetWindowSubclass(control, controlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));

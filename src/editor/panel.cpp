@@ -37,17 +37,17 @@ bool Panel::createPanel(HWND parent, int x, int y, int width, int height) {
   font_.reset(CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
   // Hidden at start; the border gives the pop-up its edge over the text.
-  handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, scaled(x),
-                            scaled(y), scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), parent, nullptr,
-                            GetModuleHandleW(nullptr), this);
+  const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
+  handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y,
+                            at.width, at.height, parent, nullptr, GetModuleHandleW(nullptr), this);
   return handle_ != nullptr;
 }
 
 HWND Panel::addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, scaled(x), scaled(y),
-                               scaled(x + width) - scaled(x), scaled(y + height) - scaled(y), handle_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+  const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
+  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height,
+                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                nullptr);
   if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   return child;

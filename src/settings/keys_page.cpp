@@ -53,11 +53,10 @@ bool KeysPage::registerFieldClass() {
 }
 
 HWND KeysPage::add(const wchar_t* windowClass, const std::string& text, DWORD style, Place at, int id, DWORD exStyle) {
-  const auto scaled = [this](int length) { return toolkit::scaledLength(page_, length); };
-  HWND control =
-      CreateWindowExW(exStyle, windowClass, text::widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, scaled(at.x),
-                      scaled(at.y), scaled(at.x + at.width) - scaled(at.x), scaled(at.y + at.height) - scaled(at.y),
-                      page_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+  const toolkit::PixelRect d = toolkit::scaledPlace({at.x, at.y, at.width, at.height}, toolkit::scaleOfWindow(page_));
+  HWND control = CreateWindowExW(exStyle, windowClass, text::widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, d.x,
+                                 d.y, d.width, d.height, page_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleW(nullptr), this);
   if (control && font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
 }

@@ -89,8 +89,8 @@ bool registerPageClass(WNDPROC proc) {
 
 // A place in the page's client pixels, in the device pixels of its scale.
 Place onScreen(HWND window, const Place& at) {
-  const auto scaled = [window](int length) { return toolkit::scaledLength(window, length); };
-  return {scaled(at.x), scaled(at.y), scaled(at.x + at.width) - scaled(at.x), scaled(at.y + at.height) - scaled(at.y)};
+  const toolkit::PixelRect d = toolkit::scaledPlace({at.x, at.y, at.width, at.height}, toolkit::scaleOfWindow(window));
+  return {d.x, d.y, d.width, d.height};
 }
 
 class PageBuilder {

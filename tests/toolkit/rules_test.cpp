@@ -58,6 +58,9 @@ TEST(Geometry, ScaledPixelsCoverTheClientRectangle) {
       {{-2, -2, 4, 4}, 1.5f, {-3, -3, 6, 6}},
   };
   for (const Case& c : cases) EXPECT_EQ(scaledPixels(c.client, c.scale), c.device) << c.scale;
+  // A window's place: edges rounded, so touching neighbours still touch.
+  EXPECT_EQ(scaledPlace({10, 10, 25, 25}, 1.5f), (PixelRect{15, 15, 38, 38}));
+  EXPECT_EQ(scaledPlace({35, 10, 25, 25}, 1.5f).x, 15 + 38);
   EXPECT_EQ(clientLength(1000, 1.25f), 800);
   EXPECT_EQ(clientLength(601, 1.5f), 401);
   EXPECT_EQ(deviceLength(401, 1.5f), 602);  // 601.5 rounds up

@@ -18,6 +18,11 @@ PixelRect scaledPixels(const PixelRect& rect, float scale) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect scaledPlace(const PixelRect& rect, float scale) {
+  const int left = deviceLength(rect.x, scale), top = deviceLength(rect.y, scale);
+  return {left, top, deviceLength(rect.x + rect.width, scale) - left, deviceLength(rect.y + rect.height, scale) - top};
+}
+
 int clientLength(int deviceLength, float scale) {
   if (scale == 1.0f) return deviceLength;
   return static_cast<int>(std::lround(static_cast<float>(deviceLength) / scale));

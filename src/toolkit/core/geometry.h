@@ -27,6 +27,9 @@ PixelRect truncate(const RectF& rect);
 // The device pixels a rectangle of client pixels covers at `scale` device
 // pixels per client pixel (the window's DPI over 96); itself at scale 1.
 PixelRect scaledPixels(const PixelRect& rect, float scale);
+// Where a window placed at a client rectangle goes in device pixels: each
+// edge rounded to the nearest, so that windows that touch still touch.
+PixelRect scaledPlace(const PixelRect& rect, float scale);
 // A device length in client pixels, rounded to the nearest.
 int clientLength(int deviceLength, float scale);
 // A client length in device pixels, rounded to the nearest.

@@ -321,6 +321,20 @@ void EditorWindow::relayout(const RECT& main) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void EditorWindow::rescale() {
+  if (!handle_) return;
+  formatPanel_.rescale();
+  datePicker_.rescale();
+  if (richEdit_.handle())
+    SetWindowPos(richEdit_.handle(), nullptr, toolkit::scaledLength(handle_, kRichEditLeft),
+                 toolkit::scaledLength(handle_, kRichEditTop), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (HWND main = GetWindow(handle_, GW_OWNER)) {
+    RECT rect{};
+    GetWindowRect(main, &rect);
+    relayout(rect);
+  }
+}
+
 void EditorWindow::collapseEditor() {
   pane_.editorCollapsed = true;
   if (!handle_ || collapse_.running()) return;
@@ -385,6 +399,9 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_HOTKEY:
       dispatchHotkey(static_cast<int>(wParam));
+      return 0;
+    case WM_DPICHANGED:
+      rescale();
       return 0;
     case WM_TIMER:
       if (wParam == kHoldTimerId) {

@@ -140,6 +140,10 @@ class EditorWindow {
   // Place and size after a resize; nothing while the editor is collapsed.
   // Ends a collapse that is still moving.
   void relayout(const RECT& main);
+  // The pane moved to a screen of another scale (WM_DPICHANGED, or a test
+  // that changed the scale): its transcript and panels take that scale. The
+  // pane itself follows the main window, not the system's suggestion.
+  void rescale();
   // Starts shrinking the window to nothing, one frame per tick of the
   // animation clock; returns at once, and the program goes on answering
   // meanwhile.

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "platform/text_codec.h"
 #include "toolkit/core/toolkit.h"
 
@@ -48,8 +50,7 @@ bool FindWindow::create(HWND owner) {
   CreateWindowExW(WS_EX_TOOLWINDOW, kFindWindowClass, kFindWindowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
                   frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!handle_) return false;
-  font_.reset(CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  font_.reset(toolkit::createNativeFont(12, scale_, L"宋体", GB2312_CHARSET));
   add(L"STATIC", L"查找内容：", SS_LEFT, 10, 14, 68, 16, 0);
   HWND text = add(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 80, 10, 230, 22, kFindText);
   add(L"STATIC", L"替换为：", SS_LEFT, 10, 42, 68, 16, 0);
@@ -69,14 +70,24 @@ bool FindWindow::create(HWND owner) {
 
 HWND FindWindow::add(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
-  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height,
-                                 handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), nullptr);
+  HWND control = children_.create(handle_, windowClass, text, WS_VISIBLE | style, {x, y, width, height}, id, scale_);
   if (!control) return nullptr;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   SetWindowSubclass(control, controlProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
   return control;
+}
+
+void FindWindow::rescale(const RECT* suggested) {
+  const float scale = toolkit::scaleOfWindow(handle_);
+  if (scale != scale_) {
+    scale_ = scale;
+    const platform::ScopedFont oldFont =
+        std::exchange(font_, platform::ScopedFont(toolkit::createNativeFont(12, scale, L"宋体", GB2312_CHARSET)));
+    children_.rescale(scale, oldFont.get(), font_.get());
+  }
+  if (suggested)
+    SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FindWindow::show(HWND owner, bool replace, const std::string& text) {
@@ -190,6 +201,9 @@ LRESULT FindWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       close();
+      return 0;
+    case WM_DPICHANGED:
+      rescale(reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_ACTIVATE:
       // Coming back to the window puts the caret in the search field.

@@ -17,6 +17,7 @@
 
 #include "platform/handles.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/scaled_children.h"
 
 namespace zelvo::editor {
 
@@ -80,6 +81,9 @@ class FindWindow {
   // A key in one of the controls; true when it was the window's.
   bool onControlKey(HWND control, WPARAM key);
   void onButton(int id);
+  // WM_DPICHANGED: the controls and their font at the new scale, the
+  // window at the system's suggested place and size.
+  void rescale(const RECT* suggested);
 
   // A length in client pixels at the window's scale.
   int scaled(int length) const { return toolkit::deviceLength(length, scale_); }
@@ -87,6 +91,7 @@ class FindWindow {
   HWND handle_ = nullptr;
   float scale_ = 1.0f;
   platform::ScopedFont font_;
+  toolkit::ScaledChildren children_;
   FindWindowEvents events_;
 };
 

@@ -1,5 +1,7 @@
 #include "editor/panel.h"
 
+#include <utility>
+
 #include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
@@ -27,15 +29,13 @@ bool Panel::registerClass() {
 
 int Panel::scaled(int length) const { return toolkit::deviceLength(length, scale_); }
 
-void Panel::addDragArea(RECT area) {
-  dragAreas_.push_back({scaled(area.left), scaled(area.top), scaled(area.right), scaled(area.bottom)});
-}
+void Panel::addDragArea(RECT area) { dragAreas_.push_back(area); }
 
 bool Panel::createPanel(HWND parent, int x, int y, int width, int height) {
   if (!registerClass()) return false;
   scale_ = toolkit::scaleOfWindow(parent);
-  font_.reset(CreateFontW(-scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体"));
+  size_ = {width, height};
+  font_.reset(toolkit::createNativeFont(12, scale_, L"宋体"));
   // Hidden at start; the border gives the pop-up its edge over the text.
   const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
   handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y,
@@ -45,12 +45,22 @@ bool Panel::createPanel(HWND parent, int x, int y, int width, int height) {
 
 HWND Panel::addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                      int height, int id) {
-  const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
-  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height,
-                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                               nullptr);
+  HWND child = children_.create(handle_, className, text, WS_VISIBLE | style, {x, y, width, height}, id, scale_);
   if (child && font_) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   return child;
+}
+
+void Panel::rescale() {
+  if (!handle_) return;
+  const float scale = toolkit::scaleOfWindow(GetParent(handle_));
+  if (scale == scale_) return;
+  const RECT was = rect();
+  const int left = toolkit::deviceLength(toolkit::clientLength(was.left, scale_), scale);
+  const int top = toolkit::deviceLength(toolkit::clientLength(was.top, scale_), scale);
+  scale_ = scale;
+  const platform::ScopedFont oldFont = std::exchange(font_, platform::ScopedFont(toolkit::createNativeFont(12, scale, L"宋体")));
+  children_.rescale(scale, oldFont.get(), font_.get());
+  SetWindowPos(handle_, nullptr, left, top, scaled(size_.cx), scaled(size_.cy), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Panel::hide() {
@@ -78,7 +88,8 @@ LRESULT Panel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN) {
     const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     for (const RECT& area : dragAreas_) {
-      if (PtInRect(&area, at)) {
+      const RECT scaledArea{scaled(area.left), scaled(area.top), scaled(area.right), scaled(area.bottom)};
+      if (PtInRect(&scaledArea, at)) {
         ReleaseCapture();
         SendMessageW(handle_, WM_SYSCOMMAND, kMoveByCaption, 0);
         return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "toolkit/core/scaled_children.h"
 
 namespace zelvo::editor {
 
@@ -25,6 +26,10 @@ class Panel {
   void show();
   void moveTo(int left, int top);
   RECT rect() const;  // in the parent's client coordinates
+  // The editor window moved to a screen of another scale: the panel, its
+  // children and their font take that scale; the panel stays where it was
+  // on the window.
+  void rescale();
 
  protected:
   bool createPanel(HWND parent, int x, int y, int width, int height);
@@ -45,8 +50,10 @@ class Panel {
 
   HWND handle_ = nullptr;  // destroyed with the editor window
   float scale_ = 1.0f;
+  SIZE size_{};  // client pixels
   platform::ScopedFont font_;
-  std::vector<RECT> dragAreas_;
+  toolkit::ScaledChildren children_;
+  std::vector<RECT> dragAreas_;  // client pixels
 };
 
 }  // namespace zelvo::editor

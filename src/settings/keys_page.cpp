@@ -53,18 +53,18 @@ bool KeysPage::registerFieldClass() {
 }
 
 HWND KeysPage::add(const wchar_t* windowClass, const std::string& text, DWORD style, Place at, int id, DWORD exStyle) {
-  const toolkit::PixelRect d = toolkit::scaledPlace({at.x, at.y, at.width, at.height}, toolkit::scaleOfWindow(page_));
-  HWND control = CreateWindowExW(exStyle, windowClass, text::widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, d.x,
-                                 d.y, d.width, d.height, page_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), this);
+  HWND control = children_->create(page_, windowClass, text::widen(text).c_str(), WS_VISIBLE | style,
+                                  {at.x, at.y, at.width, at.height}, id, toolkit::scaleOfWindow(page_), exStyle, this);
   if (control && font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   return control;
 }
 
 // The page is 530 x 277.
-void KeysPage::build(HWND page, HFONT font, editor::KeyBindings bindings, SaveKeyBindings save) {
+void KeysPage::build(HWND page, HFONT font, toolkit::ScaledChildren& children, editor::KeyBindings bindings,
+                     SaveKeyBindings save) {
   page_ = page;
   font_ = font;
+  children_ = &children;
   model_ = KeysPageModel(std::move(bindings));
   save_ = std::move(save);
   capturing_ = warning_ = false;
@@ -92,6 +92,7 @@ void KeysPage::build(HWND page, HFONT font, editor::KeyBindings bindings, SaveKe
 void KeysPage::forget() {
   page_ = list_ = field_ = nullptr;
   font_ = nullptr;
+  children_ = nullptr;
   save_ = {};
   capturing_ = warning_ = false;
 }

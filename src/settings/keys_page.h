@@ -26,6 +26,7 @@
 #include "editor/key_bindings.h"
 #include "settings/keys_page_model.h"
 #include "settings/settings_window_ids.h"
+#include "toolkit/core/scaled_children.h"
 
 namespace zelvo::settings {
 
@@ -38,7 +39,12 @@ class KeysPage {
   KeysPage(const KeysPage&) = delete;
   KeysPage& operator=(const KeysPage&) = delete;
 
-  void build(HWND page, HFONT font, editor::KeyBindings bindings, SaveKeyBindings save);
+  // The page's controls are made through `children` (which outlives them),
+  // with `font`.
+  void build(HWND page, HFONT font, toolkit::ScaledChildren& children, editor::KeyBindings bindings,
+             SaveKeyBindings save);
+  // The font the page's own drawing uses, after a change of scale.
+  void setFont(HFONT font) { font_ = font; }
   // The page panel went (the window closed).
   void forget();
 
@@ -73,6 +79,7 @@ class KeysPage {
   HWND list_ = nullptr;
   HWND field_ = nullptr;
   HFONT font_ = nullptr;
+  toolkit::ScaledChildren* children_ = nullptr;
   KeysPageModel model_;
   SaveKeyBindings save_;
   bool capturing_ = false;

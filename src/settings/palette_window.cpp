@@ -140,6 +140,8 @@ bool PaletteWindow::create(HWND owner) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   host_.setClickHandler([this](HWND, int id, toolkit::Control*, int) { onClick(id); });
+  // The panels stretch their pictures over their places.
+  host_.setScaleChangedHandler([this](HWND, float scale) { panelPlaces_.rescale(scale); });
 
   *context_.uiOpacityPercent = usableOpacityPercent(*context_.uiOpacityPercent);
   slider_.create(window_, 6, 190, 180, 21,
@@ -167,11 +169,10 @@ void PaletteWindow::createPanels() {
     int x, y, width, height;
   } places[2] = {{kHueX, kHueY, kHuePictureWidth, kHuePictureHeight},
                  {kSwatchX, kSwatchY, kSwatchPictureWidth, kSwatchPictureHeight}};
-  const auto scaled = [this](int length) { return toolkit::scaledLength(window_, length); };
+  const float scale = toolkit::scaleOfWindow(window_);
   for (int n = 0; n < 2; ++n) {
-    panels_[n] = CreateWindowExW(0, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_CHILD | WS_VISIBLE,
-                                 scaled(places[n].x), scaled(places[n].y), scaled(places[n].width),
-                                 scaled(places[n].height), window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    panels_[n] = panelPlaces_.create(window_, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_VISIBLE,
+                                     {places[n].x, places[n].y, places[n].width, places[n].height}, 0, scale);
     if (panels_[n]) {
       SetWindowLongPtrW(panels_[n], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       SetPropW(panels_[n], kPaletteProperty, pictures_[n].get());
@@ -308,6 +309,7 @@ void PaletteWindow::onDestroyed() {
   destroyed_ = true;
   window_ = nullptr;
   panels_[0] = panels_[1] = nullptr;
+  panelPlaces_.clear();
 }
 
 }  // namespace zelvo::settings

@@ -18,6 +18,7 @@
 #include "toolkit/controls/progress_bar.h"
 #include "toolkit/controls/text_button.h"
 #include "toolkit/core/host_window.h"
+#include "toolkit/core/scaled_children.h"
 
 namespace zelvo::settings {
 
@@ -84,6 +85,7 @@ class PaletteWindow {
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
   HWND panels_[2] = {nullptr, nullptr};
+  toolkit::ScaledChildren panelPlaces_;
   platform::ScopedBitmap pictures_[2];
   bool pickingColour_ = false;
   bool destroyed_ = true;

@@ -87,22 +87,14 @@ bool registerPageClass(WNDPROC proc) {
   return registered;
 }
 
-// A place in the page's client pixels, in the device pixels of its scale.
-Place onScreen(HWND window, const Place& at) {
-  const toolkit::PixelRect d = toolkit::scaledPlace({at.x, at.y, at.width, at.height}, toolkit::scaleOfWindow(window));
-  return {d.x, d.y, d.width, d.height};
-}
-
 class PageBuilder {
  public:
-  PageBuilder(HWND page, HFONT font) : page_(page), font_(font) {}
+  PageBuilder(HWND page, HFONT font, toolkit::ScaledChildren& children)
+      : page_(page), font_(font), children_(children) {}
 
   HWND add(const wchar_t* windowClass, const std::string& text, DWORD style, Place at, int id = 0, DWORD exStyle = 0) {
-    const Place d = onScreen(page_, at);
-    HWND control = CreateWindowExW(exStyle, windowClass, text::widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                                   d.x, d.y, d.width, d.height, page_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND control = children_.create(page_, windowClass, text::widen(text).c_str(), WS_VISIBLE | style,
+                                    {at.x, at.y, at.width, at.height}, id, toolkit::scaleOfWindow(page_), exStyle);
     if (control && font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
   }
@@ -136,6 +128,7 @@ class PageBuilder {
 
   HWND page_;
   HFONT font_;
+  toolkit::ScaledChildren& children_;
 };
 
 Place inGroup(Place group, Place at) { return {group.x + at.x, group.y + at.y, at.width, at.height}; }
@@ -146,11 +139,8 @@ HWND SettingsWindow::createPage(int tab) {
   if (!registerPageClass(&SettingsWindow::pageProc)) return nullptr;
   // Not clipping its children: a group box paints only its frame and
   // caption, and the page's white must show through the rest of it.
-  const Place place = onScreen(window_, {kPageX, kPageY, kPageWidth, kPageHeight});
-  HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS,
-                              place.x, place.y, place.width, place.height, window_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(2000 + tab)), GetModuleHandleW(nullptr),
-                              this);
+  HWND page = children_.create(window_, kPageClass, L"", WS_CLIPSIBLINGS, {kPageX, kPageY, kPageWidth, kPageHeight},
+                               2000 + tab, toolkit::scaleOfWindow(window_), WS_EX_CONTROLPARENT, this);
   if (!page) return nullptr;
   switch (tab) {
     case 1: buildUpdatePage(page); break;
@@ -159,7 +149,7 @@ HWND SettingsWindow::createPage(int tab) {
     case 4: buildAboutPage(page); break;
     default:
       if (tab == keysTab_)
-        keysPage_.build(page, font_.get(), *context_.keyBindings, context_.saveKeyBindings);
+        keysPage_.build(page, font_.get(), children_, *context_.keyBindings, context_.saveKeyBindings);
       else if (tab == snippetsTab_)
         buildSnippetsPage(page);
       else
@@ -170,7 +160,7 @@ HWND SettingsWindow::createPage(int tab) {
 }
 
 void SettingsWindow::buildUpdatePage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   const Place check{16, 24, 500, 91};
   b.group("检查更新：", check);
   b.label("当前版本号： 6.1", inGroup(check, {21, 29, 109, 22}));
@@ -184,7 +174,7 @@ void SettingsWindow::buildUpdatePage(HWND page) {
 }
 
 void SettingsWindow::buildHelpPage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   for (const Text& t : kHelpTexts) b.text(t);
   b.label("", {16, 122, 293, 1}, 0, SS_GRAYRECT);
   b.label("", {319, 46, 1, 223}, 0, SS_GRAYRECT);
@@ -214,7 +204,7 @@ void SettingsWindow::buildHelpPage(HWND page) {
 }
 
 void SettingsWindow::buildFeedbackPage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   b.label("内容：", {19, 36, 40, 24});
   b.edit("", {65, 38, 443, 168}, kIdMessage, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL);
   b.label("昵称：", {19, 224, 40, 24});
@@ -226,7 +216,7 @@ void SettingsWindow::buildFeedbackPage(HWND page) {
 }
 
 void SettingsWindow::buildAboutPage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   const std::string_view pictures[3] = {pictures::kAboutEmblem, pictures::kAboutTitle, pictures::kAboutSlogan};
   for (int n = 0; n < 3; ++n) aboutPictures_[n].loadFromBytes(pictures[n]);
   b.label(kAboutText, {257, 141, 248, 64}, 0, SS_LEFT);
@@ -236,7 +226,7 @@ void SettingsWindow::buildAboutPage(HWND page) {
 }
 
 void SettingsWindow::buildOptionsPage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   int y = 24;
   // Rows close up as options are added, so that the save button stays
   // above the page's last line.
@@ -261,7 +251,7 @@ void SettingsWindow::buildOptionsPage(HWND page) {
 }
 
 void SettingsWindow::buildSnippetsPage(HWND page) {
-  PageBuilder b(page, font_.get());
+  PageBuilder b(page, font_.get(), children_);
   constexpr int kTop = 12, kStep = 24;
   int y = kTop;
   for (std::size_t n = 0; n < context_.snippets->size(); ++n, y += kStep) {

@@ -4,6 +4,7 @@
 #include "settings/settings_window.h"
 
 #include <string>
+#include <utility>
 
 #include "editor/format_rules.h"
 #include "online/feedback_rules.h"
@@ -73,6 +74,7 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
     if (message == WM_CLOSE && modal_) modal_->release();
     if (message == WM_DESTROY) {
       for (HWND& page : pages_) page = nullptr;
+      children_.clear();
     }
     return -1;
   });
@@ -80,9 +82,8 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   // Centred once it has its size at the window's scale.
   centreOver(window_, owner);
 
-  font_.reset(CreateFontW(-toolkit::scaledLength(window_, 12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                          L"宋体"));
+  host_.setScaleChangedHandler([this](HWND, float scale) { rescale(scale); });
+  font_.reset(toolkit::createNativeFont(12, toolkit::scaleOfWindow(window_), L"宋体", GB2312_CHARSET));
   pageBrush_.reset(CreateSolidBrush(RGB(255, 255, 255)));
   buildTabStrip();
   fillSettingsControls();
@@ -96,6 +97,16 @@ HWND SettingsWindow::open(HWND owner, SettingsWindowContext context) {
   modal_.emplace(window_);
   ShowWindow(window_, context_.showCommand);
   return window_;
+}
+
+void SettingsWindow::rescale(float scale) {
+  const platform::ScopedFont oldFont =
+      std::exchange(font_, platform::ScopedFont(toolkit::createNativeFont(12, scale, L"宋体", GB2312_CHARSET)));
+  children_.rescale(scale, oldFont.get(), font_.get());
+  keysPage_.setFont(font_.get());
+  // The about page's pictures and the keys page's field are drawn at the scale.
+  for (HWND page : pages_)
+    if (page) InvalidateRect(page, nullptr, TRUE);
 }
 
 void SettingsWindow::buildTabStrip() {

@@ -37,6 +37,7 @@
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/image_list.h"
 #include "toolkit/core/image_object.h"
+#include "toolkit/core/scaled_children.h"
 
 namespace zelvo::settings {
 
@@ -128,6 +129,9 @@ class SettingsWindow {
   void submitFeedback();
   void showFeedbackMessage(const std::string& text);
   void paintAboutPage(HWND page, HDC dc);
+  // The window moved to a screen of another scale: the pages, their
+  // controls and the font take it.
+  void rescale(float scale);
 
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
@@ -140,6 +144,8 @@ class SettingsWindow {
   std::array<HWND, kMaxPageCount> pages_{};
   std::array<bool, kColourListCount> colourTouched_{};
   platform::ScopedFont font_;
+  // The pages and every control on them, at their client places.
+  toolkit::ScaledChildren children_;
   platform::ScopedBrush pageBrush_;
   std::array<toolkit::ImageObject, 3> aboutPictures_;
   KeysPage keysPage_;

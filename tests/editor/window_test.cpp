@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <map>
 #include <set>
@@ -15,8 +16,10 @@
 #include <utility>
 
 #include "editor/clipboard.h"
+#include "editor/find_window.h"
 #include "platform/text_codec.h"
 #include "toolkit/core/animation_clock.h"
+#include "toolkit/core/toolkit.h"
 #include "editor_fixture.h"
 #include "support/editor_command_recorder.h"
 
@@ -44,6 +47,25 @@ RECT screenRect(HWND window) {
   GetWindowRect(window, &r);
   return r;
 }
+
+// The height of the font a control shows, in device pixels.
+int fontHeightOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return std::abs(font.lfHeight);
+}
+
+// The screen's scale as the toolkit reads it, put back when the test ends.
+class ScreenScale {
+ public:
+  ~ScreenScale() { toolkit::globals().fixedScale = 1.0f; }
+  // As when the window is dragged onto a screen of `scale`.
+  void moveTo(float scale, HWND window, RECT suggested = {}) {
+    toolkit::globals().fixedScale = scale;
+    if (IsRectEmpty(&suggested)) GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96 * scale, 96 * scale), reinterpret_cast<LPARAM>(&suggested));
+  }
+};
 
 class EditorWindowTest : public ::testing::Test {
  protected:
@@ -81,6 +103,56 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheFormPutsThem) {
   EXPECT_TRUE(w.formatPanel().autoPopup());
   EXPECT_TRUE(fixture.pane().formatPanelAutoPopup);
   EXPECT_EQ(SendMessageW(w.formatPanel().sizeList(), CB_GETCOUNT, 0, 0), 16);
+}
+
+// Dragged onto a screen of 200 % and back: the transcript, the panels and
+// their controls and font take each scale; the panels stay where they were
+// on the pane, and at 100 % everything is back where the form puts it.
+TEST_F(EditorWindowTest, AChangeOfScaleRescalesTheTranscriptAndThePanels) {
+  EditorWindow& w = fixture.window();
+  ScreenScale screen;
+  const struct {
+    float scale;
+    int times;  // the scale in whole steps: 1 or 2
+  } steps[] = {{2.0f, 2}, {1.0f, 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.scale);
+    screen.moveTo(step.scale, w.handle());
+    const int k = step.times;
+    const RECT transcript = rectIn(w.richEdit().handle(), w.handle());
+    EXPECT_EQ(transcript.left, 6 * k);
+    EXPECT_EQ(transcript.top, 7 * k);
+    expectRect(w.formatPanel().rect(), 208 * k, 120 * k, 237 * k, 98 * k, "图片框_右键弹出");
+    expectRect(w.datePicker().rect(), 464 * k, 48 * k, 176 * k, 216 * k, "图片框_日期选择");
+    expectRect(rectIn(w.formatPanel().toolbar(), w.formatPanel().handle()), 1 * k, 1 * k, 233 * k, 24 * k, "工具条1");
+    expectRect(rectIn(w.formatPanel().autoPopupBox(), w.formatPanel().handle()), 1 * k, 25 * k, 233 * k, 20 * k,
+               "智能弹出");
+    EXPECT_EQ(rectIn(w.formatPanel().fontList(), w.formatPanel().handle()).left, 44 * k);
+    EXPECT_EQ(fontHeightOf(w.formatPanel().autoPopupBox()), 12 * k);
+    EXPECT_EQ(fontHeightOf(w.formatPanel().sizeList()), 12 * k);
+  }
+}
+
+// The find window is a window of its own: it takes the system's suggested
+// rectangle, and its fields, buttons and font take the new scale.
+TEST_F(EditorWindowTest, TheFindWindowTakesANewScaleWithTheSuggestedRectangle) {
+  editor::FindWindow find;
+  find.show(fixture.owner(), false, "记者");
+  ASSERT_NE(find.handle(), nullptr);
+  ScreenScale screen;
+  const RECT suggested{100, 80, 100 + 2 * 440, 80 + 2 * 160};
+  screen.moveTo(2.0f, find.handle(), suggested);
+  RECT frame{};
+  GetWindowRect(find.handle(), &frame);
+  EXPECT_TRUE(EqualRect(&frame, &suggested));
+  HWND field = GetDlgItem(find.handle(), kFindText);
+  expectRect(rectIn(field, find.handle()), 160, 20, 460, 44, "查找内容");
+  expectRect(rectIn(GetDlgItem(find.handle(), kFindReplaceAllButton), find.handle()), 640, 184, 200, 48, "全部替换");
+  EXPECT_EQ(fontHeightOf(field), 24);
+  wchar_t text[16] = L"";
+  GetWindowTextW(field, text, 16);
+  EXPECT_STREQ(text, L"记者") << "the fields keep what they hold";
+  find.close();
 }
 
 TEST_F(EditorWindowTest, CreationRegistersThe31HotkeysWithRisingIdentifiers) {

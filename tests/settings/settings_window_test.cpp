@@ -113,6 +113,69 @@ TEST_F(SettingsWindowTest, OpensAt558x370TitledWithFourTabsAndTheFirstPageShown)
   EXPECT_EQ(textOf(item(kIdNickname)), L"网友");
 }
 
+// Dragged onto a screen of 200 % and back: every page and every control on
+// it goes where it would have been made at that scale, with the font of
+// that scale, and the window takes the system's suggested rectangle.
+TEST_F(SettingsWindowTest, AChangeOfScaleMovesEveryPageControlAndItsFont) {
+  HWND hwnd = open();
+  ASSERT_NE(hwnd, nullptr);
+  struct Placed {
+    HWND window;
+    RECT rect;  // in its parent, closed combo boxes without their height
+  };
+  const auto everyPlace = [&] {
+    std::vector<Placed> places;
+    for (int tab = 1; tab <= kMaxPageCount; ++tab) {
+      HWND page = window.page(tab);
+      if (!page) continue;
+      std::vector<HWND> windows{page};
+      for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) windows.push_back(child);
+      for (HWND w : windows) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+        wchar_t windowClass[32] = L"";
+        GetClassNameW(w, windowClass, 32);
+        if (std::wstring_view(windowClass) == L"ComboBox") r.bottom = r.top;
+        places.push_back({w, r});
+      }
+    }
+    return places;
+  };
+  const auto fontHeight = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return std::abs(font.lfHeight);
+  };
+  const std::vector<Placed> single = everyPlace();
+  ASSERT_GT(single.size(), 40u);
+  const auto moveTo = [&](float scale, RECT suggested) {
+    toolkit::globals().fixedScale = scale;
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(96 * scale, 96 * scale), reinterpret_cast<LPARAM>(&suggested));
+    pumpPending();
+  };
+  const RECT doubled{40, 30, 40 + 2 * 558, 30 + 2 * 370};
+  moveTo(2.0f, doubled);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  EXPECT_TRUE(EqualRect(&frame, &doubled));
+  const std::vector<Placed> twice = everyPlace();
+  ASSERT_EQ(twice.size(), single.size());
+  for (std::size_t n = 0; n < single.size(); ++n) {
+    const RECT& a = single[n].rect;
+    const RECT& b = twice[n].rect;
+    EXPECT_TRUE(b.left == 2 * a.left && b.top == 2 * a.top && b.right == 2 * a.right && b.bottom == 2 * a.bottom)
+        << "control " << GetDlgCtrlID(single[n].window) << " at " << a.left << "," << a.top << " went to " << b.left
+        << "," << b.top;
+  }
+  EXPECT_EQ(fontHeight(item(kIdNickname)), 24);
+  moveTo(1.0f, {40, 30, 40 + 558, 30 + 370});
+  const std::vector<Placed> back = everyPlace();
+  for (std::size_t n = 0; n < single.size(); ++n) EXPECT_TRUE(EqualRect(&back[n].rect, &single[n].rect)) << n;
+  EXPECT_EQ(fontHeight(item(kIdNickname)), 12);
+  toolkit::globals().fixedScale = 1.0f;
+}
+
 TEST_F(SettingsWindowTest, TheHotkeyOptionsChangeAtOnceAndTheInformationBoxesStayTicked) {
   settings.tabHotkeyEnabled = true;
   settings.shiftHotkeyEnabled = false;

@@ -7,6 +7,8 @@
 
 #include "pictures.h"
 #include "toolkit/controls/image_button.h"
+#include "platform/handles.h"
+#include "toolkit/core/scaled_children.h"
 #include "toolkit/startup.h"
 
 #include <cmath>
@@ -276,14 +278,18 @@ TEST_F(Scale, ADpiChangeRemakesTheWindowAtTheNewScale) {
   attachAt(1.0f, {.colour = kBackground, .style = 0, .alpha = 255});
   TestControl control;
   control.create(hwnd, makeRectF(100, 80, 60, 40), 1, 1, kKindTextButton, kControlColour);
+  std::vector<float> told;
+  host->setScaleChangedHandler([&](HWND, float scale) { told.push_back(scale); });
   const struct {
     float scale;
     RECT suggested;
-  } steps[] = {{2.0f, {-300, 60, 500, 660}}, {1.25f, {60, 60, 560, 435}}, {1.0f, {60, 60, 460, 360}}};
+  } steps[] = {{2.0f, {-300, 60, 500, 660}}, {2.0f, {-300, 60, 500, 660}}, {1.25f, {60, 60, 560, 435}},
+               {1.0f, {60, 60, 460, 360}}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.scale);
     globals().fixedScale = step.scale;
     send(WM_DPICHANGED, MAKEWPARAM(96 * step.scale, 96 * step.scale), reinterpret_cast<LPARAM>(&step.suggested));
+    EXPECT_EQ(told.back(), step.scale) << "the owner is told before the window takes its size";
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     EXPECT_EQ(rect.left, step.suggested.left);
@@ -295,7 +301,97 @@ TEST_F(Scale, ADpiChangeRemakesTheWindowAtTheNewScale) {
         isControl(device(static_cast<int>(std::ceil(100 * step.scale)), static_cast<int>(std::ceil(90 * step.scale)))));
     EXPECT_TRUE(isBackground(device(static_cast<int>(95 * step.scale), static_cast<int>(90 * step.scale))));
   }
+  EXPECT_EQ(told, (std::vector<float>{2.0f, 1.25f, 1.0f})) << "only a change of scale is told";
   control.destroy();
+}
+
+// The caption icon at 200 % comes from the window's large icon (or the
+// program's icon drawn at that size), not from the 16-pixel one enlarged.
+TEST_F(Scale, TheCaptionIconIsTheLargerIconAboveTheSmallSize) {
+  const auto solidIcon = [](int size, COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    platform::ScopedBitmap picture(CreateCompatibleBitmap(screen, size, size));
+    platform::ScopedBitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
+    {
+      platform::ScopedMemoryDc dc(CreateCompatibleDC(screen));
+      const HGDIOBJ old = SelectObject(dc.get(), picture.get());
+      platform::ScopedBrush brush(CreateSolidBrush(colour));
+      const RECT all{0, 0, size, size};
+      FillRect(dc.get(), &all, brush.get());
+      SelectObject(dc.get(), old);
+    }
+    ReleaseDC(nullptr, screen);
+    ICONINFO info{TRUE, 0, 0, mask.get(), picture.get()};
+    return CreateIconIndirect(&info);
+  };
+  const HICON small = solidIcon(16, RGB(255, 0, 0)), large = solidIcon(32, RGB(0, 0, 255));
+  for (const float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    attachAt(scale, {.colour = 0xFFFFFF, .style = kStyleIcon | kStyleTitle});
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    host->setBackground();
+    const int at = host->margin() + 6 + 8;  // the icon's middle
+    const Bgra middle = device(deviceLength(at, scale), deviceLength(at, scale));
+    EXPECT_EQ(scale == 1.0f ? middle.r : middle.b, 255) << int(middle.r) << " " << int(middle.g) << " " << int(middle.b);
+    closeHost();
+  }
+  DestroyIcon(small);
+  DestroyIcon(large);
+}
+
+// Native child windows kept with their client places go where they would
+// have been made at each new scale, round trips included; those showing
+// the old font show the new one, others
+// keep theirs; a child that went is passed over.
+TEST_F(Scale, NativeChildrenTakeTheirPlacesAndFontAtEachNewScale) {
+  attachAt(1.0f, {.colour = kBackground, .style = 0});
+  platform::ScopedFont shared(CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"宋体"));
+  platform::ScopedFont own(CreateFontW(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"宋体"));
+  ScaledChildren children;
+  const struct {
+    const wchar_t* windowClass;
+    DWORD style;
+    PixelRect client;
+    bool shared;
+  } made[] = {{L"STATIC", SS_LEFT, {10, 10, 68, 16}, true},
+              {L"EDIT", ES_AUTOHSCROLL | WS_BORDER, {80, 9, 231, 23}, true},
+              {L"COMBOBOX", CBS_DROPDOWN | WS_VSCROLL, {80, 40, 101, 260}, true},
+              {L"BUTTON", BS_PUSHBUTTON, {320, 8, 100, 25}, false}};
+  std::vector<HWND> windows;
+  for (const auto& m : made) {
+    windows.push_back(children.create(hwnd, m.windowClass, L"", WS_VISIBLE | m.style, m.client, 0, 1.0f));
+    ASSERT_NE(windows.back(), nullptr);
+    SendMessageW(windows.back(), WM_SETFONT, reinterpret_cast<WPARAM>(m.shared ? shared.get() : own.get()), FALSE);
+  }
+  HWND gone = children.create(hwnd, L"STATIC", L"", WS_VISIBLE, {0, 0, 5, 5}, 0, 1.0f);
+  DestroyWindow(gone);
+  // A combo box's window is its closed field, as high as its font makes it.
+  const auto placeOf = [&](HWND child, bool combo) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return PixelRect{r.left, r.top, r.right - r.left, combo ? 0 : r.bottom - r.top};
+  };
+  HFONT font = shared.get();
+  std::vector<platform::ScopedFont> fonts;
+  for (const float scale : {1.5f, 2.0f, 1.25f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    fonts.emplace_back(CreateFontW(-deviceLength(12, scale), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   L"宋体"));
+    children.rescale(scale, font, fonts.back().get());
+    font = fonts.back().get();
+    for (std::size_t n = 0; n < std::size(made); ++n) {
+      const bool combo = std::wstring_view(made[n].windowClass) == L"COMBOBOX";
+      PixelRect expected = scaledPlace(made[n].client, scale);
+      if (combo) expected.height = 0;
+      EXPECT_EQ(placeOf(windows[n], combo), expected) << n;
+      EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(windows[n], WM_GETFONT, 0, 0)), made[n].shared ? font : own.get())
+          << n;
+    }
+  }
+  EXPECT_EQ(children.size(), std::size(made)) << "the child that went is forgotten";
+  for (HWND child : windows) DestroyWindow(child);
 }
 
 // 500 %, the most a screen offers: a window five times its size, drawn and

@@ -481,7 +481,7 @@ void HostCompositor::drawIcon(int m, bool draw) {
   if (draw) {
     // Made from the icon handle once, not on every render that draws the
     // background anew.
-    const HICON handle = windowIcon(host_.hwnd_);
+    const HICON handle = windowIconAt(host_.hwnd_, deviceLength(16, record->scale));
     if (handle != iconPictureOf_) {
       iconPicture_.loadFromIcon(handle);
       iconPictureOf_ = handle;

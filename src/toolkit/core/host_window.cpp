@@ -126,6 +126,10 @@ void HostWindow::onDpiChanged(HWND hwnd, const RECT* suggested) {
     record->scale = scale;
     compositor_.clear();
     makeSurfaces(*record);
+    if (callbacks_.scaleChanged) {
+      ScaleCallback told = callbacks_.scaleChanged;  // it may replace itself
+      told(hwnd, scale);
+    }
   }
   if (suggested)
     SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -490,6 +494,7 @@ void HostWindow::setMessageHook(MessageHook hook) { callbacks_.messageHook = std
 void HostWindow::setBackgroundPaintHandler(BackgroundCallback h) { callbacks_.backgroundPaint = std::move(h); }
 void HostWindow::setBackgroundRepaintedHandler(BackgroundCallback h) { callbacks_.backgroundRepainted = std::move(h); }
 void HostWindow::setSizeHandler(SizeCallback h) { callbacks_.sizeChanged = std::move(h); }
+void HostWindow::setScaleChangedHandler(ScaleCallback h) { callbacks_.scaleChanged = std::move(h); }
 void HostWindow::setMouseLeaveHandler(ControlCallback h) { callbacks_.mouseLeave = std::move(h); }
 void HostWindow::setMouseEnterHandler(ControlCallback h) { callbacks_.mouseEnter = std::move(h); }
 void HostWindow::setMouseDownHandler(ControlCallback h) { callbacks_.mouseDown = std::move(h); }

@@ -111,6 +111,10 @@ class HostWindow {
   void setBackgroundPaintHandler(BackgroundCallback handler);
   void setBackgroundRepaintedHandler(BackgroundCallback handler);
   void setSizeHandler(SizeCallback handler);
+  // Told when the window moves to a screen of another scale, after the
+  // surfaces took it and before the window takes its new size, so that the
+  // owner's native children are in place for the size handler.
+  void setScaleChangedHandler(ScaleCallback handler);
   void setMouseLeaveHandler(ControlCallback handler);
   void setMouseEnterHandler(ControlCallback handler);
   void setMouseDownHandler(ControlCallback handler);

@@ -106,15 +106,37 @@ float scaleOfWindow(HWND hwnd) {
 
 int scaledLength(HWND hwnd, int clientLength) { return deviceLength(clientLength, scaleOfWindow(hwnd)); }
 
-HICON programIcon(int size) {
-  // Made once per size and kept for the whole run, as windows and classes
-  // hold on to the handles.
+HFONT createNativeFont(int clientHeight, float scale, const wchar_t* face, BYTE charset) {
+  return CreateFontW(-deviceLength(clientHeight, scale), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+namespace {
+// Made once per size and kept for the whole run, as windows and classes
+// hold on to the handles.
+std::map<int, HICON>& programIcons() {
   static std::map<int, HICON> made;
+  return made;
+}
+}  // namespace
+
+HICON programIcon(int size) {
+  std::map<int, HICON>& made = programIcons();
   if (auto it = made.find(size); it != made.end()) return it->second;
   HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
                                              size, size, LR_DEFAULTCOLOR));
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
   made.emplace(size, icon);
+  return icon;
+}
+
+HICON windowIconAt(HWND hwnd, int pixels) {
+  const HICON icon = windowIcon(hwnd);
+  if (!icon || pixels <= GetSystemMetrics(SM_CXSMICON)) return icon;
+  for (const auto& [size, made] : programIcons())
+    if (made == icon) return programIcon(pixels);
+  if (auto big = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0))) return big;
+  if (auto ofClass = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON))) return ofClass;
   return icon;
 }
 

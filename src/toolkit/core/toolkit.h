@@ -58,6 +58,9 @@ float windowDpiScale(HWND hwnd);
 float scaleOfWindow(HWND hwnd);
 // A length in client pixels, in the device pixels of `hwnd`'s scale.
 int scaledLength(HWND hwnd, int clientLength);
+// A GDI font for native controls, `clientHeight` pixels of `face` (its
+// character height) at `scale`; the caller owns it.
+HFONT createNativeFont(int clientHeight, float scale, const wchar_t* face, BYTE charset = DEFAULT_CHARSET);
 
 // The program's icon (resource 129) drawn at `size` pixels, the picture of
 // that size or the one the system scales from; the system's application
@@ -95,6 +98,11 @@ bool measureString(GpGraphics* graphics, const std::string& text, GpFont* font, 
 // The window's small icon, else its big icon, else its class icon; null
 // when it has none.
 HICON windowIcon(HWND hwnd);
+// The window's icon for a room of `pixels` device pixels: windowIcon up to
+// the system's small icon size; above it, the program's icon drawn at that
+// size when the window shows the program's, else the window's large icon,
+// so that a caption at 200 % is not a 16-pixel picture enlarged.
+HICON windowIconAt(HWND hwnd, int pixels);
 
 // The caption sprite's PNG bytes, embedded at build time.
 std::string_view captionSpritePng();

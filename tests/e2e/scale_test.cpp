@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/main_window_ids.h"
+#include "platform/files.h"
 #include "program_driver.h"
 #include "screen_shot.h"
 #include "settings/settings_window_ids.h"
@@ -32,7 +35,9 @@ constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t kLogPixels[] = L"LogPixels";
 
 // The screen's DPI for the programs started while it lives; the value the
-// prefix had (or its absence) comes back after.
+// prefix had (or its absence) comes back after. Should the test be killed
+// before that, a note beside the prefix says what to put back, and
+// scripts/wine puts it back before it runs the next program there.
 class ScreenDpi {
  public:
   explicit ScreenDpi(DWORD dpi) {
@@ -40,11 +45,13 @@ class ScreenDpi {
     if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
         ERROR_SUCCESS)
       previous_ = value;
+    if (!note_.empty()) files::replaceAll(note_, previous_ ? std::to_string(*previous_) : "none");
     set(dpi);
   }
   ~ScreenDpi() {
     if (previous_) set(*previous_);
     else RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels);
+    if (!note_.empty()) DeleteFileW(note_.c_str());
   }
   ScreenDpi(const ScreenDpi&) = delete;
   ScreenDpi& operator=(const ScreenDpi&) = delete;
@@ -53,7 +60,12 @@ class ScreenDpi {
   static void set(DWORD dpi) {
     RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &dpi, sizeof dpi);
   }
+  static std::filesystem::path notePath() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return prefix && *prefix ? test::hostPath(prefix) / "zelvo-log-pixels-to-restore" : std::filesystem::path();
+  }
   std::optional<DWORD> previous_;
+  const std::filesystem::path note_ = notePath();
 };
 
 // The largest step of green between neighbouring pixels along the rows of

@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // True when `upper` comes before `lower` in the system's order from the top.
 bool isAbove(HWND upper, HWND lower) {
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -46,6 +40,8 @@ class Modal : public ::testing::Test {
   bool typeIntoTranscript(const std::string& keys) {
     const std::wstring before = session.transcriptText();
     test::pointAndClick(transcript);
+    // Keys typed before the click has moved the focus go to where it was.
+    if (!test::waitUntil([&] { return test::focusOf(transcript) == transcript; }, 10s)) return false;
     test::xdotool("key --clearmodifiers ctrl+End type --delay 20 " + keys);
     return test::waitUntil([&] { return session.transcriptText() == before + std::wstring(keys.begin(), keys.end()); }, 10s);
   }
@@ -126,7 +122,7 @@ TEST_F(Modal, AfterAQuestionCtrlOsDialogIsAboveThePaneAndTakesTheName) {
   ASSERT_TRUE(session.program().answerMessageBox(L"询问", 1)) << "no question";  // 否: the text goes
   ASSERT_TRUE(test::waitUntil([&] { return session.transcriptText().empty(); }));
   test::pointAndClick(transcript);
-  ASSERT_TRUE(test::waitUntil([&] { return focusOf(transcript) == transcript; }));
+  ASSERT_TRUE(test::waitUntil([&] { return test::focusOf(transcript) == transcript; }));
   test::xdotool("key --clearmodifiers ctrl+o");
   HWND dialog = session.program().waitForWindow(L"#32770", 20s, L"请输入欲打开文档的文件名:");
   ASSERT_NE(dialog, nullptr) << "Ctrl+O brought no dialog";
@@ -134,12 +130,12 @@ TEST_F(Modal, AfterAQuestionCtrlOsDialogIsAboveThePaneAndTakesTheName) {
   EXPECT_FALSE(IsWindowEnabled(session.editorWindow()));
   // The name goes where the keyboard is: into the dialog's name field.
   ASSERT_TRUE(test::waitUntil([&] {
-    const HWND focus = focusOf(dialog);
+    const HWND focus = test::focusOf(dialog);
     return focus && (focus == dialog || IsChild(dialog, focus));
   })) << "the dialog does not have the keyboard";
   test::xdotool("type --delay 20 notes");
   ASSERT_TRUE(test::waitUntil([&] {
-    const HWND focus = focusOf(dialog);
+    const HWND focus = test::focusOf(dialog);
     wchar_t text[64] = L"";
     if (focus) SendMessageTimeoutW(focus, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
     return std::wstring(text).find(L"notes") != std::wstring::npos;

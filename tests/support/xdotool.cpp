@@ -1,5 +1,7 @@
 #include "support/xdotool.h"
 
+#include <cstdint>
+
 #include "platform/handles.h"
 #include "platform/text_codec.h"
 #include "support/wait.h"
@@ -45,7 +47,14 @@ bool pointAndClick(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  return xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  std::string command = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+  // With no window manager nobody hands the clicked window the keyboard,
+  // and after a window that had it went (a closed box) it may be nowhere:
+  // the X window Wine shows the top-level window in is given it, as a
+  // window manager would on the click.
+  const auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropA(GetAncestor(window, GA_ROOT), "__wine_x11_whole_window"));
+  if (xWindow != 0) command += " windowfocus " + std::to_string(xWindow);
+  return xdotool(command);
 }
 
 HWND focusOf(HWND window) {

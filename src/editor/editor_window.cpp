@@ -85,6 +85,9 @@ bool EditorWindow::createControls() {
                         scaled(kRichEditHeight)))
     return false;
   SetWindowSubclass(richEdit_.handle(), transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
+  // On a screen of another scale than the system's the text follows the screen.
+  textScale_ = toolkit::scaleOfWindow(handle_);
+  richEdit_.scaleZoom(textScale_ / toolkit::windowDpiScale(nullptr));
   richEdit_.onRenewed([this](HWND fresh) {
     SetWindowSubclass(fresh, transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
   });
@@ -325,6 +328,9 @@ void EditorWindow::rescale() {
   if (!handle_) return;
   formatPanel_.rescale();
   datePicker_.rescale();
+  const float scale = toolkit::scaleOfWindow(handle_);
+  richEdit_.scaleZoom(scale / textScale_);
+  textScale_ = scale;
   if (richEdit_.handle())
     SetWindowPos(richEdit_.handle(), nullptr, toolkit::scaledLength(handle_, kRichEditLeft),
                  toolkit::scaledLength(handle_, kRichEditTop), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

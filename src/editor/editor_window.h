@@ -182,6 +182,8 @@ class EditorWindow {
   bool collapseOneFrame();
 
   HWND handle_ = nullptr;
+  // The scale the transcript's text is drawn at (its zoom times the system's).
+  float textScale_ = 1.0f;
   int band_ = 0;
   EditorState pane_;
   HotkeyRegistration hotkeys_;

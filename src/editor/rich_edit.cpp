@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -213,6 +214,33 @@ std::string RichEdit::content() const {
   return fromWideBytes(buffer.bytes);
 }
 
+namespace {
+
+double zoomOf(HWND control) {
+  int numerator = 0, denominator = 0;
+  if (control)
+    SendMessageW(control, EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator));
+  return numerator > 0 && denominator > 0 ? static_cast<double>(numerator) / denominator : 1.0;
+}
+
+// The control takes zooms between 1/64 and 64, as a fraction.
+void setZoom(HWND control, double zoom) {
+  constexpr int kDenominator = 960;
+  const int numerator = static_cast<int>(std::lround(std::clamp(zoom, 1.0 / 63, 63.0) * kDenominator));
+  if (numerator == kDenominator)
+    SendMessageW(control, EM_SETZOOM, 0, 0);
+  else
+    SendMessageW(control, EM_SETZOOM, static_cast<WPARAM>(numerator), kDenominator);
+}
+
+}  // namespace
+
+double RichEdit::zoom() const { return zoomOf(handle_); }
+
+void RichEdit::scaleZoom(float ratio) {
+  if (handle_ && ratio > 0 && ratio != 1.0f) setZoom(handle_, zoomOf(handle_) * ratio);
+}
+
 HWND RichEdit::renew(bool longText) {
   const HWND old = handle_;
   const HWND parent = GetParent(old);
@@ -237,6 +265,7 @@ HWND RichEdit::renew(bool longText) {
   SendMessageW(fresh, EM_EXLIMITTEXT, 0, SendMessageW(old, EM_GETLIMITTEXT, 0, 0));
   SendMessageW(fresh, EM_SETOPTIONS, ECOOP_SET, SendMessageW(old, EM_GETOPTIONS, 0, 0));
   SendMessageW(fresh, EM_SETEVENTMASK, 0, SendMessageW(old, EM_GETEVENTMASK, 0, 0));
+  if (const double zoom = zoomOf(old); zoom != 1.0) setZoom(fresh, zoom);
   // Right behind the old one, so that what lay over it lies over it still.
   SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const bool focused = GetFocus() == old;

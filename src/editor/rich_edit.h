@@ -28,6 +28,14 @@ class RichEdit {
   // the owner attached to the old window goes on the new one.
   void onRenewed(std::function<void(HWND)> renewed) { renewed_ = std::move(renewed); }
 
+  // The text drawn `ratio` times as large as now, through the control's
+  // zoom: the control sizes its text by the system's DPI, not by its
+  // screen's, so a window on a screen of another scale asks for the
+  // difference. A zoom the user chose (Ctrl+wheel) is kept within it.
+  void scaleZoom(float ratio);
+  // The control's zoom, 1 when it has none.
+  double zoom() const;
+
   CharFormat selectionFormat() const;
   void setSelectionFormat(const CharFormat& format);
   void setDefaultFormat(const CharFormat& format);

@@ -458,6 +458,8 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
       {"long over long, text", longText, longText + "末尾", false},
   };
   RichEdit& edit = fixture.text();
+  // A zoom the user chose (or the screen's scale asked for) stays.
+  edit.scaleZoom(1.5f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The file to open: what a save of the text writes.
@@ -476,6 +478,7 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
     EXPECT_FALSE(edit.canUndo()) << "undo starts empty after an open";
     EXPECT_EQ(GetDlgItem(fixture.window().handle(), GetDlgCtrlID(edit.handle())), edit.handle());
     EXPECT_TRUE(IsWindowVisible(edit.handle()));
+    EXPECT_DOUBLE_EQ(edit.zoom(), 1.5);
 
     // Typing is a change of the document, in the transcript's own font.
     type("字");

@@ -105,12 +105,13 @@ TEST_F(EditorWindowTest, ControlsSitWhereTheFormPutsThem) {
   EXPECT_EQ(SendMessageW(w.formatPanel().sizeList(), CB_GETCOUNT, 0, 0), 16);
 }
 
-// Dragged onto a screen of 200 % and back: the transcript, the panels and
-// their controls and font take each scale; the panels stay where they were
+// Dragged onto a screen of 200 % and back: the transcript (its place and
+// its text's size), the panels and their controls and font take each scale; the panels stay where they were
 // on the pane, and at 100 % everything is back where the form puts it.
 TEST_F(EditorWindowTest, AChangeOfScaleRescalesTheTranscriptAndThePanels) {
   EditorWindow& w = fixture.window();
   ScreenScale screen;
+  w.richEdit().scaleZoom(1.5f);  // the user's own zoom, with Ctrl+wheel
   const struct {
     float scale;
     int times;  // the scale in whole steps: 1 or 2
@@ -130,6 +131,9 @@ TEST_F(EditorWindowTest, AChangeOfScaleRescalesTheTranscriptAndThePanels) {
     EXPECT_EQ(rectIn(w.formatPanel().fontList(), w.formatPanel().handle()).left, 44 * k);
     EXPECT_EQ(fontHeightOf(w.formatPanel().autoPopupBox()), 12 * k);
     EXPECT_EQ(fontHeightOf(w.formatPanel().sizeList()), 12 * k);
+    // The text follows the screen, not the system's DPI, and keeps the
+    // user's zoom.
+    EXPECT_DOUBLE_EQ(w.richEdit().zoom(), 1.5 * k);
   }
 }
 

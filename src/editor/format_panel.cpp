@@ -52,8 +52,7 @@ bool FormatPanel::create(HWND parent, FormatPanelEvents events) {
                       TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN, 1, 1, 233,
                       24, kToolbarId);
   SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  pictures_ = loadToolbarPictures();
-  SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pictures_.get()));
+  setToolbarPictures();
   std::array<TBBUTTON, kToolbarButtonCount> buttons{};
   for (int n = 0; n < kToolbarButtonCount; ++n) {
     buttons[n].iBitmap = n;
@@ -82,6 +81,19 @@ bool FormatPanel::create(HWND parent, FormatPanelEvents events) {
                               GetModuleHandleW(nullptr), nullptr);
   squares_[0] = createSquare(1);
   return toolbar_ && autoPopupBox_ && fontList_ && sizeList_ && squares_[0];
+}
+
+void FormatPanel::setToolbarPictures() {
+  ScopedImageList old = std::move(pictures_);
+  pictures_ = loadToolbarPictures(scale());
+  SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pictures_.get()));
+  // At 100 % the toolbar's own sizes, which fit 16-pixel pictures.
+  if (scale() != 1.0f || old.get()) {
+    const int size = toolbarPictureSize(scale());
+    SendMessageW(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
+    SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(size + 7, size + 6));
+  }
+  InvalidateRect(toolbar_, nullptr, TRUE);
 }
 
 HWND FormatPanel::createSquare(int n) {

@@ -74,8 +74,11 @@ class FormatPanel : public Panel {
 
  protected:
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void onRescaled() override { setToolbarPictures(); }
 
  private:
+  // The toolbar's pictures at the panel's scale.
+  void setToolbarPictures();
   HWND createSquare(int n);
   void onCommand(int id, int code, HWND control);
   void drawSquare(const DRAWITEMSTRUCT& item) const;

@@ -61,6 +61,7 @@ void Panel::rescale() {
   const platform::ScopedFont oldFont = std::exchange(font_, platform::ScopedFont(toolkit::createNativeFont(12, scale, L"宋体")));
   children_.rescale(scale, oldFont.get(), font_.get());
   SetWindowPos(handle_, nullptr, left, top, scaled(size_.cx), scaled(size_.cy), SWP_NOZORDER | SWP_NOACTIVATE);
+  onRescaled();
 }
 
 void Panel::hide() {

@@ -42,6 +42,11 @@ class Panel {
   HWND addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width, int height,
                 int id);
   HFONT font() const { return font_.get(); }
+  // Device pixels per client pixel of the panel's children.
+  float scale() const { return scale_; }
+  // After rescale has placed the children: what the panel draws itself
+  // (pictures) at the new scale.
+  virtual void onRescaled() {}
   virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:

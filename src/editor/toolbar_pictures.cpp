@@ -16,6 +16,7 @@ using std::min;
 #include <vector>
 
 #include "platform/handles.h"
+#include "toolkit/core/geometry.h"
 
 // resources/editor/toolbar.png, embedded at build time.
 extern "C" const unsigned char zelvo_toolbar_png[];
@@ -118,15 +119,39 @@ platform::ScopedBitmap maskedBitmap(const std::vector<std::uint32_t>& pixels, in
   return bitmap;
 }
 
+// The strip of 16-pixel pictures with each picture `size` pixels, every
+// pixel taken from the nearest one of its own picture.
+std::vector<std::uint32_t> enlargedStrip(const std::vector<std::uint32_t>& strip, int count, int size) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count) * size * size);
+  const int width = count * size;
+  for (int y = 0; y < size; ++y) {
+    const int fromY = y * kToolbarPictureSize / size;
+    for (int x = 0; x < width; ++x) {
+      const int fromX = (x / size) * kToolbarPictureSize + (x % size) * kToolbarPictureSize / size;
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          strip[static_cast<std::size_t>(fromY) * count * kToolbarPictureSize + fromX];
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
-ScopedImageList loadToolbarPictures() {
-  ScopedImageList list(ImageList_Create(kToolbarPictureSize, kToolbarPictureSize, ILC_COLOR24 | ILC_MASK,
-                                        kToolbarPictureCount, 0));
+int toolbarPictureSize(float scale) { return toolkit::deviceLength(kToolbarPictureSize, scale); }
+
+ScopedImageList loadToolbarPictures(float scale) {
+  const int size = toolbarPictureSize(scale);
+  ScopedImageList list(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, kToolbarPictureCount, 0));
   if (!list.get()) return list;
   int width = 0, height = 0;
-  const std::vector<std::uint32_t> pixels = decodeStrip(width, height);
-  if (pixels.empty() || height != kToolbarPictureSize) return list;
+  std::vector<std::uint32_t> pixels = decodeStrip(width, height);
+  if (pixels.empty() || height != kToolbarPictureSize || width != kToolbarPictureCount * kToolbarPictureSize)
+    return list;
+  if (size != kToolbarPictureSize) {
+    pixels = enlargedStrip(pixels, kToolbarPictureCount, size);
+    width = kToolbarPictureCount * size;
+    height = size;
+  }
   platform::ScopedBitmap bitmap = maskedBitmap(pixels, width, height);
   if (bitmap) ImageList_AddMasked(list.get(), bitmap.get(), kMaskColour);
   return list;

@@ -34,7 +34,10 @@ class ScopedImageList {
 };
 
 // The pictures decoded into an image list (empty when decoding fails, so
-// the toolbar then shows blank buttons rather than none).
-ScopedImageList loadToolbarPictures();
+// the toolbar then shows blank buttons rather than none), each picture
+// toolbarPictureSize(scale) pixels: the pixel art enlarged pixel by pixel,
+// so that above 100 % it stays as sharp as it is drawn.
+ScopedImageList loadToolbarPictures(float scale = 1.0f);
+int toolbarPictureSize(float scale);
 
 }  // namespace zelvo::editor

@@ -17,6 +17,8 @@
 
 #include "editor/clipboard.h"
 #include "editor/find_window.h"
+#include "editor/toolbar_pictures.h"
+#include "platform/handles.h"
 #include "platform/text_codec.h"
 #include "toolkit/core/animation_clock.h"
 #include "toolkit/core/toolkit.h"
@@ -112,6 +114,7 @@ TEST_F(EditorWindowTest, AChangeOfScaleRescalesTheTranscriptAndThePanels) {
   EditorWindow& w = fixture.window();
   ScreenScale screen;
   w.richEdit().scaleZoom(1.5f);  // the user's own zoom, with Ctrl+wheel
+  const LRESULT buttonSize = SendMessageW(w.formatPanel().toolbar(), TB_GETBUTTONSIZE, 0, 0);
   const struct {
     float scale;
     int times;  // the scale in whole steps: 1 or 2
@@ -134,7 +137,16 @@ TEST_F(EditorWindowTest, AChangeOfScaleRescalesTheTranscriptAndThePanels) {
     // The text follows the screen, not the system's DPI, and keeps the
     // user's zoom.
     EXPECT_DOUBLE_EQ(w.richEdit().zoom(), 1.5 * k);
+    // The toolbar's pictures at the scale, in buttons that hold them.
+    int width = 0, height = 0;
+    ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SendMessageW(w.formatPanel().toolbar(), TB_GETIMAGELIST, 0, 0)),
+                          &width, &height);
+    EXPECT_EQ(width, 16 * k);
+    const LRESULT button = SendMessageW(w.formatPanel().toolbar(), TB_GETBUTTONSIZE, 0, 0);
+    EXPECT_GT(LOWORD(button), 16 * k);
+    EXPECT_GT(HIWORD(button), 16 * k);
   }
+  EXPECT_EQ(SendMessageW(w.formatPanel().toolbar(), TB_GETBUTTONSIZE, 0, 0), buttonSize) << "back as it was made";
 }
 
 // The find window is a window of its own: it takes the system's suggested
@@ -157,6 +169,46 @@ TEST_F(EditorWindowTest, TheFindWindowTakesANewScaleWithTheSuggestedRectangle) {
   GetWindowTextW(field, text, 16);
   EXPECT_STREQ(text, L"记者") << "the fields keep what they hold";
   find.close();
+}
+
+// Above 100 % the toolbar's pixel art is enlarged pixel by pixel: at 200 %
+// every picture pixel is a block of four, at 150 % a block of one to four,
+// never a blend of two.
+TEST(ToolbarPictures, AreEnlargedPixelByPixel) {
+  const auto pixelsOf = [](float scale) {
+    const ScopedImageList list = loadToolbarPictures(scale);
+    const int size = toolbarPictureSize(scale);
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(nullptr);
+    platform::ScopedMemoryDc dc(CreateCompatibleDC(screen));
+    platform::ScopedBitmap canvas(CreateCompatibleBitmap(screen, size * 10, size));
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc.get(), canvas.get());
+    const RECT all{0, 0, size * 10, size};
+    FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int n = 0; n < 10; ++n) ImageList_Draw(list.get(), n, dc.get(), n * size, 0, ILD_NORMAL);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size * 10; ++x) pixels.push_back(GetPixel(dc.get(), x, y));
+    SelectObject(dc.get(), old);
+    return pixels;
+  };
+  const std::vector<COLORREF> single = pixelsOf(1.0f);
+  ASSERT_EQ(single.size(), 160u * 16);
+  EXPECT_GT(std::count_if(single.begin(), single.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }), 200)
+      << "the pictures are drawn";
+  for (const float scale : {2.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const int size = toolbarPictureSize(scale);
+    const std::vector<COLORREF> larger = pixelsOf(scale);
+    ASSERT_EQ(larger.size(), static_cast<std::size_t>(size) * 10 * size);
+    int differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size * 10; ++x) {
+        const int fromX = (x / size) * 16 + (x % size) * 16 / size, fromY = y * 16 / size;
+        differing += larger[static_cast<std::size_t>(y) * size * 10 + x] != single[static_cast<std::size_t>(fromY) * 160 + fromX];
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(EditorWindowTest, CreationRegistersThe31HotkeysWithRisingIdentifiers) {

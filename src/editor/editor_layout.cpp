@@ -1,28 +1,24 @@
 #include "editor/editor_layout.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "toolkit/core/geometry.h"
 
 namespace zelvo::editor {
 
-namespace {
-
-int scaled(int length, float scale) {
-  return scale == 1.0f ? length : static_cast<int>(std::lround(static_cast<float>(length) * scale));
-}
-
-}  // namespace
+using toolkit::deviceLength;
 
 Box movedEditor(const Box& main, const Box& editor, int band, float scale) {
-  return {main.left + scaled(kEditorOffsetX, scale), main.top + scaled(kEditorOffsetY + band, scale), editor.width,
-          editor.height};
+  return {main.left + deviceLength(kEditorOffsetX, scale), main.top + deviceLength(kEditorOffsetY + band, scale),
+          editor.width, editor.height};
 }
 
 EditorPlacement relaidEditor(const Box& main, int band, float scale) {
-  const int width = std::max(0, main.width - scaled(20, scale));
-  const int height = std::max(0, main.height - scaled(130 + band, scale));
-  return {{main.left + scaled(kEditorOffsetX, scale), main.top + scaled(kEditorOffsetY + band, scale), width, height},
-          std::max(0, width - scaled(10, scale)), std::max(0, height - scaled(10, scale))};
+  const int width = std::max(0, main.width - deviceLength(20, scale));
+  const int height = std::max(0, main.height - deviceLength(130 + band, scale));
+  return {{main.left + deviceLength(kEditorOffsetX, scale), main.top + deviceLength(kEditorOffsetY + band, scale),
+           width, height},
+          std::max(0, width - deviceLength(10, scale)), std::max(0, height - deviceLength(10, scale))};
 }
 
 std::vector<Box> collapseFrames(const Box& editor) {

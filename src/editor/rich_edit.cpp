@@ -118,6 +118,23 @@ void streamIn(HWND edit, std::string_view bytes, WPARAM kind) {
   SendMessageW(edit, EM_STREAMIN, kind, reinterpret_cast<LPARAM>(&stream));
 }
 
+double zoomOf(HWND control) {
+  int numerator = 0, denominator = 0;
+  if (control)
+    SendMessageW(control, EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator));
+  return numerator > 0 && denominator > 0 ? static_cast<double>(numerator) / denominator : 1.0;
+}
+
+// The control takes zooms between 1/64 and 64, as a fraction.
+void setZoom(HWND control, double zoom) {
+  constexpr int kDenominator = 960;
+  const int numerator = static_cast<int>(std::lround(std::clamp(zoom, 1.0 / 63, 63.0) * kDenominator));
+  if (numerator == kDenominator)
+    SendMessageW(control, EM_SETZOOM, 0, 0);
+  else
+    SendMessageW(control, EM_SETZOOM, static_cast<WPARAM>(numerator), kDenominator);
+}
+
 std::string fromWideBytes(const std::string& bytes) {
   std::wstring wide(bytes.size() / sizeof(wchar_t), L'\0');
   std::memcpy(wide.data(), bytes.data(), wide.size() * sizeof(wchar_t));
@@ -213,27 +230,6 @@ std::string RichEdit::content() const {
   SendMessageW(handle_, EM_STREAMOUT, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   return fromWideBytes(buffer.bytes);
 }
-
-namespace {
-
-double zoomOf(HWND control) {
-  int numerator = 0, denominator = 0;
-  if (control)
-    SendMessageW(control, EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator), reinterpret_cast<LPARAM>(&denominator));
-  return numerator > 0 && denominator > 0 ? static_cast<double>(numerator) / denominator : 1.0;
-}
-
-// The control takes zooms between 1/64 and 64, as a fraction.
-void setZoom(HWND control, double zoom) {
-  constexpr int kDenominator = 960;
-  const int numerator = static_cast<int>(std::lround(std::clamp(zoom, 1.0 / 63, 63.0) * kDenominator));
-  if (numerator == kDenominator)
-    SendMessageW(control, EM_SETZOOM, 0, 0);
-  else
-    SendMessageW(control, EM_SETZOOM, static_cast<WPARAM>(numerator), kDenominator);
-}
-
-}  // namespace
 
 double RichEdit::zoom() const { return zoomOf(handle_); }
 

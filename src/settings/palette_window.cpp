@@ -12,7 +12,6 @@
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
 #include "toolkit/core/toolkit.h"
-#include "toolkit/core/toolkit.h"
 #include "toolkit/startup.h"
 
 namespace zelvo::settings {

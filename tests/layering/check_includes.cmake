@@ -1,6 +1,7 @@
 # Dependencies point one way: the application on the program core, the
-# core on the subsystems, the subsystems on the toolkit and the platform
-# helpers, the toolkit on the platform helpers. Inside the toolkit the folders are layers too: core/
+# core on the subsystems, the subsystems on the toolkit, the transcript's
+# interface and the platform helpers, the toolkit and the transcript on the
+# platform helpers alone. Inside the toolkit the folders are layers too: core/
 # below controls/, controls/ below dialogs/, and the files at the toolkit's
 # own root (its start-up, which puts the layers together) above them all.
 # Fails, naming the file and the line, when a source under src/ includes a
@@ -8,8 +9,9 @@
 #   cmake -DSOURCE_DIR=<repository>/src -P check_includes.cmake
 cmake_policy(SET CMP0057 NEW)
 set(subsystems audio editor lecture settings online)
-set(above_platform toolkit ${subsystems} core app)
-set(above_toolkit ${subsystems} core app)
+set(above_platform toolkit transcript ${subsystems} core app)
+set(above_toolkit transcript ${subsystems} core app)
+set(above_transcript toolkit ${subsystems} core app)
 set(above_subsystems core app)
 # Toolkit layers from the bottom; "root" stands for a file directly in
 # toolkit/.
@@ -47,6 +49,8 @@ foreach(source ${sources})
     set(forbidden ${above_platform})
   elseif(folder STREQUAL "toolkit")
     set(forbidden ${above_toolkit})
+  elseif(folder STREQUAL "transcript")
+    set(forbidden ${above_transcript})
   elseif(folder IN_LIST subsystems)
     set(forbidden ${above_subsystems})
   elseif(folder STREQUAL "core")

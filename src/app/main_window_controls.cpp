@@ -5,6 +5,7 @@
 #include "audio/level_meter.h"
 #include "app/appearance.h"
 #include "app/options_page.h"
+#include "editor/document_dialogs.h"
 #include "audio/playback_rules.h"
 #include "core/options_file.h"
 #include "online/update_rules.h"

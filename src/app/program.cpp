@@ -162,6 +162,7 @@ void Program::onMainWindowCreated(HWND hwnd) {
   const std::filesystem::path localData = platform::localAppDataFolder();
   core_.emplace(core::CoreParts{.engine = audioPlayer_,
                                 .editor = editor_,
+                                .transcript = editor_.richEdit(),
                                 .windows = controls_,
                                 .home = home,
                                 .post = platform::postToUiThread,

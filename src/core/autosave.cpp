@@ -37,7 +37,7 @@ std::chrono::microseconds since(Clock::time_point start) {
 
 }  // namespace
 
-Autosave::Autosave(RecoveryFolder& folder, editor::RichEdit& editor, editor::DocumentState& document,
+Autosave::Autosave(RecoveryFolder& folder, transcript::Transcript& editor, editor::DocumentState& document,
                    AutosaveHost host)
     : folder_(folder),
       editor_(editor),
@@ -97,8 +97,8 @@ bool Autosave::writeNow() {
 
 std::string Autosave::snapshotRtf() {
   // The copy keeps the formatting whatever the document is saved as.
-  const editor::ContentFormat format = editor_.contentFormat();
-  editor_.setContentFormat(editor::ContentFormat::Rtf);
+  const transcript::ContentFormat format = editor_.contentFormat();
+  editor_.setContentFormat(transcript::ContentFormat::Rtf);
   std::string rtf = editor_.content();
   editor_.setContentFormat(format);
   return rtf;
@@ -121,9 +121,7 @@ bool Autosave::canSlice() const {
   // Streaming a slice moves the selection there and back: only a caret
   // comes back as it was, and neither a composition nor a mouse drag may
   // see it move.
-  const HWND edit = editor_.handle();
-  return edit && editor_.selectedCount() == 0 && !editor_.composing() && GetCapture() != edit &&
-         GetKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0;
+  return editor_.settled();
 }
 
 void Autosave::startWrite(Clock::time_point now) {

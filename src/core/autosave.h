@@ -30,8 +30,8 @@
 #include "core/recovery_copy.h"
 #include "core/recovery_folder.h"
 #include "editor/editor_state.h"
-#include "editor/rich_edit.h"
 #include "platform/worker.h"
+#include "transcript/transcript.h"
 #include "toolkit/core/animation_clock.h"
 
 namespace zelvo {
@@ -54,7 +54,7 @@ struct AutosaveHost {
 
 class Autosave {
  public:
-  Autosave(RecoveryFolder& folder, editor::RichEdit& editor, editor::DocumentState& document, AutosaveHost host);
+  Autosave(RecoveryFolder& folder, transcript::Transcript& editor, editor::DocumentState& document, AutosaveHost host);
   ~Autosave();
   Autosave(const Autosave&) = delete;
   Autosave& operator=(const Autosave&) = delete;
@@ -114,7 +114,7 @@ class Autosave {
   std::string snapshotRtf();
 
   RecoveryFolder& folder_;
-  editor::RichEdit& editor_;
+  transcript::Transcript& editor_;
   editor::DocumentState& document_;
   AutosaveHost host_;
   AutosaveSchedule schedule_;

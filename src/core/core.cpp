@@ -57,19 +57,21 @@ std::string_view addressOf(command::Link link) {
 Core::Core(CoreParts parts, const Options& options)
     : engine_(parts.engine),
       editor_(parts.editor),
+      transcript_(parts.transcript),
       windows_(parts.windows),
       home_(std::move(parts.home)),
-      liveCount_(editor_.richEdit(), [this](const std::string& summary) { tell([&](CoreObserver& o) { o.countShown(summary); }); }),
+      liveCount_(transcript_, [this](const std::string& summary) { tell([&](CoreObserver& o) { o.countShown(summary); }); }),
       controller_(engine_, playback_, lectureState_.lectureModeOn, *this),
       history_({.loaded = [this](const auto& rows) { tell([&](CoreObserver& o) { o.historyLoaded(rows); }); },
                 .added = [this](const auto& row) { tell([&](CoreObserver& o) { o.historyRowAdded(row); }); },
                 .deleted = [this](int row) { tell([&](CoreObserver& o) { o.historyRowDeleted(row); }); },
                 .cleared = [this] { tell([](CoreObserver& o) { o.historyCleared(); }); }}),
-      lectureMode_(lectureState_, editor_.richEdit(), lectureHost()),
-      documents_(document_, editor_.richEdit(), documentUi()),
+      lectureMode_(lectureState_, transcript_, lectureHost()),
+      documents_(document_, transcript_, documentUi()),
       peaks_(engine_, parts.waveformCache, parts.post, peakHost()),
       network_(engine_, controller_, *this, [this](bool busy) { tell([&](CoreObserver& o) { o.addressOpening(busy); }); },
                std::move(parts.post), parts.networkTimings) {
+  transcript_.onChanged([this] { contentChanged(); });
   applyOptions(options);
 }
 
@@ -265,7 +267,6 @@ editor::EditorCommands Core::editorCommands() {
   commands.openDocument = [this] { execute(command::OpenDocument{}); };
   commands.saveDocument = [this] { execute(command::SaveDocument{}); };
   commands.saveDocumentAs = [this] { execute(command::SaveDocumentAs{}); };
-  commands.contentChanged = [this] { contentChanged(); };
   commands.showFindWindow = [this](bool replace) { execute(command::ShowFindWindow{replace}); };
   commands.findAgain = [this](bool forward) { execute(command::FindAgain{forward}); };
   return commands;
@@ -285,7 +286,7 @@ void Core::contentChanged() {
 }
 
 void Core::scanMarkers() {
-  std::vector<lecture::MarkerLine> markers = lecture::markerLines(editor_.richEdit().positionText());
+  std::vector<lecture::MarkerLine> markers = lecture::markerLines(transcript_.positionText());
   if (markers == markers_) return;
   markers_ = std::move(markers);
   tell([&](CoreObserver& o) { o.markersShown(markers_); });
@@ -303,12 +304,11 @@ void Core::noteDocument() {
 // The find window starts from the selection when it is a few words on one
 // line (what the user would search for next), else from the last search.
 void Core::showFindWindow(bool replace) {
-  editor::RichEdit& edit = editor_.richEdit();
-  const editor::RichEdit::Range selection = edit.selection();
+  const transcript::Range selection = transcript_.selection();
   std::string text = lastSearch_ ? lastSearch_->text : std::string{};
   constexpr long kLongestSelection = 100;
   if (selection.end > selection.start && selection.end - selection.start <= kLongestSelection) {
-    const std::u16string selected = edit.units(selection.start, selection.end);
+    const std::u16string selected = transcript_.units(selection.start, selection.end);
     if (selected.find_first_of(u"\r\n\v") == std::u16string::npos) text = text::utf16ToUtf8(selected);
   }
   windows_.showFindWindow(replace, text);
@@ -383,7 +383,7 @@ AutosaveHost Core::autosaveHost() {
 
 void Core::startAutosave() {
   if (options_.autosave) recovery_.open(home_);
-  autosave_.emplace(recovery_, editor_.richEdit(), document_, autosaveHost());
+  autosave_.emplace(recovery_, transcript_, document_, autosaveHost());
   autosave_->setEnabled(options_.autosave && recovery_.isOpen());
 }
 
@@ -407,9 +407,8 @@ void Core::recoverAndResume() {
 }
 
 void Core::restoreCopy(const RecoveryCopy& copy) {
-  editor::RichEdit& edit = editor_.richEdit();
-  edit.setContentFormat(editor::ContentFormat::Rtf);
-  edit.setContent(copy.rtf);
+  transcript_.setContentFormat(transcript::ContentFormat::Rtf);
+  transcript_.setContent(copy.rtf);
   document_.documentPath = copy.documentPath;
   // Not saved anywhere yet: Ctrl+S writes it to its document, the exit asks.
   document_.documentModified = true;

@@ -39,12 +39,14 @@
 #include "lecture/lecture_state.h"
 #include "platform/worker.h"
 #include "toolkit/core/animation_clock.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::core {
 
 struct CoreParts {
   audio::AudioEngine& engine;
-  editor::EditorWindow& editor;  // the transcript, its pane and its own commands
+  editor::EditorWindow& editor;  // the transcript's pane and its own commands
+  transcript::Transcript& transcript;
   CoreWindows& windows;
   // Where the play history, the resume positions and the recovery copies
   // live (the executable's folder).
@@ -173,6 +175,7 @@ class Core final : private audio::PlayerView {
 
   audio::AudioEngine& engine_;
   editor::EditorWindow& editor_;
+  transcript::Transcript& transcript_;
   CoreWindows& windows_;
   std::filesystem::path home_;
   Options options_;

@@ -8,7 +8,7 @@ constexpr unsigned kLookMilliseconds = 100;
 
 }  // namespace
 
-LiveCount::LiveCount(const editor::RichEdit& edit, std::function<void(const std::string&)> shown)
+LiveCount::LiveCount(const transcript::Transcript& edit, std::function<void(const std::string&)> shown)
     : edit_(edit), shown_(std::move(shown)) {}
 
 void LiveCount::contentChanged() {
@@ -33,7 +33,7 @@ void LiveCount::countNow() {
 }
 
 void LiveCount::count() {
-  count_ = edit_.handle() ? editor::countTranscript(edit_.units(0, -1)) : editor::TranscriptCount{};
+  count_ = editor::countTranscript(edit_.units(0, -1));
   show();
 }
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "editor/rich_edit.h"
 #include "editor/transcript_count.h"
 #include "toolkit/core/animation_clock.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::core {
 
@@ -22,7 +22,7 @@ class LiveCount {
   static constexpr std::chrono::milliseconds kPause{300};
 
   // `shown` hears each new summary (empty for an empty transcript).
-  LiveCount(const editor::RichEdit& edit, std::function<void(const std::string&)> shown);
+  LiveCount(const transcript::Transcript& edit, std::function<void(const std::string&)> shown);
 
   // The transcript changed: counted again once edits pause.
   void contentChanged();
@@ -36,7 +36,7 @@ class LiveCount {
   void count();
   void show();
 
-  const editor::RichEdit& edit_;
+  const transcript::Transcript& edit_;
   std::function<void(const std::string&)> shown_;
   editor::TranscriptCount count_;
   std::string lengthText_;

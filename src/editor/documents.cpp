@@ -2,70 +2,14 @@
 
 #include "editor/document_rules.h"
 #include "editor/subtitle_writer.h"
-#include "platform/file_dialog.h"
 #include "platform/files.h"
-#include "platform/handles.h"
 #include "platform/text_codec.h"
 
 namespace zelvo::editor {
+
+using transcript::ContentFormat;
+
 namespace {
-
-// Whether another program lets us write the file at all: it may hold it
-// open without sharing, or it may be read-only. Creates a missing file, as
-// saving would.
-bool canOpenForWriting(const std::string& path) {
-  const std::filesystem::path target = files::fromUtf8(path);
-  // Wine running as root would open a read-only file for writing anyway.
-  const DWORD attributes = GetFileAttributesW(files::longPathForm(target).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  platform::ScopedHandle file(CreateFileW(files::longPathForm(target).c_str(), GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return static_cast<bool>(file);
-}
-
-// The type lists: after the transcript's own types, drafts to read and
-// subtitles to write (their place in the list is what the dialog answers).
-enum OpenType : int { kOpenRtf = 1, kOpenText, kOpenSubtitles, kOpenTimestampedText, kOpenAny };
-enum SaveType : int { kSaveRtf = 1, kSaveText, kSaveSrt, kSaveWebVtt };
-
-ChosenType chosenType(bool save, int filter) {
-  if (save) return filter == kSaveSrt ? ChosenType::Srt : filter == kSaveWebVtt ? ChosenType::WebVtt : ChosenType::ByName;
-  return filter == kOpenSubtitles         ? ChosenType::Subtitles
-         : filter == kOpenTimestampedText ? ChosenType::TimestampedText
-                                          : ChosenType::ByName;
-}
-
-// The dialog's answer as the document's path. A name the program's text
-// cannot hold (a lone UTF-16 surrogate, which no name should have) would be
-// written as another file: it is refused like a cancel.
-std::optional<DocumentChoice> documentChoice(const std::optional<platform::ChosenFile>& chosen, bool save) {
-  if (!chosen) return std::nullopt;
-  std::string path = files::toUtf8(chosen->path);
-  if (files::fromUtf8(path) != chosen->path) return std::nullopt;
-  return DocumentChoice{std::move(path), chosenType(save, chosen->filter)};
-}
-
-std::optional<DocumentChoice> runFileDialog(HWND owner, bool save) {
-  platform::FileChoice choice;
-  choice.save = save;
-  if (save) {
-    choice.title = L"另存为";
-    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"},
-                      {L"文本文件(*.txt)", L"*.txt"},
-                      {L"SRT字幕(*.srt)", L"*.srt"},
-                      {L"WebVTT字幕(*.vtt)", L"*.vtt"}};
-    choice.defaultExtension = L"RTF";
-  } else {
-    choice.title = L"请输入欲打开文档的文件名:";
-    choice.filters = {{L"RTF文件(*.rtf)", L"*.rtf"},
-                      {L"文本文件(*.txt)", L"*.txt"},
-                      {L"字幕草稿(*.srt;*.vtt)", L"*.srt;*.vtt"},
-                      {L"带时间的文本草稿(*.txt)", L"*.txt"},
-                      {L"所有文件(*.*)", L"*.*"}};
-  }
-  return documentChoice(platform::chooseFile(owner, choice), save);
-}
 
 // The kind of draft a chosen file is read as; none for a transcript.
 // Subtitles of no telling name are SRT unless they say WEBVTT first.
@@ -79,10 +23,7 @@ std::optional<DraftKind> draftKindOf(const DocumentChoice& choice) {
 
 }  // namespace
 
-std::optional<DocumentChoice> chooseSaveDocumentPath(HWND owner) { return runFileDialog(owner, true); }
-std::optional<DocumentChoice> chooseOpenDocumentPath(HWND owner) { return runFileDialog(owner, false); }
-
-Documents::Documents(DocumentState& state, RichEdit& editor, DocumentUi ui)
+Documents::Documents(DocumentState& state, transcript::Transcript& editor, DocumentUi ui)
     : state_(state), editor_(editor), ui_(std::move(ui)) {}
 
 void Documents::notice(const std::string& text) const {
@@ -206,7 +147,7 @@ bool Documents::exportSubtitles(const std::string& chosenPath, ChosenType format
     ask(noSubtitlesText(), "提示", kButtonsOk, kIconWarning);
     return false;
   }
-  if (!canOpenForWriting(path)) {
+  if (!files::canOpenForWriting(files::fromUtf8(path))) {
     ask(saveFailedBoxText(path), "错误", kButtonsOk, kIconError);
     return false;
   }
@@ -219,7 +160,7 @@ bool Documents::exportSubtitles(const std::string& chosenPath, ChosenType format
 }
 
 bool Documents::writeDocument(const std::string& path) {
-  if (!canOpenForWriting(path)) {
+  if (!files::canOpenForWriting(files::fromUtf8(path))) {
     ask(saveFailedBoxText(path), "错误", kButtonsOk, kIconError);
     return false;
   }

@@ -8,7 +8,7 @@
 
 #include "editor/draft_reader.h"
 #include "editor/editor_state.h"
-#include "editor/rich_edit.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::editor {
 
@@ -45,7 +45,7 @@ inline constexpr int kIconError = 16, kIconQuestion = 32, kIconWarning = 48;
 
 class Documents {
  public:
-  Documents(DocumentState& state, RichEdit& editor, DocumentUi ui);
+  Documents(DocumentState& state, transcript::Transcript& editor, DocumentUi ui);
 
   // True: the caller's action is cancelled.
   bool confirmDiscardOrSave();
@@ -75,12 +75,8 @@ class Documents {
   int ask(const std::string& text, const std::string& title, int buttons, int icon) const;
 
   DocumentState& state_;
-  RichEdit& editor_;
+  transcript::Transcript& editor_;
   DocumentUi ui_;
 };
-
-// The real dialogs, owned by `owner`.
-std::optional<DocumentChoice> chooseSaveDocumentPath(HWND owner);
-std::optional<DocumentChoice> chooseOpenDocumentPath(HWND owner);
 
 }  // namespace zelvo::editor

@@ -31,8 +31,6 @@ struct EditorCommands {
   // The transcript got the keyboard focus: the main window's host moves its
   // own focus to the expand-editor button, away from the address box.
   std::function<void()> editorGotFocus;
-  // The transcript's content changed (typed, pasted, loaded, formatted).
-  std::function<void()> contentChanged;
   // Find and replace's keys: the find window (Ctrl+F, or Ctrl+H for
   // replacing), and the last search again (F3 forward, Shift+F3 back).
   std::function<void(bool replace)> showFindWindow;

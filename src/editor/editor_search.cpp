@@ -128,7 +128,7 @@ SearchResult EditorWindow::replaceAll(const SearchRequest& request) {
     }
     richEdit_.select(std::max(0L, caret + shift), std::max(0L, caret + shift));
   }
-  if (commands_.contentChanged) commands_.contentChanged();
+  richEdit_.announceChange();
   return {SearchOutcome::Replaced, static_cast<int>(matches.size())};
 }
 
@@ -144,7 +144,7 @@ bool EditorWindow::takeOwnUndoStep(bool undo) {
     applied = undo ? replacementUndo_.undo(richEdit_) : replacementUndo_.redo(richEdit_);
     applyingOwnStep_ = false;
   }
-  if (applied && commands_.contentChanged) commands_.contentChanged();
+  if (applied) richEdit_.announceChange();
   return applied;
 }
 

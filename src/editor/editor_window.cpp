@@ -419,7 +419,7 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
         if (HIWORD(wParam) == EN_CHANGE) {
           if (!applyingOwnStep_) replacementUndo_.forgetRedo();
-          call(commands_.contentChanged);
+          richEdit_.announceChange();
         }
         if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
       }

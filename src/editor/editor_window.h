@@ -48,7 +48,8 @@ LocalDateTime systemLocalTime();
 // The settings the editor window works by; they must outlive the window and
 // are read as they are at each use. The pane's record and the hotkeys are
 // the window's own; a change of the transcript goes out through the
-// contentChanged command, and whoever owns the document marks it modified.
+// transcript's change signal, and whoever owns the document marks it
+// modified.
 struct EditorParts {
   const EditorSettings& settings;
 };

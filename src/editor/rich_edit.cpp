@@ -369,6 +369,11 @@ bool RichEdit::composing() const {
   return bytes > 0;
 }
 
+bool RichEdit::settled() const {
+  return handle_ && selectedCount() == 0 && !composing() && GetCapture() != handle_ && GetKeyState(VK_LBUTTON) >= 0 &&
+         GetKeyState(VK_RBUTTON) >= 0;
+}
+
 std::string RichEdit::text() const { return textWith(true); }
 std::string RichEdit::positionText() const { return textWith(false); }
 

@@ -1,6 +1,7 @@
-// 超级编辑框1: a thin owner of the Windows rich-edit control. It reads and
-// writes CharFormat, the selection, the content in the current content
-// format, and runs the control's own clipboard commands.
+// 超级编辑框1: a thin owner of the Windows rich-edit control, and the
+// transcript the program's services work on. It reads and writes
+// CharFormat, the selection, the content in the current content format,
+// and runs the control's own clipboard commands.
 #pragma once
 
 #include <windows.h>
@@ -9,12 +10,13 @@
 #include <string>
 
 #include "editor/char_format.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::editor {
 
-enum class ContentFormat { PlainText, Rtf };
+using ContentFormat = transcript::ContentFormat;
 
-class RichEdit {
+class RichEdit final : public transcript::Transcript {
  public:
   // The rich-edit window class of the newest library this system has
   // (msftedit.dll, else riched20.dll); null when neither loads.
@@ -42,30 +44,28 @@ class RichEdit {
 
   // Characters selected (end - start); 0 for a caret.
   long selectedCount() const;
-  struct Range {
-    long start = 0, end = 0;
-  };
-  Range selection() const;
-  void select(long start, long end);  // end -1: to the end
+  using Range = transcript::Range;
+  Range selection() const override;
+  void select(long start, long end) override;  // end -1: to the end
   void selectAll() { select(0, -1); }
   // Replaces the selection with plain text (inserts at the caret when none).
   // Not undoable: the control's undo steps all go (it cannot keep steps
   // older than a change it did not record).
   void replaceSelection(const std::string& utf8, bool undoable = true);
-  void replaceSelection(std::u16string_view units, bool undoable);
+  void replaceSelection(std::u16string_view units, bool undoable) override;
   // Streams RTF in over the selection.
-  void replaceSelectionRtf(const std::string& rtf);
+  void replaceSelectionRtf(const std::string& rtf) override;
   // Brings the caret (or the selection's active end) into view.
-  void scrollCaretIntoView();
+  void scrollCaretIntoView() override;
   // The most characters the control takes.
-  long limit() const;
+  long limit() const override;
 
-  ContentFormat contentFormat() const { return contentFormat_; }
-  void setContentFormat(ContentFormat format) { contentFormat_ = format; }
+  ContentFormat contentFormat() const override { return contentFormat_; }
+  void setContentFormat(ContentFormat format) override { contentFormat_ = format; }
   // The whole content as one text: RTF, or plain text with CR LF line ends.
   // The RTF holds every character as the transcript shows it, also where
   // the control's writer would put a look-alike (editor/rtf_fidelity.h).
-  std::string content() const;
+  std::string content() const override;
   // A long text, or one that replaces a long text, goes into a fresh
   // control in the old one's place (same place, style, default format,
   // events and focus): Wine's control takes a long text away in time that
@@ -75,38 +75,43 @@ class RichEdit {
   // appearing after the text came in would have the whole text wrapped
   // again, which Wine's control does in time that grows with the square of
   // the paragraphs. Its first screenful shows before the whole text is in.
-  void setContent(const std::string& utf8OrRtf);
+  void setContent(const std::string& utf8OrRtf) override;
   // True when the content read in the current format would be empty: RTF
   // never is, so this only looks at the text length.
   bool contentEmpty() const;
   // Positions in the control, the last paragraph end not counted.
-  long length() const;
+  long length() const override;
   // The position past the end of the paragraph that holds `position` (the
   // next paragraph's start); length() when that paragraph is the last.
-  long nextParagraphStart(long position) const;
+  long nextParagraphStart(long position) const override;
   // The RTF of the positions [start, end) (end -1: to the end), as a
   // complete document. It is streamed out through the selection, which is
   // put back with the view before this returns; meanwhile the control
   // neither repaints nor notifies its parent. Only while the selection is a
   // caret: a selection's direction could not be put back.
-  std::string rangeRtf(long start, long end);
+  std::string rangeRtf(long start, long end) override;
   // The text of the positions [start, end) (end -1: to the end), one unit a
   // position, a paragraph end as one CR.
-  std::u16string units(long start, long end) const;
+  std::u16string units(long start, long end) const override;
   // The control's own modification flag: set by a change of the text or
   // of its formatting (formatting sends no change notification), but an
   // undo back to where it was cleared clears it again, so it is a witness
   // beside the change notification, not instead of it. Autosave alone
   // clears and reads it.
-  bool modifiedFlag() const;
-  void clearModifiedFlag();
+  bool modifiedFlag() const override;
+  void clearModifiedFlag() override;
   // An input method is composing text in the control.
   bool composing() const;
+  // A caret, no composition and no mouse drag in the control.
+  bool settled() const override;
+  // The control told its parent of a change (EN_CHANGE), or its owner
+  // changed it with the notifications held back: the change signal.
+  void announceChange() const { changed(); }
   // Plain text of the whole control (UTF-8, CR LF).
-  std::string text() const;
+  std::string text() const override;
   // Plain text as the control counts it: each paragraph ends with one CR,
   // so that a character's place in the text is its position in the control.
-  std::string positionText() const;
+  std::string positionText() const override;
 
   // Lines as the control shows them (a long paragraph wraps into several),
   // 0-based. Character positions count one per UTF-16 unit and one per
@@ -117,18 +122,18 @@ class RichEdit {
   // The position of a line's first character; -1 past the end.
   long lineStart(int line) const;
   // The line that holds a position; positions past the end give the last line.
-  int lineOfPosition(long position) const;
-  int firstVisibleLine() const;
+  int lineOfPosition(long position) const override;
+  int firstVisibleLine() const override;
   // The position of the character nearest a point of the control's client area.
   long positionFromPoint(int x, int y) const;
   // Scrolls the view by whole lines (negative: up); the caret stays.
-  void scrollLines(int lines);
+  void scrollLines(int lines) override;
 
-  void undo();
-  void redo();
-  bool canUndo() const;
-  bool canRedo() const;
-  void forgetUndo();
+  void undo() override;
+  void redo() override;
+  bool canUndo() const override;
+  bool canRedo() const override;
+  void forgetUndo() override;
   void cut();
   void copy();
   void paste();

@@ -17,7 +17,7 @@ double positionSeconds(const std::string& text) {
 
 }  // namespace
 
-LectureMode::LectureMode(LectureState& state, editor::RichEdit& editor, LectureHost host)
+LectureMode::LectureMode(LectureState& state, transcript::Transcript& editor, LectureHost host)
     : state_(state), editor_(editor), host_(std::move(host)) {}
 
 void LectureMode::toggleLectureMode() {

@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-#include "editor/rich_edit.h"
 #include "lecture/lecture_rules.h"
 #include "lecture/lecture_state.h"
 #include "toolkit/core/animation_clock.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::lecture {
 
@@ -46,7 +46,7 @@ class LectureMode {
   static constexpr unsigned kPollMilliseconds = 500;
   static constexpr unsigned kRestartMilliseconds = 3000;
 
-  LectureMode(LectureState& state, editor::RichEdit& editor, LectureHost host);
+  LectureMode(LectureState& state, transcript::Transcript& editor, LectureHost host);
   LectureMode(const LectureMode&) = delete;
   LectureMode& operator=(const LectureMode&) = delete;
 
@@ -74,7 +74,7 @@ class LectureMode {
   void switchOff();
 
   LectureState& state_;
-  editor::RichEdit& editor_;
+  transcript::Transcript& editor_;
   LectureHost host_;
   std::optional<LectureFollower> follower_;
   toolkit::AnimationTicket followTicket_;

@@ -83,6 +83,17 @@ std::optional<std::string> readAll(const std::filesystem::path& given) {
   return bytes;
 }
 
+bool canOpenForWriting(const std::filesystem::path& given) {
+  const std::filesystem::path path = longPathForm(given);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 #else
 
 namespace {
@@ -122,6 +133,17 @@ std::optional<std::string> readAll(const std::filesystem::path& path) {
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!in && !bytes.empty()) return std::nullopt;
   return bytes;
+}
+
+bool canOpenForWriting(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) &&
+      (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+    return false;
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  return static_cast<bool>(out);
 }
 
 #endif

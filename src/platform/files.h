@@ -25,4 +25,10 @@ std::optional<std::string> readAll(const std::filesystem::path& path);
 // as it was. Returns false when anything failed.
 bool replaceAll(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether another program lets us write the file at all: it may hold it
+// open without sharing, or it may be read-only (refused also where the
+// process could write it anyway, as root can). Creates a missing file, as
+// saving would.
+bool canOpenForWriting(const std::filesystem::path& path);
+
 }  // namespace zelvo::files

@@ -116,7 +116,11 @@ class CoreTest : public ::testing::Test {
   void start(const Options& options = {}) {
     stop();
     core = std::make_unique<Core>(
-        CoreParts{.engine = engine, .editor = fixture.window(), .windows = windows, .home = home.path(),
+        CoreParts{.engine = engine,
+                  .editor = fixture.window(),
+                  .transcript = fixture.text(),
+                  .windows = windows,
+                  .home = home.path(),
                   .post = platform::postToUiThread},
         options);
     core->subscribe(observer);

@@ -1,8 +1,7 @@
-// New, Open, Save and Save As with the real rich-edit control and real
-// files; the message box, the message line and the file dialogs are
-// scripted stand-ins that record what the user would have seen.
-#include <windows.h>
-
+// New, Open, Save and Save As on the transcript (the real rich-edit control
+// under Wine, the transcript in memory natively) and real files; the
+// message box, the message line and the file dialogs are scripted
+// stand-ins that record what the user would have seen.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,11 +10,17 @@
 #include <vector>
 
 #include "editor/documents.h"
-#include "editor_fixture.h"
 #include "platform/files.h"
-#include "platform/handles.h"
 #include "platform/text_codec.h"
+#include "support/transcript_fixture.h"
 #include "temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "editor_fixture.h"
+#include "platform/handles.h"
+#endif
 
 using namespace zelvo;
 using namespace zelvo::editor;
@@ -30,7 +35,11 @@ struct Box {
 class DocumentCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(fixture.window().handle(), nullptr);
+#ifdef _WIN32
+    ASSERT_NE(fixture.editor().window().handle(), nullptr);
+#endif
+    // Each change marks the document modified, as the program does.
+    fixture.text().onChanged([this] { document.documentModified = true; });
     DocumentUi ui;
     ui.messageBox = [this](const std::string& text, const std::string& title, int buttons, int icon) {
       boxes.push_back({text, title, buttons, icon});
@@ -50,21 +59,25 @@ class DocumentCommands : public ::testing::Test {
       if (!openPath) return std::nullopt;
       return DocumentChoice{*openPath, openType};
     };
-    documents.emplace(fixture.state(), fixture.text(), std::move(ui));
+    documents.emplace(document, fixture.text(), std::move(ui));
   }
 
   // Types into the transcript as the user would: the change marks it modified.
   void type(const std::string& utf8) {
     fixture.text().select(-1, -1);
-    fixture.text().replaceSelection(utf8);
+    fixture.text().replaceSelection(text::utf8ToUtf16(utf8), true);
     ASSERT_TRUE(state().documentModified);
   }
   std::string pathOf(const std::string& name) const { return files::toUtf8(dir / name); }
   std::optional<std::string> onDisk(const std::string& path) const { return files::readAll(files::fromUtf8(path)); }
-  test::EditorTestState& state() { return fixture.state(); }
+  DocumentState& state() { return document; }
   std::string text() { return fixture.text().text(); }
+#ifdef _WIN32
+  RichEdit& richEdit() { return fixture.editor().text(); }
+#endif
 
-  test::EditorFixture fixture;
+  test::TranscriptFixture fixture;
+  DocumentState document;
   test::TempDir dir;
   std::optional<Documents> documents;
   std::deque<int> answers;
@@ -202,9 +215,13 @@ TEST_F(DocumentCommands, CancelledOpenKeepsTheTextButForgetsThePath) {
   EXPECT_EQ(saveDialogs, 1) << "with no path the next save asks for a name";
 }
 
+#ifdef _WIN32
+// What only the control keeps: character formats, a Latin font's
+// look-alikes, files held by another program, a fresh control for a long
+// text.
 TEST_F(DocumentCommands, FormattedTranscriptSurvivesAnRtfRoundTrip) {
   fixture.setText("【00:07】 采访 interview\r【01:05】 第二段 second part\rend");
-  RichEdit& edit = fixture.text();
+  RichEdit& edit = richEdit();
   edit.select(0, 6);
   edit.setSelectionFormat({"Arial", 12, 0, kBold, 255});
   edit.select(10, 19);
@@ -255,8 +272,8 @@ TEST_F(DocumentCommands, FullWidthPunctuationInALatinFontKeepsItsCharactersInRtf
   openPath = savePath;
   documents->openDocument();
   EXPECT_EQ(text(), words);
-  fixture.text().select(0, 1);
-  EXPECT_EQ(fixture.text().selectionFormat().faceName, "Arial");
+  richEdit().select(0, 1);
+  EXPECT_EQ(richEdit().selectionFormat().faceName, "Arial");
 }
 
 TEST_F(DocumentCommands, TargetHeldOpenByAnotherProgramGivesTheErrorBoxAndKeepsTheDocument) {
@@ -298,11 +315,14 @@ TEST_F(DocumentCommands, WriteThatCannotReplaceTheFileKeepsThePreviousSave) {
   EXPECT_EQ(onDisk(path), "previous save");
   EXPECT_FALSE(std::filesystem::exists(files::fromUtf8(path + ".zelvo-tmp")));
 }
+#endif
 
 TEST_F(DocumentCommands, ReadOnlyTargetIsRefusedAndTheTextKept) {
   const std::string path = pathOf("locked.txt");
   ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), "old"));
-  SetFileAttributesW(files::fromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  using std::filesystem::perms;
+  std::filesystem::permissions(files::fromUtf8(path), perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
   state().documentPath = path;
   type("words that must not be lost");
   EXPECT_FALSE(documents->saveDocument());
@@ -311,7 +331,7 @@ TEST_F(DocumentCommands, ReadOnlyTargetIsRefusedAndTheTextKept) {
   EXPECT_EQ(onDisk(path), "old");
   EXPECT_EQ(text(), "words that must not be lost");
   EXPECT_TRUE(state().documentModified);
-  SetFileAttributesW(files::fromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::filesystem::permissions(files::fromUtf8(path), perms::owner_write, std::filesystem::perm_options::add);
 }
 
 TEST_F(DocumentCommands, OpenReadsTextFilesInEveryEncodingAndDamagedRtfAsText) {
@@ -425,11 +445,18 @@ TEST_F(DocumentCommands, PathsLongerThanTheOldLimitSaveAndOpen) {
 }
 
 TEST_F(DocumentCommands, LargeTranscriptSavesAndOpensWhole) {
-  // 20 MB of transcript as plain text; the rich-edit control reads RTF of
-  // this size far too slowly under Wine for a test.
+  // 20 MB of transcript as plain text for the control (which reads RTF of
+  // this size far too slowly under Wine for a test); a tenth of it in
+  // memory, where the sanitizers' build walks every character slowly.
+#ifdef _WIN32
+  constexpr std::size_t kMegabytes = 20;
+#else
+  constexpr std::size_t kMegabytes = 2;
+#endif
   const std::string line = "【12:34】 这是一段很长的录音整理文字 with some English words.\r\n";
   std::string big;
-  for (std::size_t size = 0; size < 20u * 1024 * 1024; size += text::utf8ToGbk(line).size()) big += line;
+  const std::size_t lineBytes = text::utf8ToGbk(line).size();
+  for (std::size_t size = 0; size < kMegabytes * 1024 * 1024; size += lineBytes) big += line;
   const std::string path = pathOf("big.txt");
   ASSERT_TRUE(files::replaceAll(files::fromUtf8(path), text::utf8ToGbk(big)));
   openPath = path;
@@ -440,6 +467,7 @@ TEST_F(DocumentCommands, LargeTranscriptSavesAndOpensWhole) {
   EXPECT_EQ(onDisk(path).value_or("").size(), text::utf8ToGbk(big + "end").size());
 }
 
+#ifdef _WIN32
 TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBehaves) {
   // A long text goes into a fresh control in the old one's place: the new
   // one must be where the old was and behave as it did.
@@ -457,7 +485,7 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
       {"short over long, RTF", longText, shortText, true},
       {"long over long, text", longText, longText + "末尾", false},
   };
-  RichEdit& edit = fixture.text();
+  RichEdit& edit = richEdit();
   // A zoom the user chose (or the screen's scale asked for) stays.
   edit.scaleZoom(1.5f);
   for (const Case& c : cases) {
@@ -476,7 +504,7 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
     EXPECT_TRUE(text() == c.opened) << "the opened text, " << text().size() << " bytes";
     EXPECT_FALSE(state().documentModified);
     EXPECT_FALSE(edit.canUndo()) << "undo starts empty after an open";
-    EXPECT_EQ(GetDlgItem(fixture.window().handle(), GetDlgCtrlID(edit.handle())), edit.handle());
+    EXPECT_EQ(GetDlgItem(fixture.editor().window().handle(), GetDlgCtrlID(edit.handle())), edit.handle());
     EXPECT_TRUE(IsWindowVisible(edit.handle()));
     EXPECT_DOUBLE_EQ(edit.zoom(), 1.5);
 
@@ -487,8 +515,9 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
     EXPECT_EQ(typed.faceName, "宋体");
     EXPECT_EQ(typed.size, 15);
     // The window's own undo steps still reach the control.
-    ASSERT_GT(fixture.window().replaceAll({"张三", "李四", {}}).replaced, 0);
-    fixture.window().undo();
+    ASSERT_GT(fixture.editor().window().replaceAll({"张三", "李四", {}}).replaced, 0);
+    fixture.editor().window().undo();
     EXPECT_TRUE(text() == c.opened + "字") << "the replacement undone";
   }
 }
+#endif

@@ -57,13 +57,13 @@ EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(owner_.get(), SW_SHOWNOACTIVATE);
-  commands.contentChanged = [state = state_.get(), then = std::move(commands.contentChanged)] {
-    state->documentModified = true;
-    if (then) then();
-  };
   const editor::EditorParts parts{*state_};
   editor_->create(owner_.get(), parts, std::move(commands),
                   clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
+  editor_->richEdit().onChanged([this] {
+    state_->documentModified = true;
+    if (changed_) changed_();
+  });
   pumpMessages();
 }
 

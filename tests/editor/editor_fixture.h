@@ -31,7 +31,7 @@ class EditorFixture {
   // send messages use an unmanaged one.
   enum class Owner { Unmanaged, Managed };
   // Each change of the transcript marks state() modified, as the program
-  // does, before `commands.contentChanged` runs.
+  // does, before what onTranscriptChanged() was given runs.
   explicit EditorFixture(editor::EditorCommands commands = {}, editor::LocalClock clock = {},
                          Owner kind = Owner::Unmanaged);
   ~EditorFixture();
@@ -45,11 +45,14 @@ class EditorFixture {
   editor::RichEdit& text() { return editor_->richEdit(); }
   // Replaces the transcript with plain text and puts the caret at its end.
   void setText(const std::string& utf8);
+  // Runs `changed` after each change of the transcript.
+  void onTranscriptChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
   static LRESULT CALLBACK ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<EditorTestState> state_;
+  std::function<void()> changed_;
   std::unique_ptr<editor::EditorWindow> editor_;
   platform::ScopedWindow owner_;
 };

@@ -16,6 +16,9 @@ namespace {
 
 class FindReplace : public ::testing::Test {
  protected:
+  FindReplace() {
+    fixture.onTranscriptChanged([this] { ++contentChanges; });
+  }
   RichEdit& edit() { return fixture.text(); }
   EditorWindow& window() { return fixture.window(); }
   std::string text() { return edit().text(); }
@@ -34,7 +37,7 @@ class FindReplace : public ::testing::Test {
     SetKeyboardState(keys);
   }
   int contentChanges = 0;
-  test::EditorFixture fixture{editor::EditorCommands{.contentChanged = [this] { ++contentChanges; }}};
+  test::EditorFixture fixture;
 };
 
 std::string interview(int turns) {

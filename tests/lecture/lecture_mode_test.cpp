@@ -1,7 +1,8 @@
-// Lecture mode on the real rich-edit control under Wine, with the playback
-// position, the seek bar's thumb and the message box played by the test:
-// the position is whatever the test says the position label shows, so a
-// marker at 100 minutes needs no 100-minute recording.
+// Lecture mode on the transcript (the real rich-edit control under Wine, the
+// transcript in memory natively), with the playback position, the seek
+// bar's thumb and the message box played by the test: the position is
+// whatever the test says the position label shows, so a marker at 100
+// minutes needs no 100-minute recording.
 #include "lecture/lecture_mode.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <commdlg.h>
-#include <richedit.h>
-
-#include "editor_fixture.h"
+#ifdef _WIN32
+#include "editor/rich_edit.h"
+#endif
 #include "support/message_pump.h"
+#include "support/transcript_fixture.h"
 #include "toolkit/core/animation_clock.h"
 
 namespace zelvo::lecture {
@@ -78,18 +79,19 @@ class LectureModeTest : public ::testing::Test {
   int animations() const { return toolkit::runningAnimationCount() - animationsBefore_; }
   std::string lastMessage() const { return fake_.messages.empty() ? "" : fake_.messages.back(); }
 
-  test::EditorFixture editor_;
+  test::TranscriptFixture editor_;
   LectureState state_;
   FakeHost fake_;
   LectureMode mode_{state_, editor_.text(), fake_.host()};
   int animationsBefore_ = 0;
 };
 
+#ifdef _WIN32
 // The line queries the follower builds on, on the control's own counting:
 // a paragraph end is one position, a character beyond the BMP two.
 TEST_F(LectureModeTest, TheEditorAnswersItsLines) {
   editor_.setText("第一行【00:01】\r\n\r\n😀第三行");
-  editor::RichEdit& text = editor_.text();
+  auto& text = dynamic_cast<editor::RichEdit&>(editor_.text());
   EXPECT_GE(text.lineCount(), 3);
   EXPECT_EQ(text.lineText(0), "第一行【00:01】");
   EXPECT_EQ(text.lineText(1), "");
@@ -100,6 +102,20 @@ TEST_F(LectureModeTest, TheEditorAnswersItsLines) {
   EXPECT_EQ(text.lineOfPosition(1'000'000), text.lineCount() - 1);
   EXPECT_EQ(text.lineText(1000), "");
   EXPECT_EQ(text.lineStart(-1), -1);
+}
+#endif
+
+// The same counting on any transcript.
+TEST_F(LectureModeTest, TheTranscriptCountsPositionsAndLines) {
+  editor_.setText("第一行【00:01】\r\n\r\n😀第三行");
+  transcript::Transcript& text = editor_.text();
+  EXPECT_EQ(text.length(), 17);
+  EXPECT_EQ(text.lineOfPosition(0), 0);
+  EXPECT_EQ(text.lineOfPosition(11), 1);
+  EXPECT_EQ(text.lineOfPosition(14), 2);
+  EXPECT_EQ(text.lineOfPosition(1'000'000), 2);
+  EXPECT_EQ(text.nextParagraphStart(3), 11);
+  EXPECT_EQ(text.nextParagraphStart(12), 17);
 }
 
 TEST_F(LectureModeTest, WithoutARecordingTheButtonKeepsItsNormalLook) {
@@ -214,13 +230,12 @@ TEST_F(LectureModeTest, ARepaintRestartsTheFollowerThreeSecondsLaterWithoutBlock
   EXPECT_FALSE(mode_.followerRunning());
   EXPECT_TRUE(mode_.restartPending());
 
-  // Messages posted now are handled long before the follower is back.
+  // The thread goes on running what comes meanwhile, long before the
+  // follower is back.
   int handled = 0;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageW(editor_.owner(), WM_NULL, 0, 0));
-  const HWND editorWindow = editor_.text().handle();
   auto probe = [&] {
     ++handled;
-    return SendMessageW(editorWindow, EM_GETFIRSTVISIBLELINE, 0, 0) == 20;
+    return top() == 20;
   };
   ASSERT_TRUE(pumpUntil(probe, 15s));
   const auto waited = std::chrono::steady_clock::now() - asked;
@@ -303,13 +318,9 @@ TEST_F(LectureModeTest, AFiveMegabyteTranscriptWithTenThousandMarkers) {
   EXPECT_TRUE(state_.lectureModeOn);
   EXPECT_EQ(lastMessage(), followMessage("250:03", "250:00"));
 
-  // Where the control itself has the marker.
-  FINDTEXTEXW find{};
-  find.chrg = {0, -1};
-  find.lpstrText = L"【250:00】";
-  const LRESULT at = SendMessageW(editor_.text().handle(), EM_FINDTEXTEXW, FR_DOWN | FR_MATCHCASE,
-                                  reinterpret_cast<LPARAM>(&find));
-  ASSERT_GT(at, 0);
+  // Where the transcript itself has the marker.
+  const std::size_t at = editor_.text().units(0, -1).find(u"【250:00】");
+  ASSERT_NE(at, std::u16string::npos);
   EXPECT_EQ(top(), editor_.text().lineOfPosition(static_cast<long>(at)));
 }
 

@@ -1,0 +1,17 @@
+#include "editor_fixture.h"
+#include "support/transcript_fixture.h"
+
+namespace zelvo::test {
+
+struct TranscriptFixture::Parts {
+  EditorFixture editor;
+};
+
+TranscriptFixture::TranscriptFixture() : parts_(std::make_unique<Parts>()) {}
+TranscriptFixture::~TranscriptFixture() = default;
+
+transcript::Transcript& TranscriptFixture::text() { return parts_->editor.text(); }
+void TranscriptFixture::setText(const std::string& utf8) { parts_->editor.setText(utf8); }
+EditorFixture& TranscriptFixture::editor() { return parts_->editor; }
+
+}  // namespace zelvo::test

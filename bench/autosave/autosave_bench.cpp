@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kRounds = 20;
 
-std::string transcript() {
+std::string sampleTranscript() {
   std::string text;
   for (int line = 0; text.size() < (1u << 20); ++line)
     text += "【" + std::to_string(10 + line % 50) + ":" + std::to_string(10 + line % 49) +
@@ -48,7 +48,7 @@ int main() {
     return 1;
   }
   test::EditorFixture fixture;
-  const std::string text = transcript();
+  const std::string text = sampleTranscript();
   fixture.setText(text);
   // A few formatted runs, so that the RTF carries colours and fonts.
   editor::CharFormat red = fixture.text().selectionFormat();

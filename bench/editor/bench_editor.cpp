@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/live_count.h"
+#include "editor/transcript_search.h"
 #include "editor_fixture.h"
 #include "support/message_pump.h"
 
@@ -92,9 +93,10 @@ void measure(std::size_t kilobytes) {
   FirstTextPainted firstText;
   std::unique_ptr<core::LiveCount> count;
   bool listening = true;
-  test::EditorFixture fixture(editor::EditorCommands{.contentChanged = [&] {
+  test::EditorFixture fixture;
+  fixture.onTranscriptChanged([&] {
     if (count && listening) count->contentChanged();
-  }});
+  });
   editor::RichEdit& edit = fixture.text();
   count = std::make_unique<core::LiveCount>(edit, [](const std::string&) {});
   ShowWindow(fixture.owner(), SW_SHOWNOACTIVATE);
@@ -148,14 +150,14 @@ void measure(std::size_t kilobytes) {
 
   edit.select(0, 0);
   start = Clock::now();
-  const editor::SearchResult found = fixture.window().findText({"结尾词", "", {}}, true);
+  const editor::SearchResult found = editor::findText(edit, {"结尾词", "", {}}, true);
   std::printf("%-9s find a word at the end: %.1f ms (%s)\n", label.c_str(), millisecondsSince(start),
               found.outcome == editor::SearchOutcome::Found ? "found" : "NOT FOUND");
   start = Clock::now();
-  const editor::SearchResult replaced = fixture.window().replaceAll({"张三", "李四", {}});
+  const editor::SearchResult replaced = editor::replaceAll(edit, {"张三", "李四", {}});
   std::printf("%-9s replace all (%d names): %.1f ms\n", label.c_str(), replaced.replaced, millisecondsSince(start));
   start = Clock::now();
-  fixture.window().undo();
+  edit.undo();
   std::printf("%-9s undo of the replace-all: %.1f ms\n", label.c_str(), millisecondsSince(start));
   count.reset();
 }

@@ -98,15 +98,21 @@ bool benchEditor(int presses) {
   Clock::time_point hookAt{};
   int hookCalls = 0;
   std::vector<double> queueToHook;
-  editor::EditorCommands hooks;
-  hooks.togglePlayPause = [&] {
+  // F4's command is timed where the core would take it; the transcript's
+  // commands (Ctrl+M) run as the core runs them.
+  test::CommandRecorder transcriptCommands("12:34");
+  const core::CommandSink recorded = transcriptCommands.sink();
+  test::ViewSinks sinks;
+  sinks.send = [&](const core::Command& command) {
+    if (!std::holds_alternative<core::command::TogglePlayPause>(command)) return recorded(command);
     hookAt = Clock::now();
     ++hookCalls;
     queueToHook.push_back(static_cast<double>(GetTickCount() - static_cast<DWORD>(GetMessageTime())));
+    return true;
   };
-  hooks.positionText = [] { return std::string("12:34"); };
-  test::EditorFixture fixture(hooks, {}, test::EditorFixture::Owner::Managed);
+  test::EditorFixture fixture(sinks, {}, test::EditorFixture::Owner::Managed);
   editor::RichEdit& text = fixture.text();
+  transcriptCommands.attach(text, fixture.state());
   if (!test::pointAndClick(text.handle()) ||
       !runUntil([&] { return GetFocus() == text.handle(); }, std::chrono::seconds(10))) {
     std::fprintf(stderr, "the transcript did not get the keyboard focus\n");

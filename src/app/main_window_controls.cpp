@@ -242,7 +242,11 @@ std::optional<core::Command> MainWindowControls::buttonCommand(int button) {
     case kPlayPauseButton: return TogglePlayPause{};
     case kBackButton: return SeekBackward{};
     case kForwardButton: return SeekForward{};
-    case kOpenAudioButton: return OpenAudioFile{};
+    case kOpenAudioButton: {
+      std::optional<std::filesystem::path> chosen = chooseAudioFile();
+      if (!chosen) return std::nullopt;
+      return OpenAudioFile{std::move(*chosen)};
+    }
     case kSpeedButton: return CycleSpeed{};
     case kNewDocumentButton: return NewDocument{};
     case kOpenDocumentButton: return OpenDocument{};
@@ -281,7 +285,14 @@ void MainWindowControls::dispatchMainCommand(HWND, int controlId, toolkit::Contr
   if (kind != toolkit::kKindImageButton) return;
   for (int n = 0; n < kMainButtonCount; ++n) {
     if (buttons_[n].controlId() != controlId) continue;
-    if (const std::optional<core::Command> command = buttonCommand(n)) execute(*command);
+    const std::optional<core::Command> command = buttonCommand(n);
+    if (!command) return;
+    // Redo and the clipboard's buttons act as their keys would in the
+    // transcript: with the focus there.
+    if (const auto* edit = std::get_if<core::command::EditTranscript>(&*command);
+        edit && edit->edit != core::command::Edit::Undo)
+      editor_.focusTranscript();
+    execute(*command);
     return;
   }
 }
@@ -291,6 +302,10 @@ void MainWindowControls::onHistoryDoubleClick(int row) {
 }
 
 // --- what the core asks ----------------------------------------------------------
+
+void MainWindowControls::openDatePicker() { editor_.openDatePicker(); }
+
+void MainWindowControls::optionsApplied(const Options& options) { editor_.keys().bindAsOptionsSay(options.keyBindings); }
 
 std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   platform::FileChoice choice;

@@ -94,6 +94,9 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   void bufferedShown(float percent) override;
   void captionShown(const std::string& caption) override;
   void countShown(const std::string& summary) override;
+  // The keys take the options' bindings (at start-up, before the editor
+  // registers them, and after each save of the settings window).
+  void optionsApplied(const Options& options) override;
   void tipDue() override;
   void noticeShown(const std::string& text) override { flashMessage(text); }
   void lectureMessageShown(const std::string& text) override;
@@ -112,7 +115,9 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   void markersShown(const std::vector<lecture::MarkerLine>& markers) override;
 
   // CoreWindows.
-  std::optional<std::filesystem::path> chooseAudioFile() override;
+  void openDatePicker() override;
+  // "选择要打开的音频文件"; nothing when cancelled.
+  std::optional<std::filesystem::path> chooseAudioFile();
   std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override;
   std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override;
   int showMessageBox(const std::string& text, const std::string& title, int buttons, int icon) override;

@@ -161,8 +161,8 @@ void Program::onMainWindowCreated(HWND hwnd) {
   controls_.showWaveform(hwnd, state.options.showWaveform);
   const std::filesystem::path localData = platform::localAppDataFolder();
   core_.emplace(core::CoreParts{.engine = audioPlayer_,
-                                .editor = editor_,
                                 .transcript = editor_.richEdit(),
+                                .settings = state,
                                 .windows = controls_,
                                 .home = home,
                                 .post = platform::postToUiThread,
@@ -172,8 +172,12 @@ void Program::onMainWindowCreated(HWND hwnd) {
   startupSteps_.mark("settings");
 
   // The editor window over the lower area; its created handler registers
-  // the hotkeys. Its playback and document commands go to the core.
-  editor_.create(hwnd, {state}, core_->editorCommands());
+  // the keys, bound as options.ini says. Its commands and the keys' go to
+  // the core.
+  controls_.optionsApplied(state.options);
+  editor_.create(hwnd, {.settings = state,
+                        .send = [this](const core::Command& command) { return core_->execute(command); },
+                        .chooseAudioFile = [this] { return controls_.chooseAudioFile(); }});
   startupSteps_.mark("editor");
 
   SetWindowTextW(hwnd, text::widen(kMainCaption).c_str());

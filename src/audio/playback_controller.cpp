@@ -4,14 +4,14 @@
 
 namespace zelvo::audio {
 
-void PlaybackController::openAudioFile() {
-  const std::optional<std::filesystem::path> path = view_.chooseAudioFile();
-  if (!path || path->empty()) return;
-  const AudioSource source = AudioSource::localFile(*path);
-  if (source.text().find_first_of("\\/") == std::string::npos) return;
+bool PlaybackController::openAudioFile(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  const AudioSource source = AudioSource::localFile(path);
+  if (source.text().find_first_of("\\/") == std::string::npos) return false;
   view_.setCaption(kCaptionTitle + source.fileName());
   state_.historySuppressed = false;
   openAudioStream(source, "");
+  return true;
 }
 
 void PlaybackController::freeCurrentStream() {

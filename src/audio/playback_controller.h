@@ -33,7 +33,8 @@ class PlaybackController {
   PlaybackController(AudioEngine& engine, PlaybackState& state, bool& lectureModeOn, PlayerView& view)
       : engine_(engine), state_(state), lectureModeOn_(lectureModeOn), view_(view) {}
 
-  void openAudioFile();
+  // A recording the user chose; false for a path that names no file.
+  bool openAudioFile(const std::filesystem::path& path);
   // Frees the open stream, opens `source` and plays it; `display` names it
   // in the history instead of its own text (a share link as typed).
   void openAudioStream(const AudioSource& source, const std::string& display);

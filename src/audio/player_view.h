@@ -33,8 +33,6 @@ class PlayerView {
   // A seek while lecture mode runs: its follower starts again from the new
   // position.
   virtual void restartLectureFollower() = 0;
-  // The "选择要打开的音频文件" dialog; nothing when cancelled.
-  virtual std::optional<std::filesystem::path> chooseAudioFile() = 0;
   // A stream that started playing, for the play history (kind 0 = local
   // file, 1 = network address). Views without a history ignore it.
   virtual void addHistoryEntry(const std::string& text, int kind) { (void)text, (void)kind; }

@@ -1,9 +1,16 @@
 // Everything a user can ask of the program, as one value: the main window's
-// buttons and caption buttons, the hotkeys and the user's own keys, the seek
-// bar, a double-click on the history, a clicked time marker and the settings
-// window's saves all become a Command and reach Core::execute.
+// buttons and caption buttons, the program's keys and the user's own, the
+// editor pane's toolbar and panels, the seek bar, a double-click on the
+// history, a clicked time marker, the find window and the settings window's
+// saves all become a Command and reach Core::execute. A command carries what
+// it needs: a view asks the user first (the open dialog) and sends what the
+// user chose.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -20,7 +27,10 @@ struct CycleSpeed {};  // the speed button: one step slower, round to the fastes
 struct StepSpeed {
   bool up = true;  // Alt+Right; Alt+Left is false
 };
-struct OpenAudioFile {};
+// A recording the user chose in "选择要打开的音频文件".
+struct OpenAudioFile {
+  std::filesystem::path path;
+};
 // The seek bar: its thumb pressed (held) or let go, and the value the user set.
 struct HoldSeekBar {
   bool held = true;
@@ -61,12 +71,51 @@ struct NewDocument {};
 struct OpenDocument {};
 struct SaveDocument {};
 struct SaveDocumentAs {};
-enum class Edit { Undo, Redo, Cut, Copy, Paste };
+enum class Edit { Undo, Redo, Cut, Copy, Paste, SelectAll };
 struct EditTranscript {
   Edit edit = Edit::Undo;
 };
 struct CollapseEditor {};
 struct ExpandEditor {};
+
+// Inserts at the caret: the time marker of the position (Ctrl+M), the
+// separator line (Ctrl+L), a speaker snippet (its index, 0..8), and text
+// as typed (the date picker's choice, a Tab whose key is off).
+struct InsertTimeMarker {};
+struct InsertSeparator {};
+struct InsertSnippet {
+  std::size_t index = 0;
+};
+struct TypeText {
+  std::string text;
+};
+// The date picker opens over the transcript (Ctrl+T).
+struct OpenDatePicker {};
+
+// The selection's character format: an effect on or off (a transcript::Effect
+// bit), one size step, the shortcut colours (1..6) and fonts (1..5) of the
+// settings, and what the format panel chose.
+struct ToggleEffect {
+  int effect = 0;
+};
+struct StepSize {
+  bool up = true;
+};
+struct ShortcutColour {
+  int n = 1;
+};
+struct ShortcutFont {
+  int n = 1;
+};
+struct SetTextColour {
+  std::uint32_t colour = 0;  // 0x00BBGGRR
+};
+struct SetFontFace {
+  std::string face;
+};
+struct SetFontSize {
+  std::string sizeText;  // as the size box shows it
+};
 
 // Find and replace: what the find window asks, and F3 / Shift+F3.
 struct Search {
@@ -119,9 +168,17 @@ using Command = std::variant<command::TogglePlayPause, command::SeekBackward, co
                              command::ClearHistory, command::ToggleLectureMode, command::NewDocument,
                              command::OpenDocument, command::SaveDocument, command::SaveDocumentAs,
                              command::EditTranscript, command::CollapseEditor, command::ExpandEditor,
+                             command::InsertTimeMarker, command::InsertSeparator, command::InsertSnippet,
+                             command::TypeText, command::OpenDatePicker, command::ToggleEffect, command::StepSize,
+                             command::ShortcutColour, command::ShortcutFont, command::SetTextColour,
+                             command::SetFontFace, command::SetFontSize,
                              command::ShowFindWindow, command::FindNext, command::FindAgain, command::ReplaceNext,
                              command::ReplaceAll,
                              command::ShowSettingsWindow, command::ShowPaletteWindow, command::OpenLink,
                              command::ApplyOptions, command::ToggleVoiceCleanup>;
+
+// Where a view sends its commands (Core::execute in the program); true when
+// the command did something.
+using CommandSink = std::function<bool(const Command&)>;
 
 }  // namespace zelvo::core

@@ -7,6 +7,7 @@
 #include "audio/phrase_finder.h"
 #include "audio/playback_rules.h"
 #include "core/recovery_offer.h"
+#include "editor/transcript_edits.h"
 #include "online/link_launcher.h"
 #include "online/web_addresses.h"
 #include "platform/text_codec.h"
@@ -56,8 +57,8 @@ std::string_view addressOf(command::Link link) {
 
 Core::Core(CoreParts parts, const Options& options)
     : engine_(parts.engine),
-      editor_(parts.editor),
       transcript_(parts.transcript),
+      settings_(parts.settings),
       windows_(parts.windows),
       home_(std::move(parts.home)),
       liveCount_(transcript_, [this](const std::string& summary) { tell([&](CoreObserver& o) { o.countShown(summary); }); }),
@@ -104,9 +105,11 @@ struct Core::Runner {
   bool operator()(const command::SeekForward&) const { return act([&] { core.controller_.seekForward(); }); }
   bool operator()(const command::CycleSpeed&) const { return act([&] { core.controller_.cycleSpeed(); }); }
   bool operator()(const command::StepSpeed& c) const { return act([&] { core.controller_.stepSpeed(c.up); }); }
-  bool operator()(const command::OpenAudioFile&) const {
-    core.controller_.openAudioFile();
-    return true;
+  bool operator()(const command::OpenAudioFile& c) const {
+    if (c.path.empty()) return false;
+    // A local file chosen while an address still opens replaces that open.
+    core.network_.cancel();
+    return core.controller_.openAudioFile(c.path);
   }
   bool operator()(const command::HoldSeekBar& c) const {
     core.playback_.seekDragging = c.held;
@@ -162,23 +165,65 @@ struct Core::Runner {
     return saved;
   }
   bool operator()(const command::EditTranscript& c) const {
-    editor::EditorWindow& editor = core.editor_;
-    switch (c.edit) {  // the focus stays where it is
-      case command::Edit::Undo: editor.undo(); break;
-      case command::Edit::Redo: editor.redo(); break;
-      case command::Edit::Cut: editor.cut(); break;
-      case command::Edit::Copy: editor.copy(); break;
-      case command::Edit::Paste: editor.paste(); break;
+    transcript::Transcript& text = core.transcript_;
+    switch (c.edit) {
+      case command::Edit::Undo: text.undo(); break;
+      case command::Edit::Redo: text.redo(); break;
+      case command::Edit::Cut: text.cut(); break;
+      case command::Edit::Copy: text.copy(); break;
+      case command::Edit::Paste: text.paste(); break;
+      case command::Edit::SelectAll: text.select(0, -1); break;
     }
     return true;
   }
+
+  bool operator()(const command::InsertTimeMarker&) const {
+    editor::insertTimeMarker(core.transcript_, core.positionText_);
+    return true;
+  }
+  bool operator()(const command::InsertSeparator&) const {
+    editor::insertSeparator(core.transcript_);
+    return true;
+  }
+  bool operator()(const command::InsertSnippet& c) const {
+    return editor::insertSnippet(core.transcript_, core.options_.snippets, c.index, core.positionText_);
+  }
+  bool operator()(const command::TypeText& c) const {
+    editor::typeText(core.transcript_, c.text);
+    return true;
+  }
+  bool operator()(const command::OpenDatePicker&) const {
+    core.windows_.openDatePicker();
+    return true;
+  }
+  bool operator()(const command::ToggleEffect& c) const {
+    editor::toggleEffect(core.transcript_, c.effect);
+    return true;
+  }
+  bool operator()(const command::StepSize& c) const {
+    editor::stepSize(core.transcript_, c.up);
+    return true;
+  }
+  bool operator()(const command::ShortcutColour& c) const {
+    return editor::applyShortcutColour(core.transcript_, core.settings_, c.n);
+  }
+  bool operator()(const command::ShortcutFont& c) const {
+    return editor::applyShortcutFont(core.transcript_, core.settings_, c.n);
+  }
+  bool operator()(const command::SetTextColour& c) const {
+    editor::applyColour(core.transcript_, c.colour);
+    return true;
+  }
+  bool operator()(const command::SetFontFace& c) const { return editor::applyFace(core.transcript_, c.face); }
+  bool operator()(const command::SetFontSize& c) const { return editor::applySize(core.transcript_, c.sizeText); }
   bool operator()(const command::ShowFindWindow& c) const {
     core.showFindWindow(c.replace);
     return true;
   }
   bool operator()(const command::FindNext& c) const {
     core.lastSearch_ = c.search;
-    return core.reportSearch(c.search, core.editor_.findText(requestOf(c.search), c.forward), c.forward);
+    return core.reportSearch(c.search, editor::findText(core.transcript_, requestOf(c.search), c.forward),
+                             c.forward);
   }
   bool operator()(const command::FindAgain& c) const {
     if (!core.lastSearch_) {
@@ -189,11 +234,11 @@ struct Core::Runner {
   }
   bool operator()(const command::ReplaceNext& c) const {
     core.lastSearch_ = c.search;
-    return core.reportSearch(c.search, core.editor_.replaceOne(requestOf(c.search)), true);
+    return core.reportSearch(c.search, editor::replaceOne(core.transcript_, requestOf(c.search)), true);
   }
   bool operator()(const command::ReplaceAll& c) const {
     core.lastSearch_ = c.search;
-    return core.reportSearch(c.search, core.editor_.replaceAll(requestOf(c.search)), true);
+    return core.reportSearch(c.search, editor::replaceAll(core.transcript_, requestOf(c.search)), true);
   }
   static editor::SearchRequest requestOf(const command::Search& search) {
     return {search.text, search.replacement, {search.matchCase, search.wholeWord}};
@@ -251,27 +296,6 @@ void Core::replayHistoryEntry(int row) {
   network_.replayHistoryEntry(entry->text, entry->kind);
 }
 
-editor::EditorCommands Core::editorCommands() {
-  editor::EditorCommands commands;
-  commands.togglePlayPause = [this] { execute(command::TogglePlayPause{}); };
-  commands.seekBackward = [this] { execute(command::SeekBackward{}); };
-  commands.seekForward = [this] { execute(command::SeekForward{}); };
-  commands.stepSpeed = [this](int direction) { execute(command::StepSpeed{direction > 0}); };
-  commands.openAudioFile = [this] { execute(command::OpenAudioFile{}); };
-  commands.toggleVoiceCleanup = [this] { execute(command::ToggleVoiceCleanup{}); };
-  commands.seekToSeconds = [this](double seconds) { return execute(command::SeekToSeconds{seconds}); };
-  commands.holdToPlay = [this](bool held) { execute(command::HoldToPlay{held}); };
-  commands.jumpToPhrase = [this](bool next) { execute(command::JumpToPhrase{next}); };
-  commands.positionText = [this] { return positionText_; };
-  commands.newDocument = [this] { execute(command::NewDocument{}); };
-  commands.openDocument = [this] { execute(command::OpenDocument{}); };
-  commands.saveDocument = [this] { execute(command::SaveDocument{}); };
-  commands.saveDocumentAs = [this] { execute(command::SaveDocumentAs{}); };
-  commands.showFindWindow = [this](bool replace) { execute(command::ShowFindWindow{replace}); };
-  commands.findAgain = [this](bool forward) { execute(command::FindAgain{forward}); };
-  return commands;
-}
-
 // Every change of the transcript (typed, pasted, loaded, formatted) leaves
 // it unsaved until a save.
 void Core::contentChanged() {
@@ -324,9 +348,8 @@ bool Core::reportSearch(const command::Search& search, const editor::SearchResul
 
 // --- options ---------------------------------------------------------------
 
-// Options saved in the settings window hold at once. The keys too:
-// registered hotkeys are registered again with the new keys (hold to play
-// among them); released ones take them at the next activation.
+// Options saved in the settings window hold at once. The keys too: the
+// views are told, and the keys' owner registers them again.
 void Core::applyOptions(const Options& options) {
   options_ = options;
   playback_.autoRewindSeconds = options.autoRewindSeconds;
@@ -337,12 +360,9 @@ void Core::applyOptions(const Options& options) {
     voiceFilterApplied_ = true;
     controller_.applyVoiceFilter();
   }
-  editor::KeyBindings bindings;
-  bindings.applyChanges(options.keyBindings);
-  editor_.hotkeys().rebind(std::move(bindings));
-  editor_.setSnippets(options.snippets);
   if (options.autosave && !recovery_.isOpen() && autosave_) recovery_.open(home_);
   if (autosave_) autosave_->setEnabled(options.autosave && recovery_.isOpen());
+  tell([&](CoreObserver& o) { o.optionsApplied(options_); });
 }
 
 // The key turns the clean-up over at once and keeps the choice in
@@ -513,13 +533,6 @@ void Core::showLectureModeOff() {
 }
 
 void Core::restartLectureFollower() { lectureMode_.restartLectureFollower(); }
-
-std::optional<std::filesystem::path> Core::chooseAudioFile() {
-  std::optional<std::filesystem::path> file = windows_.chooseAudioFile();
-  // A local file chosen while an address still opens replaces that open.
-  if (file) network_.cancel();
-  return file;
-}
 
 void Core::addHistoryEntry(const std::string& text, int kind) { history_.addHistoryEntry(text, kind); }
 void Core::showNotice(const std::string& text) { tell([&](CoreObserver& o) { o.noticeShown(text); }); }

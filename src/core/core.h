@@ -1,9 +1,11 @@
 // Core: the program's middle. It owns the services (the playback
 // controller, network audio, the play history and where each recording was
-// left, lecture mode, the transcript's documents and their autosave) and
-// takes every user command through one entry, execute(). The windows are
-// views: they turn clicks and keys into commands, subscribe to what changed
-// (CoreObserver) and answer the questions only a person can (CoreWindows).
+// left, lecture mode, the transcript's documents and their autosave, find
+// and replace, the inserts and formats) and takes every user command
+// through one entry, execute(). It works on the transcript through its
+// interface and knows no window: the windows are views that turn clicks and
+// keys into commands, subscribe to what changed (CoreObserver) and answer
+// the questions only a person can (CoreWindows).
 //
 // Threads: UI thread only. Workers (network opens, autosave writes) hand
 // their results back through the UI task queue.
@@ -31,9 +33,9 @@
 #include "core/options_file.h"
 #include "core/recovery_folder.h"
 #include "editor/documents.h"
-#include "editor/editor_commands.h"
+#include "editor/editor_settings.h"
 #include "editor/editor_state.h"
-#include "editor/editor_window.h"
+#include "editor/transcript_search.h"
 #include "lecture/lecture_mode.h"
 #include "lecture/lecture_rules.h"
 #include "lecture/lecture_state.h"
@@ -45,8 +47,10 @@ namespace zelvo::core {
 
 struct CoreParts {
   audio::AudioEngine& engine;
-  editor::EditorWindow& editor;  // the transcript's pane and its own commands
   transcript::Transcript& transcript;
+  // data.xml's values the format commands read (the shortcut colours and
+  // fonts), as they are at each use.
+  const editor::EditorSettings& settings;
   CoreWindows& windows;
   // Where the play history, the resume positions and the recovery copies
   // live (the executable's folder).
@@ -74,11 +78,6 @@ class Core final : private audio::PlayerView {
   // Runs one user command. True when it did something; false when it had
   // nothing to act on (no stream, no such row) or it was refused.
   bool execute(const Command& command);
-
-  // The editor's hooks into the program: its hotkeys and its clicks on
-  // time markers become commands, its changes reach the document and the
-  // autosave.
-  editor::EditorCommands editorCommands();
 
   // Start-up, in this order: the history's rows (read ahead on a thread;
   // nothing leaves it empty) and the positions, then autosave, then, once
@@ -141,7 +140,6 @@ class Core final : private audio::PlayerView {
   void showNextTip() override;
   void showLectureModeOff() override;
   void restartLectureFollower() override;
-  std::optional<std::filesystem::path> chooseAudioFile() override;
   void addHistoryEntry(const std::string& text, int kind) override;
   void showNotice(const std::string& text) override;
   void rememberPosition(const std::string& text, int kind, double seconds) override;
@@ -174,8 +172,8 @@ class Core final : private audio::PlayerView {
   void scanMarkers();
 
   audio::AudioEngine& engine_;
-  editor::EditorWindow& editor_;
   transcript::Transcript& transcript_;
+  const editor::EditorSettings& settings_;
   CoreWindows& windows_;
   std::filesystem::path home_;
   Options options_;

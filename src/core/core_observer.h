@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/play_history_file.h"
+#include "core/options_file.h"
 #include "lecture/lecture_rules.h"
 
 namespace zelvo::core {
@@ -79,6 +80,9 @@ class CoreObserver {
   // The live count of the transcript ("12 345 字 · 标记 12:34 / 60:00");
   // empty for an empty transcript.
   virtual void countShown(const std::string& summary) { (void)summary; }
+  // The options hold from now on (the settings window saved them, or the
+  // program started with them): the keys take their new bindings.
+  virtual void optionsApplied(const Options& options) { (void)options; }
 };
 
 }  // namespace zelvo::core

@@ -15,8 +15,6 @@ class CoreWindows {
  public:
   virtual ~CoreWindows() = default;
 
-  // "选择要打开的音频文件"; nothing when cancelled.
-  virtual std::optional<std::filesystem::path> chooseAudioFile() = 0;
   // The document dialogs ("请输入欲打开文档的文件名:", "另存为") with the type
   // chosen in their lists; nothing when cancelled.
   virtual std::optional<editor::DocumentChoice> chooseOpenDocumentPath() = 0;
@@ -27,6 +25,8 @@ class CoreWindows {
   // The find window (not modal), its search field holding `text`; the
   // replacement field takes the focus when `replace` is set.
   virtual void showFindWindow(bool replace, const std::string& text) = 0;
+  // The date picker over the transcript (Ctrl+T).
+  virtual void openDatePicker() = 0;
   // The windows the caption buttons open, modal over the main window.
   virtual void showSettingsWindow() = 0;
   virtual void showPaletteWindow() = 0;

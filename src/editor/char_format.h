@@ -6,22 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "transcript/char_format.h"
+
 namespace zelvo::editor {
 
-inline constexpr std::uint32_t kAutomaticColour = 0xFF000000;
-
-enum Effect : int { kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8, kProtected = 16 };
-inline constexpr int kEffectMask = 0x1F;
-
-struct CharFormat {
-  std::string faceName;  // UTF-8
-  int size = 0;          // points
-  int offset = 0;        // points, superscript > 0 > subscript
-  int effects = 0;       // sum of Effect flags
-  std::uint32_t colour = kAutomaticColour;  // 0x00BBGGRR, or kAutomaticColour
-
-  bool operator==(const CharFormat&) const = default;
-};
+using transcript::CharFormat;
+using transcript::Effect;
+using transcript::kAutomaticColour;
+using transcript::kBold;
+using transcript::kEffectMask;
+using transcript::kItalic;
+using transcript::kProtected;
+using transcript::kStrikeOut;
+using transcript::kUnderline;
 
 // The fields of the control's CHARFORMAT2W that CharFormat maps, in the
 // control's units (twips, effect bits, UTF-16 face name).

@@ -15,18 +15,11 @@ namespace {
 
 constexpr int kRichEditId = 100;
 constexpr UINT kRestoreFocusMessage = WM_APP + 1;
-constexpr UINT_PTR kHoldTimerId = 0x484F;
-constexpr UINT kHoldPollMilliseconds = 30;
 
 Box boxOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 void placeWindow(HWND window, const Box& box, UINT flags) {
   SetWindowPos(window, nullptr, box.left, box.top, box.width, box.height, flags | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-template <typename Hook, typename... Args>
-void call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
 }
 
 }  // namespace
@@ -57,12 +50,12 @@ bool EditorWindow::registerClass() {
   return registered;
 }
 
-bool EditorWindow::create(HWND owner, const EditorParts& parts, EditorCommands commands, LocalClock clock) {
+bool EditorWindow::create(HWND owner, const EditorParts& parts, LocalClock clock) {
   if (handle_ || !registerClass()) return false;
   settings_ = &parts.settings;
-  commands_ = std::move(commands);
+  parts_ = {parts.send, parts.gotFocus};
+  keys_.setParts({&parts.settings, parts.send, parts.chooseAudioFile});
   clock_ = clock ? std::move(clock) : LocalClock(systemLocalTime);
-  if (!keyState_) keyState_ = [](int key) { return GetAsyncKeyState(key); };
   RECT main{};
   if (owner) GetWindowRect(owner, &main);
   const float scale = toolkit::scaleOfWindow(owner);
@@ -84,19 +77,19 @@ bool EditorWindow::createControls() {
   if (!richEdit_.create(handle_, kRichEditId, scaled(kRichEditLeft), scaled(kRichEditTop), scaled(kRichEditWidth),
                         scaled(kRichEditHeight)))
     return false;
-  SetWindowSubclass(richEdit_.handle(), transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
   // On a screen of another scale than the system's the text follows the screen.
   textScale_ = toolkit::scaleOfWindow(handle_);
   richEdit_.scaleZoom(textScale_ / toolkit::windowDpiScale(nullptr));
-  richEdit_.onRenewed([this](HWND fresh) {
-    SetWindowSubclass(fresh, transcriptProc, kTranscriptSubclass, reinterpret_cast<DWORD_PTR>(this));
-  });
+  richEdit_.onFormatChanged([this] { refreshFormatControls(); });
   FormatPanelEvents panelEvents;
   panelEvents.toolbarClicked = [this](int button) { onToolbarClicked(button); };
   panelEvents.autoPopupClicked = [this](bool ticked) { pane_.formatPanelAutoPopup = ticked; };
-  panelEvents.colourSquareClicked = [this](std::uint32_t colour) { applyColourSquare(colour); };
-  panelEvents.fontChosen = [this](const std::string& face) { applyFont(face); };
-  panelEvents.sizeChosen = [this](const std::string& size) { applySize(size); };
+  panelEvents.colourSquareClicked = [this](std::uint32_t colour) {
+    sendFormat(core::command::SetTextColour{colour});
+    formatPanel_.hide();
+  };
+  panelEvents.fontChosen = [this](const std::string& face) { sendFormat(core::command::SetFontFace{face}); };
+  panelEvents.sizeChosen = [this](const std::string& size) { sendFormat(core::command::SetFontSize{size}); };
   // The list still opens and takes the pointer's choice; the caret stays in
   // the transcript, whose selection stays visible (no hide selection).
   panelEvents.listDroppingDown = [this] { focusTranscript(); };
@@ -118,8 +111,13 @@ void EditorWindow::onEditorWindowCreated() {
   datePicker_.fill(dateEntries(clock_()));
 }
 
+void EditorWindow::setCommandSink(core::CommandSink send) {
+  parts_.send = send;
+  keys_.setCommandSink(std::move(send));
+}
+
 void EditorWindow::onEditorWindowActivated() {
-  hotkeys_.editorWindowActivated();
+  hotkeys().editorWindowActivated();
   // Coming back to the window (Alt+Tab, the taskbar) puts the caret back in
   // the transcript. Looked at once the activation is over: a SetFocus on one
   // of the panels' controls is what may have activated the window.
@@ -128,84 +126,12 @@ void EditorWindow::onEditorWindowActivated() {
 
 void EditorWindow::onEditorWindowDeactivated(HWND activated) {
   const HWND owner = GetWindow(handle_, GW_OWNER);
-  hotkeys_.editorWindowDeactivated(activated && activated == owner);
+  hotkeys().editorWindowDeactivated(activated && activated == owner);
 }
 
-void EditorWindow::registerHotkeys() { hotkeys_.registerHotkeys(); }
+void EditorWindow::registerHotkeys() { hotkeys().registerHotkeys(); }
 
-void EditorWindow::releaseHotkeys() { hotkeys_.releaseHotkeys(); }
-
-void EditorWindow::dispatchHotkey(int id) {
-  // A box, a modal window or a file dialog of the program is open: the
-  // keys wait for it like the rest of the program.
-  if (handle_ && !IsWindowEnabled(handle_)) return;
-  const HotkeyState& hotkeys = hotkeys_.state();
-  if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
-  for (std::size_t i = 0; id != 0 && i < kExtraBindingCount; ++i)
-    if (hotkeys.extraIds[i] == id) return runHotkeyAction({kExtraBindings[i].command, kExtraBindings[i].argument});
-  const HotkeyOptions options{settings_->tabHotkeyEnabled, settings_->shiftHotkeyEnabled};
-  if (const auto action = resolveHotkey(hotkeys.hotkeyIds, id, options, keyState_)) {
-    runHotkeyAction(*action);
-    return;
-  }
-  // Tab stays registered while its option is off; the key the hotkey took
-  // is typed into the transcript, as it would be without the hotkey.
-  for (int i = 0; i < kHotkeyTotal; ++i)
-    if (hotkeys.hotkeyIds[i] == id && kHotkeyTable[i].command == HotkeyCommand::TabPlayPause && !options.tabEnabled)
-      richEdit_.replaceSelection("\t");
-}
-
-void EditorWindow::runHotkeyAction(const HotkeyAction& action) {
-  using C = HotkeyCommand;
-  switch (action.command) {
-    case C::TogglePlayPause: call(commands_.togglePlayPause); break;
-    case C::SeekBackward: call(commands_.seekBackward); break;
-    case C::SeekForward: call(commands_.seekForward); break;
-    case C::OpenAudioFile: call(commands_.openAudioFile); break;
-    case C::SpeedDown: call(commands_.stepSpeed, -1); break;
-    case C::SpeedUp: call(commands_.stepSpeed, +1); break;
-    case C::SizeDown: changeSize(false); break;
-    case C::SizeUp: changeSize(true); break;
-    case C::ShortcutColour: applyShortcutColour(action.argument); break;
-    case C::ShortcutFont: applyShortcutFont(action.argument); break;
-    case C::OpenDocument: call(commands_.openDocument); break;
-    case C::NewDocument: call(commands_.newDocument); break;
-    case C::SaveDocument: call(commands_.saveDocument); break;
-    case C::SaveDocumentAs: call(commands_.saveDocumentAs); break;
-    case C::InsertTimeMarker: insertTimeMarker(); break;
-    case C::InsertSeparator: insertSeparator(); break;
-    case C::OpenDatePicker: openDatePicker(); break;
-    case C::ToggleBold: toggleEffect(kBold); break;
-    case C::ToggleItalic: toggleEffect(kItalic); break;
-    case C::ToggleUnderline: toggleEffect(kUnderline); break;
-    case C::ToggleVoiceCleanup: call(commands_.toggleVoiceCleanup); break;
-    case C::ShowFind: call(commands_.showFindWindow, action.argument == 1); break;
-    case C::FindAgain: call(commands_.findAgain, action.argument == 1); break;
-    case C::NextPhrase: call(commands_.jumpToPhrase, true); break;
-    case C::PreviousPhrase: call(commands_.jumpToPhrase, false); break;
-    case C::InsertSnippet: insertSnippet(static_cast<std::size_t>(action.argument)); break;
-    case C::TabPlayPause:
-    case C::ShiftSeek: break;  // resolved into the commands above
-  }
-}
-
-void EditorWindow::startHoldToPlay() {
-  // The key repeats while held: only its first notification counts.
-  if (hotkeys_.state().holdingToPlay) return;
-  hotkeys_.setHoldingToPlay(true);
-  call(commands_.holdToPlay, true);
-  SetTimer(handle_, kHoldTimerId, kHoldPollMilliseconds, nullptr);
-}
-
-void EditorWindow::checkHoldToPlay() {
-  const HotkeyState& hotkeys = hotkeys_.state();
-  const unsigned key = hotkeys.bindings.chord(kHoldToPlaySlot).virtualKey;
-  if (hotkeys.holdingToPlay && key != 0 && keyState_ && (keyState_(static_cast<int>(key)) & 0x8000)) return;
-  KillTimer(handle_, kHoldTimerId);
-  if (!hotkeys.holdingToPlay) return;
-  hotkeys_.setHoldingToPlay(false);
-  call(commands_.holdToPlay, false);
-}
+void EditorWindow::releaseHotkeys() { hotkeys().releaseHotkeys(); }
 
 void EditorWindow::placeFormatPanel(int x, int y) {
   RECT editor{};
@@ -233,7 +159,7 @@ void EditorWindow::onSelectionChanged() {
 }
 
 bool EditorWindow::jumpToMarkerAt(int x, int y) {
-  if (!commands_.seekToSeconds) return false;
+  if (!parts_.send) return false;
   const long at = richEdit_.positionFromPoint(x, y);
   if (at < 0) return false;
   // A marker is a few dozen characters at most: look only around the click.
@@ -244,7 +170,7 @@ bool EditorWindow::jumpToMarkerAt(int x, int y) {
   const std::string around = text::narrow(std::wstring_view(text).substr(start, 2 * kReach + 1));
   const std::optional<lecture::Marker> marker = lecture::markerAt(around, static_cast<std::size_t>(at) - start);
   if (!marker || !marker->seconds) return false;
-  return commands_.seekToSeconds(static_cast<double>(*marker->seconds));
+  return send(core::command::SeekToSeconds{static_cast<double>(*marker->seconds)});
 }
 
 void EditorWindow::refreshFormatControls() {
@@ -262,45 +188,40 @@ void EditorWindow::refreshFormatControls() {
 }
 
 void EditorWindow::onToolbarClicked(int button) {
+  namespace c = core::command;
   switch (button) {
-    case kButtonBold: toggleEffect(kBold); break;
-    case kButtonItalic: toggleEffect(kItalic); break;
-    case kButtonUnderline: toggleEffect(kUnderline); break;
-    case kButtonSelectAll: richEdit_.selectAll(); break;
-    case kButtonDate: openDatePicker(); break;
-    case kButtonTimeMarker: insertTimeMarker(); break;
-    case kButtonSeparator: insertSeparator(); break;
-    case kButtonCut: richEdit_.cut(); break;
-    case kButtonCopy: richEdit_.copy(); break;
-    case kButtonPaste: richEdit_.paste(); break;
+    case kButtonBold: send(c::ToggleEffect{kBold}); break;
+    case kButtonItalic: send(c::ToggleEffect{kItalic}); break;
+    case kButtonUnderline: send(c::ToggleEffect{kUnderline}); break;
+    case kButtonSelectAll: send(c::EditTranscript{c::Edit::SelectAll}); break;
+    case kButtonDate: send(c::OpenDatePicker{}); break;
+    case kButtonTimeMarker: send(c::InsertTimeMarker{}); break;
+    case kButtonSeparator: send(c::InsertSeparator{}); break;
+    case kButtonCut: send(c::EditTranscript{c::Edit::Cut}); break;
+    case kButtonCopy: send(c::EditTranscript{c::Edit::Copy}); break;
+    case kButtonPaste: send(c::EditTranscript{c::Edit::Paste}); break;
   }
+}
+
+void EditorWindow::sendFormat(const core::Command& command) {
+  send(command);
+  focusTranscript();
 }
 
 void EditorWindow::focusTranscript() { SetFocus(richEdit_.handle()); }
 
-void EditorWindow::undo() { richEdit_.undo(); }
+void EditorWindow::openDatePicker() { datePicker_.open(); }
 
-void EditorWindow::redo() {
+void EditorWindow::confirmDate() {
+  const std::string entry = datePicker_.selectedText();
+  if (!entry.empty()) send(core::command::TypeText{entry});
+  // The content is RTF again after a date, as it always was.
+  richEdit_.setContentFormat(ContentFormat::Rtf);
+  datePicker_.hide();
   focusTranscript();
-  // The control's own redo rather than a simulated Ctrl+Y: injected keys
-  // would mix with whatever modifier the user still holds.
-  richEdit_.redo();
 }
 
-void EditorWindow::cut() {
-  focusTranscript();
-  richEdit_.cut();
-}
-
-void EditorWindow::copy() {
-  focusTranscript();
-  richEdit_.copy();
-}
-
-void EditorWindow::paste() {
-  focusTranscript();
-  richEdit_.paste();
-}
+void EditorWindow::cancelDate() { datePicker_.hide(); }
 
 void EditorWindow::followMainWindow(const RECT& main) {
   if (!handle_) return;
@@ -404,24 +325,15 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_HOTKEY:
-      dispatchHotkey(static_cast<int>(wParam));
+      keys_.dispatchHotkey(static_cast<int>(wParam));
       return 0;
     case WM_DPICHANGED:
       rescale();
       return 0;
-    case WM_TIMER:
-      if (wParam == kHoldTimerId) {
-        checkHoldToPlay();
-        return 0;
-      }
-      break;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == richEdit_.handle() && richEdit_.handle()) {
-        if (HIWORD(wParam) == EN_CHANGE) {
-          if (!applyingOwnStep_) replacementUndo_.forgetRedo();
-          richEdit_.announceChange();
-        }
-        if (HIWORD(wParam) == EN_SETFOCUS) call(commands_.editorGotFocus);
+        if (HIWORD(wParam) == EN_CHANGE) richEdit_.changedByUser();
+        if (HIWORD(wParam) == EN_SETFOCUS && parts_.gotFocus) parts_.gotFocus();
       }
       return 0;
     case WM_NOTIFY:
@@ -434,14 +346,14 @@ LRESULT CALLBACK EditorWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam
   if (message == WM_NCCREATE) {
     auto* window = static_cast<EditorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     window->handle_ = hwnd;
-    window->hotkeys_.attach(hwnd);
+    window->keys_.attach(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   }
   auto* window = reinterpret_cast<EditorWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The registrations die with the window; nothing may use them later.
-    window->hotkeys_.detach();
+    window->keys_.detach();
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     window->handle_ = nullptr;
     return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -12,7 +12,7 @@ void ReplacementUndo::forget() {
   redo_.clear();
 }
 
-bool ReplacementUndo::undo(RichEdit& edit) {
+bool ReplacementUndo::undo(transcript::Transcript& edit) {
   if (!apply(edit, undo_)) {
     forget();
     return false;
@@ -22,7 +22,7 @@ bool ReplacementUndo::undo(RichEdit& edit) {
   return true;
 }
 
-bool ReplacementUndo::redo(RichEdit& edit) {
+bool ReplacementUndo::redo(transcript::Transcript& edit) {
   if (!apply(edit, redo_)) {
     forget();
     return false;
@@ -32,7 +32,7 @@ bool ReplacementUndo::redo(RichEdit& edit) {
   return true;
 }
 
-bool ReplacementUndo::apply(RichEdit& edit, std::vector<Change>& changes) {
+bool ReplacementUndo::apply(transcript::Transcript& edit, std::vector<Change>& changes) {
   if (changes.empty()) return false;
   const std::u16string text = edit.units(0, -1);
   for (const Change& change : changes) {

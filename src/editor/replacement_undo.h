@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/rich_edit.h"
+#include "transcript/transcript.h"
 
 namespace zelvo::editor {
 
@@ -31,8 +31,8 @@ class ReplacementUndo {
   bool canUndo() const { return !undo_.empty(); }
   bool canRedo() const { return !redo_.empty(); }
   // False when the step no longer fits the text (it is forgotten then).
-  bool undo(RichEdit& edit);
-  bool redo(RichEdit& edit);
+  bool undo(transcript::Transcript& edit);
+  bool redo(transcript::Transcript& edit);
   // A change of the user's after an undo: the redo goes, as in the control.
   void forgetRedo() { redo_.clear(); }
   void forget();
@@ -40,7 +40,7 @@ class ReplacementUndo {
  private:
   // Puts back the changes' other texts and swaps them round; false (and
   // nothing changed) when a current text is not where it should be.
-  static bool apply(RichEdit& edit, std::vector<Change>& changes);
+  static bool apply(transcript::Transcript& edit, std::vector<Change>& changes);
 
   std::vector<Change> undo_, redo_;
 };

@@ -1,5 +1,6 @@
 #include "editor/rich_edit.h"
 
+#include <commctrl.h>
 #include <imm.h>
 #include <richedit.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "editor/clipboard.h"
 #include "editor/rtf_fidelity.h"
 #include "editor/rtf_tokens.h"
 #include "platform/text_codec.h"
@@ -141,6 +143,43 @@ std::string fromWideBytes(const std::string& bytes) {
   return text::narrow(wide);
 }
 
+// While many changes are made at once: no change notification for each
+// (the owner is told once afterwards) and no painting until the last.
+class QuietControl {
+ public:
+  explicit QuietControl(HWND handle)
+      : handle_(handle), events_(SendMessageW(handle_, EM_SETEVENTMASK, 0, 0)),
+        visible_((GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0) {
+    if (visible_) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~QuietControl() {
+    if (visible_) {
+      SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(handle_, nullptr, TRUE);
+    }
+    SendMessageW(handle_, EM_SETEVENTMASK, 0, static_cast<LPARAM>(events_));
+  }
+  QuietControl(const QuietControl&) = delete;
+  QuietControl& operator=(const QuietControl&) = delete;
+
+ private:
+  HWND handle_;
+  LRESULT events_;
+  bool visible_;
+};
+
+// True when the selection's characters are not all of one format: an undo
+// then needs their RTF to put the formats back.
+bool mixedFormat(HWND edit) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_ALL2;
+  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  constexpr DWORD kLook = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
+                          CFM_OFFSET | CFM_BACKCOLOR;
+  return (format.dwMask & kLook) != kLook;
+}
+
 }  // namespace
 
 const wchar_t* RichEdit::windowClass() {
@@ -158,6 +197,7 @@ bool RichEdit::create(HWND parent, int id, int x, int y, int width, int height) 
   // cut short when it is loaded or typed.
   SendMessageW(handle_, EM_EXLIMITTEXT, 0, std::numeric_limits<LONG>::max());
   SendMessageW(handle_, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_MOUSEEVENTS);
+  SetWindowSubclass(handle_, controlProc, kSubclass, reinterpret_cast<DWORD_PTR>(this));
   return true;
 }
 
@@ -179,6 +219,7 @@ CharFormat RichEdit::selectionFormat() const {
 void RichEdit::setSelectionFormat(const CharFormat& format) {
   CHARFORMAT2W cf = toControl(format);
   SendMessageW(handle_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  if (formatChanged_) formatChanged_();
 }
 
 void RichEdit::setDefaultFormat(const CharFormat& format) {
@@ -266,6 +307,7 @@ HWND RichEdit::renew(bool longText) {
   SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const bool focused = GetFocus() == old;
   handle_ = fresh;
+  SetWindowSubclass(fresh, controlProc, kSubclass, reinterpret_cast<DWORD_PTR>(this));
   if (renewed_) renewed_(fresh);
   if (focused) SetFocus(fresh);
   return old;
@@ -437,11 +479,117 @@ void RichEdit::scrollLines(int lines) {
 
 void RichEdit::undo() { SendMessageW(handle_, EM_UNDO, 0, 0); }
 void RichEdit::redo() { SendMessageW(handle_, EM_REDO, 0, 0); }
-bool RichEdit::canUndo() const { return SendMessageW(handle_, EM_CANUNDO, 0, 0) != 0; }
-bool RichEdit::canRedo() const { return SendMessageW(handle_, EM_CANREDO, 0, 0) != 0; }
-void RichEdit::forgetUndo() { SendMessageW(handle_, EM_EMPTYUNDOBUFFER, 0, 0); }
+bool RichEdit::canUndo() const {
+  return SendMessageW(handle_, EM_CANUNDO, 0, 0) != 0 || replacementUndo_.canUndo();
+}
+bool RichEdit::canRedo() const {
+  return SendMessageW(handle_, EM_CANREDO, 0, 0) != 0 || replacementUndo_.canRedo();
+}
+void RichEdit::forgetUndo() {
+  SendMessageW(handle_, EM_EMPTYUNDOBUFFER, 0, 0);
+  // The control's own steps only, while a replacement's step is applied.
+  if (!applyingOwnStep_) replacementUndo_.forget();
+}
 void RichEdit::cut() { SendMessageW(handle_, WM_CUT, 0, 0); }
 void RichEdit::copy() { SendMessageW(handle_, WM_COPY, 0, 0); }
 void RichEdit::paste() { SendMessageW(handle_, WM_PASTE, 0, 0); }
+
+void RichEdit::insertAtCaret(std::u16string_view units) {
+  // When the clipboard cannot be had (another program holds it), pasting
+  // would insert whatever it held before: the text goes in directly.
+  if (setClipboardText(handle_, text::utf16ToUtf8(units))) {
+    paste();
+  } else {
+    replaceSelection(units, true);
+  }
+}
+
+void RichEdit::changedByUser() {
+  if (!applyingOwnStep_) replacementUndo_.forgetRedo();
+  changed();
+}
+
+void RichEdit::replaceRanges(const std::vector<Range>& ranges, std::u16string_view units, long caret) {
+  if (ranges.empty()) return;
+  std::vector<ReplacementUndo::Change> changes(ranges.size());
+  {
+    const QuietControl quiet(handle_);
+    const std::u16string text = this->units(0, -1);
+    // From the last to the first: the positions before each stay as they were.
+    for (std::size_t i = ranges.size(); i-- > 0;) {
+      const auto [start, end] = ranges[i];
+      ReplacementUndo::Change& change = changes[i];
+      select(start, end);
+      if (mixedFormat(handle_)) {
+        select(start, start);
+        change.otherRtf = rangeRtf(start, end);
+        select(start, end);
+      }
+      change.other = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+      replaceSelection(units, false);
+      change.current = units;
+    }
+    long shift = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      changes[i].start = ranges[i].start + shift;
+      shift += static_cast<long>(units.size()) - (ranges[i].end - ranges[i].start);
+    }
+    SendMessageW(handle_, EM_EMPTYUNDOBUFFER, 0, 0);
+    replacementUndo_.recorded(std::move(changes));
+    select(caret, caret);
+  }
+  changed();
+}
+
+bool RichEdit::takeOwnUndoStep(bool undo) {
+  // The control's own steps come first.
+  if (DefSubclassProc(handle_, undo ? EM_CANUNDO : EM_CANREDO, 0, 0) != 0) return false;
+  if (undo ? !replacementUndo_.canUndo() : !replacementUndo_.canRedo()) return false;
+  bool applied = false;
+  {
+    const QuietControl quiet(handle_);
+    applyingOwnStep_ = true;
+    applied = undo ? replacementUndo_.undo(*this) : replacementUndo_.redo(*this);
+    applyingOwnStep_ = false;
+  }
+  if (applied) changed();
+  return applied;
+}
+
+LRESULT CALLBACK RichEdit::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self) {
+  auto* edit = reinterpret_cast<RichEdit*>(self);
+  switch (message) {
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, controlProc, kSubclass);
+      break;
+    case EM_UNDO:
+    case WM_UNDO:
+      if (hwnd == edit->handle_ && edit->takeOwnUndoStep(true)) return TRUE;
+      break;
+    case EM_REDO:
+      if (hwnd == edit->handle_ && edit->takeOwnUndoStep(false)) return TRUE;
+      break;
+    case WM_KEYDOWN:
+      if ((wParam == 'Z' || wParam == 'Y') && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+          GetKeyState(VK_SHIFT) >= 0 && hwnd == edit->handle_ && edit->takeOwnUndoStep(wParam == 'Z'))
+        return 0;
+      break;
+    // A new content: the step belongs to what was there before.
+    case EM_STREAMIN:
+      if (!(wParam & SFF_SELECTION) && !edit->applyingOwnStep_) edit->replacementUndo_.forget();
+      break;
+    case WM_SETTEXT:
+      edit->replacementUndo_.forget();
+      break;
+    case EM_SETTEXTEX:
+      if (wParam && !(reinterpret_cast<const SETTEXTEX*>(wParam)->flags & ST_SELECTION))
+        edit->replacementUndo_.forget();
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
 
 }  // namespace zelvo::editor

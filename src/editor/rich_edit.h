@@ -1,7 +1,11 @@
 // 超级编辑框1: a thin owner of the Windows rich-edit control, and the
 // transcript the program's services work on. It reads and writes
 // CharFormat, the selection, the content in the current content format,
-// and runs the control's own clipboard commands.
+// and runs the control's own clipboard commands. The control keeps an undo
+// step per change and cannot group changes into one, so a replacement of
+// many ranges is made without its undo and kept here as one step
+// (ReplacementUndo): while the control has a step of its own (typing after
+// the replacement), its undo comes first, and this one once it has none.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "editor/char_format.h"
+#include "editor/replacement_undo.h"
 #include "transcript/transcript.h"
 
 namespace zelvo::editor {
@@ -38,8 +43,11 @@ class RichEdit final : public transcript::Transcript {
   // The control's zoom, 1 when it has none.
   double zoom() const;
 
-  CharFormat selectionFormat() const;
-  void setSelectionFormat(const CharFormat& format);
+  CharFormat selectionFormat() const override;
+  void setSelectionFormat(const CharFormat& format) override;
+  // Runs after every format the program gives (the control reports none):
+  // the pane keeps its toolbar in step.
+  void onFormatChanged(std::function<void()> changed) { formatChanged_ = std::move(changed); }
   void setDefaultFormat(const CharFormat& format);
 
   // Characters selected (end - start); 0 for a caret.
@@ -55,6 +63,10 @@ class RichEdit final : public transcript::Transcript {
   void replaceSelection(std::u16string_view units, bool undoable) override;
   // Streams RTF in over the selection.
   void replaceSelectionRtf(const std::string& rtf) override;
+  // Through the clipboard, so the text takes the format at the caret as
+  // Ctrl+V would; directly when the clipboard cannot be had.
+  void insertAtCaret(std::u16string_view units) override;
+  void replaceRanges(const std::vector<Range>& ranges, std::u16string_view units, long caret) override;
   // Brings the caret (or the selection's active end) into view.
   void scrollCaretIntoView() override;
   // The most characters the control takes.
@@ -104,9 +116,9 @@ class RichEdit final : public transcript::Transcript {
   bool composing() const;
   // A caret, no composition and no mouse drag in the control.
   bool settled() const override;
-  // The control told its parent of a change (EN_CHANGE), or its owner
-  // changed it with the notifications held back: the change signal.
-  void announceChange() const { changed(); }
+  // The control told its parent of a change (EN_CHANGE): a typed change
+  // ends the redo of a replacement; the change signal.
+  void changedByUser();
   // Plain text of the whole control (UTF-8, CR LF).
   std::string text() const override;
   // Plain text as the control counts it: each paragraph ends with one CR,
@@ -129,14 +141,16 @@ class RichEdit final : public transcript::Transcript {
   // Scrolls the view by whole lines (negative: up); the caret stays.
   void scrollLines(int lines) override;
 
+  // Undo and redo (also Ctrl+Z and Ctrl+Y in the control) take the
+  // control's own steps first, then a replacement's.
   void undo() override;
   void redo() override;
   bool canUndo() const override;
   bool canRedo() const override;
   void forgetUndo() override;
-  void cut();
-  void copy();
-  void paste();
+  void cut() override;
+  void copy() override;
+  void paste() override;
 
  private:
   std::string textWith(bool crlf) const;
@@ -145,8 +159,20 @@ class RichEdit final : public transcript::Transcript {
   // new control could be made.
   HWND renew(bool longText);
 
+  // The control's messages pass here first: undo and redo reach the
+  // replacement's step, and a new content forgets it.
+  static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+  static constexpr UINT_PTR kSubclass = 0x5A45;
+  // The replacement's undo (or redo) when the control has no step of its
+  // own; false when there was none to take.
+  bool takeOwnUndoStep(bool undo);
+
   HWND handle_ = nullptr;
   std::function<void(HWND)> renewed_;
+  std::function<void()> formatChanged_;
+  ReplacementUndo replacementUndo_;
+  bool applyingOwnStep_ = false;
   ContentFormat contentFormat_ = ContentFormat::Rtf;
 };
 

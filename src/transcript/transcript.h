@@ -14,6 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "transcript/char_format.h"
 
 namespace zelvo::transcript {
 
@@ -66,8 +69,29 @@ class Transcript {
   virtual void replaceSelection(std::u16string_view units, bool undoable) = 0;
   // Streams RTF in over the selection.
   virtual void replaceSelectionRtf(const std::string& rtf) = 0;
+  // Inserts text as a paste would: it replaces any selection and takes the
+  // format at the caret; one undo step.
+  virtual void insertAtCaret(std::u16string_view units) = 0;
   // Brings the caret (or the selection's active end) into view.
   virtual void scrollCaretIntoView() = 0;
+  // The clipboard, as Ctrl+X, Ctrl+C and Ctrl+V.
+  virtual void cut() = 0;
+  virtual void copy() = 0;
+  virtual void paste() = 0;
+
+  // --- character formats
+  // The selection's format (at the caret: what typing gets). Fields the
+  // selection does not share are empty (face ""), 0 or automatic.
+  virtual CharFormat selectionFormat() const = 0;
+  // Gives the whole selection one format (at the caret: what typing gets).
+  virtual void setSelectionFormat(const CharFormat& format) = 0;
+
+  // --- find and replace over ranges
+  // Replaces each of `ranges` (left to right, none overlapping) with
+  // `units`, each keeping the format of what it replaces, in one undo step.
+  // The selection is left as a caret at `caret` (a position in the text
+  // after the replacements).
+  virtual void replaceRanges(const std::vector<Range>& ranges, std::u16string_view units, long caret) = 0;
 
   // --- lines as shown
   // The line that holds a position; positions past the end give the last.

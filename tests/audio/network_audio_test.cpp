@@ -37,7 +37,6 @@ class CountingView final : public PlayerView {
   void showNextTip() override { ++tips; }
   void showLectureModeOff() override {}
   void restartLectureFollower() override {}
-  std::optional<std::filesystem::path> chooseAudioFile() override { return std::nullopt; }
   void addHistoryEntry(const std::string& text, int kind) override { history.push_back({text, kind}); }
 
   std::vector<std::string> captions;

@@ -45,7 +45,8 @@ class RecordingView final : public PlayerView {
     const auto found = remembered.find({text, kind});
     return found == remembered.end() ? std::nullopt : std::optional<double>(found->second);
   }
-  std::optional<std::filesystem::path> chooseAudioFile() override {
+  // The open dialog, which the view asks before it sends the open.
+  std::optional<std::filesystem::path> chooseAudioFile() {
     ++dialogs;
     return choice;
   }
@@ -114,6 +115,10 @@ class PlaybackControllerTest : public ::testing::Test {
   StreamState activity() { return engine_.isActive(stream()); }
 
   void open(const std::filesystem::path& path) { controller_.openAudioStream(AudioSource::localFile(path), ""); }
+  // The open button: the dialog first, then the recording chosen, if any.
+  void openChosen() {
+    if (const std::optional<std::filesystem::path> chosen = view_.chooseAudioFile()) controller_.openAudioFile(*chosen);
+  }
   // Opened, paused and put at `seconds`, with the view's record cleared.
   void openPausedAt(const std::filesystem::path& path, double seconds) {
     open(path);
@@ -136,7 +141,7 @@ class PlaybackControllerTest : public ::testing::Test {
 TEST_F(PlaybackControllerTest, OpeningPlaysAndShowsTheLength) {
   view_.choice = kLong;
   state_.historySuppressed = true;
-  controller_.openAudioFile();
+  openChosen();
   ASSERT_NE(stream(), 0u);
   EXPECT_EQ(activity(), StreamState::Playing);
   EXPECT_EQ(engine_.lastFileOpened(), kLong);
@@ -161,7 +166,7 @@ TEST_F(PlaybackControllerTest, DialogAnswersThatOpenNothingLeaveThePlayingStream
         std::optional<std::filesystem::path>{"long.wav"}}) {
     SCOPED_TRACE(answer ? "\"" + text(*answer) + "\"" : "cancelled");
     view_.choice = answer;
-    controller_.openAudioFile();
+    openChosen();
     EXPECT_EQ(stream(), playing);
     EXPECT_EQ(activity(), StreamState::Playing);
     EXPECT_TRUE(view_.captions.empty());
@@ -360,7 +365,7 @@ TEST_F(PlaybackControllerTest, OpensThatDoNotPlayLeaveNothingPlaying) {
     view_.clear();
     view_.choice = c.path;
     c.arrange();
-    controller_.openAudioFile();
+    openChosen();
     EXPECT_EQ(view_.captions, std::vector<std::string>{kCaptionPrefix + AudioSource::localFile(c.path).fileName()});
     EXPECT_FALSE(engine_.isOpen(previous));  // freed, not merely stopped
     EXPECT_GE(view_.freed, 1) << "and the view is told";
@@ -411,7 +416,7 @@ TEST_F(PlaybackControllerTest, OnlyAStreamThatStartsAndIsNotAReplayReachesTheHis
   view_.clear();
   state_.historySuppressed = true;
   view_.choice = kShort;
-  controller_.openAudioFile();
+  openChosen();
   EXPECT_EQ(view_.historyEntries, (Entries{{text(kShort), 0}}));
 }
 

@@ -40,7 +40,6 @@ class UiQueue {
 // Answers the core's questions from a script and counts the windows opened.
 class ScriptedWindows final : public CoreWindows {
  public:
-  std::optional<std::filesystem::path> chooseAudioFile() override { return audioChoice; }
   std::optional<editor::DocumentChoice> chooseOpenDocumentPath() override { return openChoice; }
   std::optional<editor::DocumentChoice> chooseSaveDocumentPath() override { return saveChoice; }
   int showMessageBox(const std::string& text, const std::string&, int, int) override {
@@ -50,12 +49,12 @@ class ScriptedWindows final : public CoreWindows {
   void showFindWindow(bool replace, const std::string& text) override { findWindows.push_back({replace, text}); }
   void showSettingsWindow() override { ++settingsWindows; }
   void showPaletteWindow() override { ++paletteWindows; }
+  void openDatePicker() override { ++datePickers; }
 
-  std::optional<std::filesystem::path> audioChoice;
   std::optional<editor::DocumentChoice> openChoice, saveChoice;
   int answer = 6;  // 否
   std::vector<std::string> boxes;
-  int settingsWindows = 0, paletteWindows = 0;
+  int settingsWindows = 0, paletteWindows = 0, datePickers = 0;
   std::vector<std::pair<bool, std::string>> findWindows;
 };
 
@@ -87,6 +86,11 @@ class RecordingObserver final : public CoreObserver {
   void waveformRead(const std::string& note) override { waveformNotes.push_back(note); }
   void waveformClosed() override { ++waveformsClosed; }
   void markersShown(const std::vector<lecture::MarkerLine>& shown) override { markers = shown; }
+  // The keys follow the options, as the main window has them do.
+  void optionsApplied(const Options& options) override {
+    if (keys) keys->bindAsOptionsSay(options.keyBindings);
+  }
+  editor::GlobalKeys* keys = nullptr;
 
   std::vector<bool> playing;
   std::vector<int> speeds;
@@ -117,14 +121,18 @@ class CoreTest : public ::testing::Test {
     stop();
     core = std::make_unique<Core>(
         CoreParts{.engine = engine,
-                  .editor = fixture.window(),
                   .transcript = fixture.text(),
+                  .settings = fixture.state(),
                   .windows = windows,
                   .home = home.path(),
                   .post = platform::postToUiThread},
         options);
+    // As the program starts: the keys as the options bind them, the pane's
+    // commands and the keys' to the core.
+    observer.keys = &fixture.window().keys();
+    fixture.window().keys().bindAsOptionsSay(options.keyBindings);
     core->subscribe(observer);
-    fixture.window().setCommands(core->editorCommands());
+    fixture.window().setCommandSink([this](const Command& command) { return core->execute(command); });
     core->loadPlayHistory(history::readPlayHistory(historyFile()));
     core->loadPlayPositions();
     core->startAutosave();
@@ -164,8 +172,7 @@ std::size_t hotkeySlot(editor::HotkeyCommand command) {
 
 TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
   start();
-  windows.audioChoice = kLong;
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   ASSERT_EQ(state(), StreamState::Playing);
   EXPECT_EQ(observer.opened, std::vector<std::string>{files::toUtf8(kLong)});
   EXPECT_EQ(observer.playing, std::vector<bool>{true});
@@ -179,7 +186,7 @@ TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
   ASSERT_NE(f4, 0);
   fixture.window().dispatchHotkey(f4);
   EXPECT_EQ(state(), StreamState::Playing);
-  fixture.window().commands().togglePlayPause();
+  fixture.send(command::TogglePlayPause{});
   EXPECT_EQ(state(), StreamState::Paused);
   EXPECT_EQ(observer.playing, (std::vector<bool>{true, false, true, false}));
 
@@ -189,7 +196,7 @@ TEST_F(CoreTest, AButtonAHotkeyAndTheEditorsHookReachTheSameCommand) {
   EXPECT_EQ(observer.speeds, (std::vector<int>{10, 11, 10}));
   EXPECT_TRUE(core->execute(command::SeekToPercent{50}));
   EXPECT_EQ(observer.positions.back(), "00:30");
-  EXPECT_TRUE(fixture.window().commands().seekToSeconds(12));
+  EXPECT_TRUE(fixture.send(command::SeekToSeconds{12}));
   EXPECT_EQ(observer.positions.back(), "00:12");
   EXPECT_FALSE(core->execute(command::SeekToSeconds{600}));
 
@@ -242,8 +249,7 @@ TEST_F(CoreTest, FindKeysOpenTheFindWindowAndF3SearchesAgain) {
 
 TEST_F(CoreTest, TheLiveCountFollowsEditsOnceTypingPauses) {
   start();
-  windows.audioChoice = kLong;
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   const auto countComesTo = [&](const std::string& summary) {
     return pumpUntil([&] { return !observer.counts.empty() && observer.counts.back() == summary; });
   };
@@ -267,8 +273,7 @@ TEST_F(CoreTest, ASnippetKeyStartsAParagraphWithTheCurrentMarker) {
       if (editor::kExtraBindings[i].name == name) return fixture.hotkeys().extraIds[i];
     return 0;
   };
-  windows.audioChoice = kLong;
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   core->execute(command::TogglePlayPause{});
   ASSERT_TRUE(core->execute(command::SeekToSeconds{12}));
 
@@ -295,8 +300,7 @@ TEST_F(CoreTest, NamesGbkCannotHoldSurviveARestartAndReplayFromTheHistory) {
   start();
   for (const auto& name : names) {
     engine.addFile(name);
-    windows.audioChoice = name;
-    ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+      ASSERT_TRUE(core->execute(command::OpenAudioFile{name}));
     ASSERT_EQ(state(), StreamState::Playing) << files::toUtf8(name);
   }
   ASSERT_EQ(observer.historyRows.size(), std::size(names));
@@ -326,8 +330,7 @@ TEST_F(CoreTest, TheTickFollowsThePositionAndLectureModeFollowsTheTick) {
   EXPECT_FALSE(core->lecture().lectureModeOn);
   ASSERT_EQ(windows.boxes.size(), 1u);
 
-  windows.audioChoice = kLong;
-  core->execute(command::OpenAudioFile{});
+  core->execute(command::OpenAudioFile{kLong});
   core->execute(command::ToggleLectureMode{});
   EXPECT_EQ(observer.lectureModes, (std::vector<bool>{false, true}));
   ASSERT_TRUE(core->lecture().lectureModeOn);
@@ -353,8 +356,7 @@ TEST_F(CoreTest, WhereARecordingWasLeftIsWhereTheNextStartResumes) {
   options.resumeAtStart = true;
   options.autoRewindSeconds = 2;
   start(options);
-  windows.audioChoice = kLong;
-  core->execute(command::OpenAudioFile{});
+  core->execute(command::OpenAudioFile{kLong});
   core->execute(command::SeekToSeconds{20});
   core->execute(command::TogglePlayPause{});
   ASSERT_TRUE(core->prepareExit());
@@ -401,8 +403,7 @@ TEST_F(CoreTest, ANewerAddressSupersedesTheOpensBeforeIt) {
 TEST_F(CoreTest, AnEngineThatFailsEveryCallLeavesNothingPlayingAndNothingBroken) {
   engine.failEveryCall(true);
   start();
-  windows.audioChoice = kLong;
-  EXPECT_TRUE(core->execute(command::OpenAudioFile{}));
+  EXPECT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   EXPECT_EQ(observer.tips, 1);
   EXPECT_TRUE(observer.opened.empty());
   EXPECT_TRUE(observer.historyRows.empty());
@@ -445,8 +446,7 @@ TEST_F(CoreTest, ADraftIsATranscriptLectureModeFollowsAndItsSubtitlesEndWithTheR
   EXPECT_EQ(fixture.text().text(), "【00:01】开场\r\n【00:05】主持人：第一段\r\n【00:20】受访者：第二段");
   EXPECT_EQ(observer.documents.back(), (std::pair<std::string, bool>{"", true})) << "a new, unsaved transcript";
 
-  windows.audioChoice = kLong;
-  core->execute(command::OpenAudioFile{});
+  core->execute(command::OpenAudioFile{kLong});
   core->execute(command::ToggleLectureMode{});
   ASSERT_TRUE(core->lecture().lectureModeOn);
   engine.advance(6);
@@ -490,8 +490,7 @@ TEST_F(CoreTest, TheWaveformsLevelsPhraseKeysAndMarkers) {
                              return t >= 10 && t < 20 ? 0.0 : 0.3 * std::sin(2 * 3.14159265 * 440 * t);
                            }});
   start();
-  windows.audioChoice = phrases;
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{phrases}));
   EXPECT_EQ(observer.waveforms, std::vector<double>{30});
   ASSERT_TRUE(pumpUntil([&] { return !observer.waveformNotes.empty(); }));
   EXPECT_EQ(observer.waveformNotes, std::vector<std::string>{""}) << "every level read";
@@ -522,8 +521,7 @@ TEST_F(CoreTest, TheWaveformsLevelsPhraseKeysAndMarkers) {
   ASSERT_TRUE(pumpUntil([&] { return observer.markers.size() == 1; })) << "a deleted marker goes";
 
   // An open that fails after this one leaves no waveform behind.
-  windows.audioChoice = recording("不存在.wav");
-  core->execute(command::OpenAudioFile{});
+  core->execute(command::OpenAudioFile{recording("不存在.wav")});
   EXPECT_EQ(observer.waveformsClosed, 1);
   EXPECT_TRUE(core->peaks().levels().empty());
   EXPECT_FALSE(core->execute(command::JumpToPhrase{true}));
@@ -537,8 +535,7 @@ TEST_F(CoreTest, TheVoiceCleanupKeyAndTheOptionsReachTheStreamAndAreKept) {
   ASSERT_TRUE(files::replaceAll(home.path() / kOptionsFileName, "key.play_pause = F13\r\nfuture = 1\r\n"));
   start(loadOptions(home.path()));
   fixture.window().registerHotkeys();
-  windows.audioChoice = kLong;
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   const audio::StreamHandle stream = core->playback().currentStream;
   EXPECT_EQ(engine.voiceCleanup(stream), false);
   EXPECT_EQ(observer.voiceFilters.back(), (std::pair{false, 0}));
@@ -567,13 +564,13 @@ TEST_F(CoreTest, TheVoiceCleanupKeyAndTheOptionsReachTheStreamAndAreKept) {
   EXPECT_EQ(engine.voiceCleanup(stream), true);
   EXPECT_EQ(engine.boost(stream), 9.0f);
   EXPECT_EQ(observer.voiceFilters.back(), (std::pair{true, 9}));
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   EXPECT_EQ(engine.voiceCleanup(core->playback().currentStream), true);
   EXPECT_EQ(engine.boost(core->playback().currentStream), 9.0f);
 
   engine.withoutVoiceFilter();
   observer.notices.clear();
-  ASSERT_TRUE(core->execute(command::OpenAudioFile{}));
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
   EXPECT_EQ(state(), StreamState::Playing);
   EXPECT_EQ(engine.voiceCleanup(core->playback().currentStream), false);
   EXPECT_EQ(engine.boost(core->playback().currentStream), 0.0f);

@@ -36,7 +36,7 @@ TEST_F(BadInput, FiveMegabyteTranscriptIsKeptWholeAndStaysEditable) {
   EXPECT_EQ(text().text(), big) << "nothing cut at the control's default limit";
   // Typing and a marker at the end still work.
   text().select(-1, -1);
-  fixture.window().insertTimeMarker();
+  fixture.send(core::command::InsertTimeMarker{});
   SendMessageW(text().handle(), WM_CHAR, L'z', 0);
   const std::string after = text().text();
   EXPECT_EQ(after.size(), big.size() + std::string("【】z").size());
@@ -82,7 +82,7 @@ TEST_F(BadInput, PastedCharactersOutsideGbkArriveIntact) {
   const std::string foreign = "Grüße 😀 한국어 ภาษาไทย é̂ 𠀀";
   ASSERT_TRUE(setClipboardText(fixture.window().handle(), foreign));
   fixture.setText("[");
-  fixture.window().paste();
+  fixture.send(core::command::EditTranscript{core::command::Edit::Paste});
   EXPECT_EQ(text().text(), "[" + foreign);
   text().setContentFormat(ContentFormat::PlainText);
   EXPECT_EQ(text().content(), "[" + foreign);
@@ -97,13 +97,13 @@ TEST_F(BadInput, FontsThatDoNotExistAreAppliedWithoutHarm) {
   fixture.setText("some text here");
   text().select(0, 4);
   fixture.state().shortcutFonts = {"No Such Font 12345", std::string(200, 'F'), "字体不存在的名字很长很长很长很长很长很长很长很长很长很长很长", "😀😀", ""};
-  for (int n = 1; n <= 5; ++n) fixture.window().applyShortcutFont(n);
-  fixture.window().applyFont("Not Installed");
+  for (int n = 1; n <= 5; ++n) fixture.send(core::command::ShortcutFont{n});
+  fixture.send(core::command::SetFontFace{"Not Installed"});
   const CharFormat format = text().selectionFormat();
   EXPECT_EQ(format.faceName, "Not Installed");
-  fixture.window().applyShortcutFont(2);
+  fixture.send(core::command::ShortcutFont{2});
   EXPECT_EQ(text().selectionFormat().faceName, std::string(31, 'F')) << "cut to the control's field";
-  fixture.window().applyShortcutFont(4);
+  fixture.send(core::command::ShortcutFont{4});
   EXPECT_EQ(text().selectionFormat().faceName, "😀😀");
   EXPECT_EQ(text().text(), "some text here");
 }
@@ -121,10 +121,10 @@ TEST_F(BadInput, SelectionOverManyFormatsBecomesUniformWithoutLosingText) {
   }
   text().selectAll();
   const CharFormat reported = text().selectionFormat();
-  fixture.window().toggleEffect(kBold);
-  fixture.window().changeSize(true);
+  fixture.send(core::command::ToggleEffect{kBold});
+  fixture.send(core::command::StepSize{true});
   fixture.state().shortcutColours[0] = "32768";
-  fixture.window().applyShortcutColour(1);
+  fixture.send(core::command::ShortcutColour{1});
   EXPECT_EQ(text().text(), content);
   text().selectAll();
   const CharFormat uniform = text().selectionFormat();
@@ -142,13 +142,13 @@ TEST_F(BadInput, ShortcutColourTextsThatAreNotColours) {
   text().select(0, 3);
   const CharFormat before = text().selectionFormat();
   fixture.state().shortcutColours = {"-5", "1e40", "1e10", "", "  12.9  ", "blue"};
-  for (int n = 1; n <= 4; ++n) fixture.window().applyShortcutColour(n);
+  for (int n = 1; n <= 4; ++n) fixture.send(core::command::ShortcutColour{n});
   EXPECT_EQ(text().selectionFormat(), before);
-  fixture.window().applyShortcutColour(5);
+  fixture.send(core::command::ShortcutColour{5});
   EXPECT_EQ(text().selectionFormat().colour, 12u);
-  fixture.window().applyShortcutColour(6);
+  fixture.send(core::command::ShortcutColour{6});
   EXPECT_EQ(text().selectionFormat().colour, 0u) << "a text without a number reads as 0";
-  fixture.window().applyShortcutColour(0);
-  fixture.window().applyShortcutColour(99);
+  fixture.send(core::command::ShortcutColour{0});
+  fixture.send(core::command::ShortcutColour{99});
   EXPECT_EQ(text().text(), "abc");
 }

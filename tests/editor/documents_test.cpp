@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/documents.h"
+#include "editor/transcript_search.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "support/transcript_fixture.h"
@@ -515,8 +516,8 @@ TEST_F(DocumentCommands, ALongTranscriptOpenedOrReplacedKeepsHowTheTranscriptBeh
     EXPECT_EQ(typed.faceName, "宋体");
     EXPECT_EQ(typed.size, 15);
     // The window's own undo steps still reach the control.
-    ASSERT_GT(fixture.editor().window().replaceAll({"张三", "李四", {}}).replaced, 0);
-    fixture.editor().window().undo();
+    ASSERT_GT(replaceAll(edit, {"张三", "李四", {}}).replaced, 0);
+    edit.undo();
     EXPECT_TRUE(text() == c.opened + "字") << "the replacement undone";
   }
 }

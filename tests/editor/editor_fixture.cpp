@@ -39,7 +39,7 @@ LRESULT CALLBACK EditorFixture::ownerProc(HWND hwnd, UINT message, WPARAM wParam
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock clock, Owner kind)
+EditorFixture::EditorFixture(ViewSinks sinks, editor::LocalClock clock, Owner kind)
     : state_(std::make_unique<EditorTestState>()), editor_(std::make_unique<editor::EditorWindow>()) {
   startWindowSystem();
   static const bool registered = [] {
@@ -57,9 +57,12 @@ EditorFixture::EditorFixture(editor::EditorCommands commands, editor::LocalClock
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
   SetWindowLongPtrW(owner_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(owner_.get(), SW_SHOWNOACTIVATE);
-  const editor::EditorParts parts{*state_};
-  editor_->create(owner_.get(), parts, std::move(commands),
-                  clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
+  if (!sinks.send) sinks = recorder_.sinks();
+  const editor::EditorParts parts{*state_, std::move(sinks.send), std::move(sinks.chooseAudioFile),
+                                  std::move(sinks.gotFocus)};
+  editor_->create(owner_.get(), parts, clock ? std::move(clock) : editor::LocalClock(editor::systemLocalTime));
+  recorder_.attach(editor_->richEdit(), *state_);
+  recorder_.onDatePicker([this] { editor_->openDatePicker(); });
   editor_->richEdit().onChanged([this] {
     state_->documentModified = true;
     if (changed_) changed_();

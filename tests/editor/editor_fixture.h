@@ -13,6 +13,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_window.h"
 #include "platform/handles.h"
+#include "support/command_recorder.h"
 #include "support/message_pump.h"
 
 namespace zelvo::test {
@@ -31,9 +32,10 @@ class EditorFixture {
   // send messages use an unmanaged one.
   enum class Owner { Unmanaged, Managed };
   // Each change of the transcript marks state() modified, as the program
-  // does, before what onTranscriptChanged() was given runs.
-  explicit EditorFixture(editor::EditorCommands commands = {}, editor::LocalClock clock = {},
-                         Owner kind = Owner::Unmanaged);
+  // does, before what onTranscriptChanged() was given runs. Without sinks
+  // of the test's own, the window's commands go to the fixture's recorder,
+  // which runs the transcript's commands on this window's transcript.
+  explicit EditorFixture(ViewSinks sinks = {}, editor::LocalClock clock = {}, Owner kind = Owner::Unmanaged);
   ~EditorFixture();
 
   HWND owner() const { return owner_.get(); }
@@ -47,10 +49,17 @@ class EditorFixture {
   void setText(const std::string& utf8);
   // Runs `changed` after each change of the transcript.
   void onTranscriptChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+  // Sends a command where the window sends its own.
+  bool send(const core::Command& command) {
+    const core::CommandSink& sink = editor_->commandSink();
+    return sink && sink(command);
+  }
+  CommandRecorder& recorder() { return recorder_; }
 
  private:
   static LRESULT CALLBACK ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+  CommandRecorder recorder_{""};
   std::unique_ptr<EditorTestState> state_;
   std::function<void()> changed_;
   std::unique_ptr<editor::EditorWindow> editor_;

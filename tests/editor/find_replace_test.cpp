@@ -1,13 +1,22 @@
-// Find and replace in the real editor: a replace-all is one undo step, a
-// search runs across line ends and into markers only when asked, formats
+// Find and replace on the transcript (the real rich-edit control under
+// Wine, the transcript in memory natively): a replace-all is one undo step,
+// a search runs across line ends and into markers only when asked, formats
 // stay, and what cannot be done leaves the transcript as it was.
+#include <gtest/gtest.h>
+
+#include "editor/transcript_search.h"
+#include "platform/text_codec.h"
+#include "support/transcript_fixture.h"
+
+#ifdef _WIN32
 #include <windows.h>
 #include <richedit.h>
 
-#include <gtest/gtest.h>
-
+#include "editor/rich_edit.h"
 #include "editor_fixture.h"
-#include "platform/text_codec.h"
+#else
+#include "support/memory_transcript.h"
+#endif
 
 using namespace zelvo;
 using namespace zelvo::editor;
@@ -17,27 +26,44 @@ namespace {
 class FindReplace : public ::testing::Test {
  protected:
   FindReplace() {
-    fixture.onTranscriptChanged([this] { ++contentChanges; });
+    fixture.text().onChanged([this] { ++contentChanges; });
   }
-  RichEdit& edit() { return fixture.text(); }
-  EditorWindow& window() { return fixture.window(); }
+  transcript::Transcript& edit() { return fixture.text(); }
   std::string text() { return edit().text(); }
+  // The most the transcript holds.
+  void limitTo(long units) {
+#ifdef _WIN32
+    SendMessageW(fixture.editor().text().handle(), EM_EXLIMITTEXT, 0, units);
+#else
+    dynamic_cast<test::MemoryTranscript&>(edit()).setLimit(units);
+#endif
+  }
   std::string selected() {
-    const RichEdit::Range range = edit().selection();
+    const transcript::Range range = edit().selection();
     return text::utf16ToUtf8(edit().units(range.start, range.end));
   }
+#ifdef _WIN32
   // Ctrl+Z or Ctrl+Y as the keyboard gives them to the transcript.
   void pressWithCtrl(WPARAM key) {
     BYTE keys[256]{};
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    SendMessageW(edit().handle(), WM_KEYDOWN, key, 1);
+    SendMessageW(fixture.editor().text().handle(), WM_KEYDOWN, key, 1);
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
   }
+#endif
+  // A character typed at the caret.
+  void type(const std::u16string& units) {
+#ifdef _WIN32
+    for (const char16_t unit : units) SendMessageW(fixture.editor().text().handle(), WM_CHAR, unit, 0);
+#else
+    edit().replaceSelection(units, true);
+#endif
+  }
   int contentChanges = 0;
-  test::EditorFixture fixture;
+  test::TranscriptFixture fixture;
 };
 
 std::string interview(int turns) {
@@ -72,7 +98,7 @@ TEST_F(FindReplace, ANameReplaced500TimesIsOneStepUndoneAndRedoneInOne) {
   fixture.setText(original);
   edit().select(100, 100);
   const int changesBefore = contentChanges;
-  const SearchResult result = window().replaceAll({"张三", "李四", {}});
+  const SearchResult result = replaceAll(edit(), {"张三", "李四", {}});
   EXPECT_EQ(result, (SearchResult{SearchOutcome::Replaced, 500}));
   EXPECT_EQ(searchMessage(result, "张三"), "已全部替换，共 500 处");
   EXPECT_EQ(contentChanges, changesBefore + 1) << "the owner hears of it once";
@@ -80,46 +106,50 @@ TEST_F(FindReplace, ANameReplaced500TimesIsOneStepUndoneAndRedoneInOne) {
   EXPECT_EQ(occurrences(replaced, "张三"), 0u);
   EXPECT_EQ(occurrences(replaced, "李四"), 500u);
 
-  window().undo();
+  edit().undo();
   EXPECT_EQ(text(), original) << "one undo step";
-  window().redo();
+  edit().redo();
   EXPECT_EQ(text(), replaced);
+#ifdef _WIN32
   pressWithCtrl('Z');
   EXPECT_EQ(text(), original) << "Ctrl+Z in the transcript";
   pressWithCtrl('Y');
   EXPECT_EQ(text(), replaced);
+#endif
 
   // Typing after it is undone first, by the control; then the replace-all.
   edit().select(0, 0);
-  SendMessageW(edit().handle(), WM_CHAR, L'新', 0);
-  window().undo();
+  type(u"新");
+  edit().undo();
   EXPECT_EQ(text(), replaced);
-  window().undo();
+  edit().undo();
   EXPECT_TRUE(sameText(text(), original));
 }
 
 TEST_F(FindReplace, SearchesRunAcrossLineEndsAndIntoMarkersOnlyWhenAsked) {
   fixture.setText("第一段的结尾\r\n【01:05】第二段的开头，第01号。\r\n【10:01】末尾");
   edit().select(0, 0);
-  EXPECT_EQ(window().findText({"结尾\r\n【01", "", {}}, true).outcome, SearchOutcome::Found);
+  EXPECT_EQ(findText(edit(), {"结尾\r\n【01", "", {}}, true).outcome, SearchOutcome::Found);
   EXPECT_EQ(selected(), "结尾\r【01");
   edit().select(0, 0);
-  EXPECT_EQ(window().findText({"01", "", {}}, true).outcome, SearchOutcome::Found);
+  EXPECT_EQ(findText(edit(), {"01", "", {}}, true).outcome, SearchOutcome::Found);
   EXPECT_EQ(edit().selection().start, 22) << "the 01 in the text, not in a marker";
-  EXPECT_EQ(window().findText({"01", "", {}}, true).outcome, SearchOutcome::FoundAfterWrap);
+  EXPECT_EQ(findText(edit(), {"01", "", {}}, true).outcome, SearchOutcome::FoundAfterWrap);
   EXPECT_EQ(edit().selection().start, 22);
   edit().select(0, 0);
-  EXPECT_EQ(window().findText({"【01", "", {}}, true).outcome, SearchOutcome::Found);
+  EXPECT_EQ(findText(edit(), {"【01", "", {}}, true).outcome, SearchOutcome::Found);
   EXPECT_EQ(selected(), "【01");
-  EXPECT_EQ(window().findText({"【1", "", {}}, true).outcome, SearchOutcome::Found);
+  EXPECT_EQ(findText(edit(), {"【1", "", {}}, true).outcome, SearchOutcome::Found);
   EXPECT_EQ(selected(), "【1");
-  EXPECT_EQ(window().findText({"【01", "", {}}, false).outcome, SearchOutcome::Found);
+  EXPECT_EQ(findText(edit(), {"【01", "", {}}, false).outcome, SearchOutcome::Found);
   EXPECT_EQ(edit().selection().start, 7);
   // Replacing "01" leaves the markers as they are.
-  EXPECT_EQ(window().replaceAll({"01", "一", {}}).replaced, 1);
+  EXPECT_EQ(replaceAll(edit(), {"01", "一", {}}).replaced, 1);
   EXPECT_EQ(text(), "第一段的结尾\r\n【01:05】第二段的开头，第一号。\r\n【10:01】末尾");
 }
 
+#ifdef _WIN32
+// Formats kept per character: the control's.
 TEST_F(FindReplace, AReplacementTakesTheFormatOfWhatItReplaces) {
   fixture.setText("普通的开头，加粗的张三和张三结束，普通的结尾");
   CharFormat bold = edit().selectionFormat();
@@ -130,11 +160,11 @@ TEST_F(FindReplace, AReplacementTakesTheFormatOfWhatItReplaces) {
   edit().select(0, 0);
   // One by one: the first is found, then replaced.
   const SearchRequest request{"张三", "李四王五", {}};
-  EXPECT_EQ(window().replaceOne(request).outcome, SearchOutcome::Found);
+  EXPECT_EQ(replaceOne(edit(), request).outcome, SearchOutcome::Found);
   EXPECT_EQ(selected(), "张三");
-  EXPECT_EQ(window().replaceOne(request).outcome, SearchOutcome::Found);
+  EXPECT_EQ(replaceOne(edit(), request).outcome, SearchOutcome::Found);
   EXPECT_EQ(text(), "普通的开头，加粗的李四王五和张三结束，普通的结尾");
-  EXPECT_EQ(window().replaceAll(request).replaced, 1);
+  EXPECT_EQ(replaceAll(edit(), request).replaced, 1);
   for (long at : {9L, 12L, 14L, 17L}) {
     edit().select(at, at + 1);
     EXPECT_EQ(edit().selectionFormat().effects & kBold, kBold) << at;
@@ -154,14 +184,15 @@ TEST_F(FindReplace, AMatchOfTwoFormatsGetsBothBackOnUndo) {
   edit().select(2, 3);
   edit().setSelectionFormat(blue);
   edit().select(0, 0);
-  ASSERT_EQ(window().replaceAll({"张三", "李四", {}}).replaced, 1);
-  window().undo();
+  ASSERT_EQ(replaceAll(edit(), {"张三", "李四", {}}).replaced, 1);
+  edit().undo();
   EXPECT_EQ(text(), "甲张三乙");
   edit().select(1, 2);
   EXPECT_EQ(edit().selectionFormat().colour, 255u);
   edit().select(2, 3);
   EXPECT_EQ(edit().selectionFormat().colour, 16711680u);
 }
+#endif
 
 TEST_F(FindReplace, WhatCannotBeDoneLeavesTheTranscriptAsItWas) {
   fixture.setText("张三说话。");
@@ -176,23 +207,23 @@ TEST_F(FindReplace, WhatCannotBeDoneLeavesTheTranscriptAsItWas) {
       {"not there", {"李四", "x", {}}, SearchOutcome::NotFound},
       {"past what the control holds", {"张", std::string(3000, 'x'), {}}, SearchOutcome::TooBig},
   };
-  SendMessageW(edit().handle(), EM_EXLIMITTEXT, 0, 2000);
+  limitTo(2000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(window().findText(c.request, true).outcome,
+    EXPECT_EQ(findText(edit(), c.request, true).outcome,
               c.outcome == SearchOutcome::TooBig ? SearchOutcome::Found : c.outcome);
     edit().select(0, 0);
-    EXPECT_EQ(window().replaceAll(c.request).outcome, c.outcome);
-    EXPECT_EQ(window().replaceOne(c.request).outcome,
+    EXPECT_EQ(replaceAll(edit(), c.request).outcome, c.outcome);
+    EXPECT_EQ(replaceOne(edit(), c.request).outcome,
               c.outcome == SearchOutcome::TooBig ? SearchOutcome::Found : c.outcome);
-    EXPECT_EQ(window().replaceOne(c.request).outcome, c.outcome) << "the selection is the match now";
+    EXPECT_EQ(replaceOne(edit(), c.request).outcome, c.outcome) << "the selection is the match now";
     EXPECT_EQ(text(), "张三说话。");
     EXPECT_FALSE(searchMessage({c.outcome}, c.request.text).empty());
   }
   // A replace-all's step belongs to the content it was made in.
-  ASSERT_EQ(window().replaceAll({"张三", "李四", {}}).replaced, 1);
+  ASSERT_EQ(replaceAll(edit(), {"张三", "李四", {}}).replaced, 1);
   fixture.setText("另一篇文稿");
-  window().undo();
+  edit().undo();
   EXPECT_EQ(text(), "另一篇文稿");
 }
 
@@ -206,11 +237,11 @@ TEST_F(FindReplace, AMegabyteTranscriptIsReplacedWholeAndUndoneWhole) {
   fixture.setText(original);
   EXPECT_TRUE(sameText(text(), original)) << "as set";
   EXPECT_TRUE(sameText(text::utf16ToUtf8(edit().units(0, -1)), edit().positionText())) << "units";
-  EXPECT_EQ(window().replaceAll({"张三", "李四", {}}).replaced, 520);
+  EXPECT_EQ(replaceAll(edit(), {"张三", "李四", {}}).replaced, 520);
   EXPECT_EQ(occurrences(text(), "李四"), 520u);
   std::string expected = original;
   for (std::size_t at = expected.find("张三"); at != std::string::npos; at = expected.find("张三", at)) expected.replace(at, 6, "李四");
   EXPECT_TRUE(sameText(text(), expected)) << "replaced";
-  window().undo();
+  edit().undo();
   EXPECT_TRUE(sameText(text(), original));
 }

@@ -59,11 +59,11 @@ TEST_F(Formatting, WrittenRecordReadsBackFromTheControl) {
 
 TEST_F(Formatting, CtrlBOnItalicStruckOutTextGivesBoldItalicWithoutStrikeOut) {
   text().setSelectionFormat({"宋体", 15, 0, kItalic | kStrikeOut, kAutomaticColour});
-  fixture.window().toggleEffect(kBold);
+  fixture.send(core::command::ToggleEffect{kBold});
   EXPECT_EQ(selected().effects, kBold | kItalic);
   EXPECT_TRUE(fixture.window().formatPanel().buttonPressed(kButtonBold));
   EXPECT_TRUE(fixture.window().formatPanel().buttonPressed(kButtonItalic));
-  fixture.window().toggleEffect(kBold);
+  fixture.send(core::command::ToggleEffect{kBold});
   EXPECT_EQ(selected().effects, kItalic);
 }
 
@@ -74,7 +74,7 @@ TEST_F(Formatting, ToggleOnMixedFormatsMakesTheSelectionUniformInTheReportedForm
   text().setSelectionFormat({"Tahoma", 11, 0, kUnderline, 32768});
   text().select(0, 10);
   const CharFormat reported = selected();
-  fixture.window().toggleEffect(kItalic);
+  fixture.send(core::command::ToggleEffect{kItalic});
   for (long at = 0; at < 10; ++at) {
     text().select(at, at + 1);
     const CharFormat one = selected();
@@ -95,12 +95,12 @@ TEST_F(Formatting, SizeKeysStopAt72And9AndLeaveASizeOf8FromTheList) {
     CharFormat format = selected();
     format.size = c.start;
     text().setSelectionFormat(format);
-    fixture.window().changeSize(c.up);
+    fixture.send(core::command::StepSize{c.up});
     EXPECT_EQ(selected().size, c.expected) << c.start;
   }
   choose(fixture.window().formatPanel().sizeList(), "8");
   EXPECT_EQ(selected().size, 8);
-  fixture.window().changeSize(false);
+  fixture.send(core::command::StepSize{false});
   EXPECT_EQ(selected().size, 8);
   EXPECT_EQ(GetFocus(), text().handle()) << "choosing a size gives the focus back to the transcript";
 }
@@ -109,15 +109,15 @@ TEST_F(Formatting, EmptyShortcutsDoNothingAndAlt3WithBlueMakesTheSelectionBlue) 
   fixture.state().shortcutColours = {"255", "", "", "", "", ""};
   fixture.state().shortcutFonts = {"", "", "", "", ""};
   const CharFormat before = selected();
-  fixture.window().applyShortcutColour(3);
-  for (int n = 1; n <= 5; ++n) fixture.window().applyShortcutFont(n);
+  fixture.send(core::command::ShortcutColour{3});
+  for (int n = 1; n <= 5; ++n) fixture.send(core::command::ShortcutFont{n});
   EXPECT_EQ(selected(), before);
 
   fixture.state().shortcutColours[2] = "16711680";
-  fixture.window().applyShortcutColour(3);
+  fixture.send(core::command::ShortcutColour{3});
   EXPECT_EQ(selected().colour, 16711680u);
   fixture.state().shortcutFonts[4] = "Arial";
-  fixture.window().applyShortcutFont(5);
+  fixture.send(core::command::ShortcutFont{5});
   EXPECT_EQ(selected().faceName, "Arial");
   EXPECT_EQ(selected().colour, 16711680u) << "a font shortcut keeps the colour";
 }
@@ -159,7 +159,7 @@ TEST_F(Formatting, FontListHoldsTheInstalledFamiliesAndAppliesTheChosenOne) {
 
 TEST_F(Formatting, WithNoSelectionTheFormatGoesToTheNextTypedCharacters) {
   text().select(4, 4);
-  fixture.window().toggleEffect(kUnderline);
+  fixture.send(core::command::ToggleEffect{kUnderline});
   SendMessageW(text().handle(), WM_CHAR, L'Z', 0);
   text().select(4, 5);
   EXPECT_EQ(text().text().substr(0, 11), "第一行 Z");

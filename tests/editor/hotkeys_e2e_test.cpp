@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "editor_fixture.h"
-#include "support/editor_command_recorder.h"
+#include "support/command_recorder.h"
 #include "support/xdotool.h"
 
 using namespace zelvo;
@@ -18,7 +18,10 @@ namespace {
 
 class TypedHotkeys : public ::testing::Test {
  protected:
-  TypedHotkeys() : fixture(hooks(), {}, test::EditorFixture::Owner::Managed) {}
+  TypedHotkeys() : fixture(sinks(), {}, test::EditorFixture::Owner::Managed) {
+    recorder.attach(fixture.text(), fixture.state());
+    recorder.onDatePicker([this] { fixture.window().openDatePicker(); });
+  }
   void SetUp() override {
     ASSERT_NE(fixture.window().handle(), nullptr);
     fixture.setText("");
@@ -32,11 +35,11 @@ class TypedHotkeys : public ::testing::Test {
     ASSERT_TRUE(test::pumpUntil([&] { return GetFocus() == fixture.text().handle(); }))
         << "the transcript never got the keyboard focus";
   }
-  EditorCommands hooks() {
-    EditorCommands c = recorder.commands();
+  test::ViewSinks sinks() {
+    test::ViewSinks sinks = recorder.sinks();
     // The click that gives the transcript the focus is no command of the keys.
-    c.editorGotFocus = nullptr;
-    return c;
+    sinks.gotFocus = nullptr;
+    return sinks;
   }
   // Types `keys` and waits until the hooks have seen `expected` more calls.
   bool typeAndWait(const std::string& keys, std::size_t expected) {
@@ -45,7 +48,7 @@ class TypedHotkeys : public ::testing::Test {
     return test::pumpUntil([&] { return recorder.calls().size() >= before + expected; });
   }
 
-  test::EditorCommandRecorder recorder{"03:21"};
+  test::CommandRecorder recorder{"03:21"};
   test::EditorFixture fixture;
 };
 

@@ -14,15 +14,10 @@ namespace {
 
 class Inserting : public ::testing::Test {
  protected:
-  Inserting() : fixture(commands(), [] { return LocalDateTime{2024, 3, 5, 2, 14, 7, 9}; }) {}
-  EditorCommands commands() {
-    EditorCommands hooks;
-    hooks.positionText = [this] { return position; };
-    return hooks;
-  }
+  Inserting() : fixture({}, [] { return LocalDateTime{2024, 3, 5, 2, 14, 7, 9}; }) {}
   RichEdit& text() { return fixture.text(); }
+  void setPosition(std::string text) { fixture.recorder().setPositionText(std::move(text)); }
 
-  std::string position;
   test::EditorFixture fixture;
 };
 
@@ -35,8 +30,8 @@ TEST_F(Inserting, MarkerTakesThePositionLabelsTextAtTheMoment) {
   } cases[] = {{"00:07", "【00:07】"}, {"100:00", "【100:00】"}, {"", "【】"}};
   std::string expected;
   for (const Case& c : cases) {
-    position = c.position;
-    fixture.window().insertTimeMarker();
+    setPosition(c.position);
+    fixture.send(core::command::InsertTimeMarker{});
     expected += c.marker;
     EXPECT_EQ(text().text(), expected);
   }
@@ -46,18 +41,18 @@ TEST_F(Inserting, MarkerReplacesTheSelectionAndOverwritesTheClipboard) {
   ASSERT_TRUE(setClipboardText(fixture.window().handle(), "the user's clipboard"));
   fixture.setText("before SELECTED after");
   text().select(7, 15);
-  position = "12:45";
-  fixture.window().insertTimeMarker();
+  setPosition("12:45");
+  fixture.send(core::command::InsertTimeMarker{});
   EXPECT_EQ(text().text(), "before 【12:45】 after");
   EXPECT_EQ(clipboardText(fixture.window().handle()), "【12:45】");
   // A later Ctrl+V pastes the marker again, at the caret after the first.
-  fixture.window().paste();
+  fixture.send(core::command::EditTranscript{core::command::Edit::Paste});
   EXPECT_EQ(text().text(), "before 【12:45】【12:45】 after");
 }
 
 TEST_F(Inserting, SeparatorGoesThroughTheClipboardToo) {
   fixture.setText("a");
-  fixture.window().insertSeparator();
+  fixture.send(core::command::InsertSeparator{});
   EXPECT_EQ(text().text(), "a\r\n━━━━━━━━━━━━━━━━━━━━━━━━━━━━\r\n\r\n");
   EXPECT_EQ(clipboardText(fixture.window().handle()), std::string(kSeparatorLine));
 }

@@ -23,7 +23,7 @@
 #include "toolkit/core/animation_clock.h"
 #include "toolkit/core/toolkit.h"
 #include "editor_fixture.h"
-#include "support/editor_command_recorder.h"
+#include "support/command_recorder.h"
 
 using namespace zelvo;
 using namespace zelvo::editor;
@@ -71,14 +71,23 @@ class ScreenScale {
 
 class EditorWindowTest : public ::testing::Test {
  protected:
-  EditorWindowTest() : fixture(recorder.commands()) {}
+  EditorWindowTest() : fixture(recorder.sinks()) {
+    recorder.attach(fixture.text(), fixture.state());
+    recorder.onDatePicker([this] { fixture.window().openDatePicker(); });
+  }
   int id(int position) const { return fixture.hotkeys().hotkeyIds[static_cast<std::size_t>(position - 1)]; }
   void hotkey(int identifier) {
     SendMessageW(fixture.window().handle(), WM_HOTKEY, static_cast<WPARAM>(identifier), 0);
   }
   std::vector<std::string> takeCalls() { return recorder.take(); }
+  // The main window's editing buttons: redo and the clipboard's act with
+  // the focus in the transcript.
+  void editButton(core::command::Edit edit) {
+    if (edit != core::command::Edit::Undo) fixture.window().focusTranscript();
+    fixture.send(core::command::EditTranscript{edit});
+  }
 
-  test::EditorCommandRecorder recorder{"01:05"};
+  test::CommandRecorder recorder{"01:05"};
   mutable test::EditorFixture fixture;
 };
 
@@ -255,7 +264,7 @@ TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
       {{HotkeyCommand::PreviousPhrase, 0}, "previous phrase"}};
   std::array<Snippet, kSnippetCount> snippets{};
   for (std::size_t i = 0; i < kSnippetCount; ++i) snippets[i].text = "说话人" + std::to_string(i + 1) + "：";
-  fixture.window().setSnippets(snippets);
+  recorder.setSnippets(snippets);
   std::size_t snippetKeys = 0;
   for (std::size_t i = 0; i < kExtraBindingCount; ++i) {
     const ExtraBinding& binding = kExtraBindings[i];
@@ -402,7 +411,7 @@ TEST_F(EditorWindowTest, EveryTextChangeMarksTheDocumentModified) {
   SendMessageW(fixture.text().handle(), WM_CHAR, L'a', 0);
   EXPECT_TRUE(fixture.state().documentModified);
   fixture.state().documentModified = false;
-  fixture.window().insertTimeMarker();
+  fixture.send(core::command::InsertTimeMarker{});
   EXPECT_TRUE(fixture.state().documentModified);
   fixture.state().documentModified = false;
   fixture.setText("loaded");
@@ -415,16 +424,16 @@ TEST_F(EditorWindowTest, ToolbarAndEditingButtons) {
   SendMessageW(w.formatPanel().handle(), WM_COMMAND, FormatPanel::toolbarCommand(kButtonSelectAll), 0);
   // All of it; the control counts its final paragraph mark in as well.
   EXPECT_GE(w.richEdit().selectedCount(), 7);
-  w.copy();
+  editButton(core::command::Edit::Copy);
   EXPECT_EQ(clipboardText(w.handle()).value_or("").substr(0, 7), "abc def");
   w.richEdit().select(0, 4);
-  w.cut();
+  editButton(core::command::Edit::Cut);
   EXPECT_EQ(w.richEdit().text(), "def");
-  w.undo();
+  editButton(core::command::Edit::Undo);
   EXPECT_EQ(w.richEdit().text(), "abc def");
-  w.redo();
+  editButton(core::command::Edit::Redo);
   EXPECT_EQ(w.richEdit().text(), "def");
-  w.paste();
+  editButton(core::command::Edit::Paste);
   EXPECT_EQ(w.richEdit().text(), "abc def");
   EXPECT_EQ(GetFocus(), w.richEdit().handle());
   w.richEdit().select(1, 1);

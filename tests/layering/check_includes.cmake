@@ -4,6 +4,12 @@
 # platform helpers alone. Inside the toolkit the folders are layers too: core/
 # below controls/, controls/ below dialogs/, and the files at the toolkit's
 # own root (its start-up, which puts the layers together) above them all.
+# The one word the views below the application may say to the core is a
+# command: core/command.h (with the options it carries) is theirs to
+# include. And the middle knows no window: nothing in core/, audio/,
+# lecture/, transcript/ or platform/ includes a header of the editor's
+# windows (an editor header that includes <windows.h>, itself or through
+# another), of app/ or settings/, or of the toolkit's controls.
 # Fails, naming the file and the line, when a source under src/ includes a
 # header of a folder or layer above its own.
 #   cmake -DSOURCE_DIR=<repository>/src -P check_includes.cmake
@@ -41,6 +47,38 @@ function(line_of content text out)
   set(${out} ${line} PARENT_SCOPE)
 endfunction()
 
+set(command_headers core/command.h core/options_file.h)
+set(windowless_folders core audio lecture transcript platform)
+
+# The editor's window headers: those that include <windows.h>, and those
+# that include one of them.
+file(GLOB editor_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/editor/*.h)
+set(editor_windows "")
+foreach(header ${editor_headers})
+  file(STRINGS ${SOURCE_DIR}/${header} system REGEX "^[ \t]*#[ \t]*include[ \t]*<windows\\.h>")
+  if(system)
+    list(APPEND editor_windows ${header})
+  endif()
+endforeach()
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(header ${editor_headers})
+    if(header IN_LIST editor_windows)
+      continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${header} own REGEX "^[ \t]*#[ \t]*include[ \t]*\"editor/[^\"]+\"")
+    foreach(line ${own})
+      string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" path "${line}")
+      if(path IN_LIST editor_windows)
+        list(APPEND editor_windows ${header})
+        set(grown TRUE)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endwhile()
+
 set(failures "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 foreach(source ${sources})
@@ -72,7 +110,12 @@ foreach(source ${sources})
     string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" path "${line}")
     string(REGEX REPLACE "^([^/]+)/.*" "\\1" included "${path}")
     set(wrong FALSE)
-    if(included IN_LIST forbidden)
+    if(folder IN_LIST windowless_folders AND (path IN_LIST editor_windows OR included STREQUAL "app" OR
+       included STREQUAL "settings" OR path MATCHES "^toolkit/controls/"))
+      set(wrong TRUE)
+    elseif(path IN_LIST command_headers AND (folder STREQUAL "editor" OR folder STREQUAL "settings"))
+      set(wrong FALSE)
+    elseif(included IN_LIST forbidden)
       set(wrong TRUE)
     elseif(own_rank GREATER_EQUAL 0 AND path MATCHES "^toolkit/(.+)$")
       toolkit_layer(${CMAKE_MATCH_1} included_layer)

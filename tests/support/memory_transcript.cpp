@@ -55,7 +55,7 @@ long MemoryTranscript::nextParagraphStart(long position) const {
 }
 
 std::string MemoryTranscript::content() const {
-  if (format_ != transcript::ContentFormat::Rtf) return text();
+  if (contentFormat_ != transcript::ContentFormat::Rtf) return text();
   // The document's last paragraph ends with a \par of its own, as the
   // control writes it.
   std::string rtf = rtfOf(text_);
@@ -63,7 +63,7 @@ std::string MemoryTranscript::content() const {
 }
 
 void MemoryTranscript::setContent(const std::string& utf8OrRtf) {
-  std::u16string text = format_ == transcript::ContentFormat::Rtf ? textOfRtf(utf8OrRtf)
+  std::u16string text = contentFormat_ == transcript::ContentFormat::Rtf ? textOfRtf(utf8OrRtf)
                                                                    : paragraphs(text::utf8ToUtf16(utf8OrRtf));
   if (static_cast<long>(text.size()) > limit_) text.resize(static_cast<std::size_t>(limit_));
   forgetUndo();
@@ -93,6 +93,36 @@ void MemoryTranscript::replaceSelection(std::u16string_view units, bool undoable
 }
 
 void MemoryTranscript::replaceSelectionRtf(const std::string& rtf) { replaceSelection(textOfRtf(rtf), true); }
+
+void MemoryTranscript::cut() {
+  copy();
+  replaceSelection(u"", true);
+}
+
+void MemoryTranscript::copy() {
+  if (selection_.end > selection_.start) clipboard_ = units(selection_.start, selection_.end);
+}
+
+void MemoryTranscript::setSelectionFormat(const transcript::CharFormat& format) {
+  format_ = format;
+  modified_ = true;
+}
+
+void MemoryTranscript::replaceRanges(const std::vector<transcript::Range>& ranges, std::u16string_view units,
+                                     long caret) {
+  if (ranges.empty()) return;
+  std::u16string text;
+  text.reserve(text_.size());
+  long from = 0;
+  for (const transcript::Range& range : ranges) {
+    text.append(text_, static_cast<std::size_t>(from), static_cast<std::size_t>(range.start - from));
+    text += units;
+    from = range.end;
+  }
+  text.append(text_, static_cast<std::size_t>(from));
+  const long at = std::clamp(caret, 0L, static_cast<long>(text.size()));
+  change(std::move(text), {at, at}, true);
+}
 
 void MemoryTranscript::scrollCaretIntoView() {
   const int line = lineOfPosition(selection_.end);

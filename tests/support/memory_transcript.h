@@ -1,6 +1,7 @@
 // The transcript in memory: the services' tests run on it natively, with
 // the answers the rich-edit control gives. A paragraph wraps into lines of
-// a fixed number of units and a fixed number of lines is in view; RTF is written with every
+// a fixed number of units and a fixed number of lines is in view; the
+// whole text has one character format; the clipboard is its own; RTF is written with every
 // character as \uN and read back by a small reader of the words that
 // matter to text (paragraphs, tabs, \u, \'hh bytes in GBK, destinations
 // skipped).
@@ -26,8 +27,8 @@ class MemoryTranscript final : public transcript::Transcript {
   long limit() const override { return limit_; }
   void setLimit(long limit) { limit_ = limit; }
 
-  transcript::ContentFormat contentFormat() const override { return format_; }
-  void setContentFormat(transcript::ContentFormat format) override { format_ = format; }
+  transcript::ContentFormat contentFormat() const override { return contentFormat_; }
+  void setContentFormat(transcript::ContentFormat format) override { contentFormat_ = format; }
   std::string content() const override;
   void setContent(const std::string& utf8OrRtf) override;
   std::string rangeRtf(long start, long end) override;
@@ -36,7 +37,16 @@ class MemoryTranscript final : public transcript::Transcript {
   void select(long start, long end) override;
   void replaceSelection(std::u16string_view units, bool undoable) override;
   void replaceSelectionRtf(const std::string& rtf) override;
+  void insertAtCaret(std::u16string_view units) override { replaceSelection(units, true); }
   void scrollCaretIntoView() override;
+  void cut() override;
+  void copy() override;
+  void paste() override { replaceSelection(clipboard_, true); }
+
+  transcript::CharFormat selectionFormat() const override { return format_; }
+  void setSelectionFormat(const transcript::CharFormat& format) override;
+
+  void replaceRanges(const std::vector<transcript::Range>& ranges, std::u16string_view units, long caret) override;
 
   int lineOfPosition(long position) const override;
   int firstVisibleLine() const override { return firstVisible_; }
@@ -70,7 +80,9 @@ class MemoryTranscript final : public transcript::Transcript {
 
   std::u16string text_;
   transcript::Range selection_;
-  transcript::ContentFormat format_ = transcript::ContentFormat::Rtf;
+  transcript::ContentFormat contentFormat_ = transcript::ContentFormat::Rtf;
+  transcript::CharFormat format_{"宋体", 15};
+  std::u16string clipboard_;
   long limit_ = 0x7FFFFFFF;
   int firstVisible_ = 0;
   bool modified_ = false;

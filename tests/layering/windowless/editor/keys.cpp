@@ -1,0 +1,2 @@
+#include "core/command.h"
+#include "core/core.h"

@@ -1,0 +1,2 @@
+#include "toolkit/core/animation_clock.h"
+#include "toolkit/controls/button.h"

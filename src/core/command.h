@@ -27,6 +27,8 @@ struct CycleSpeed {};  // the speed button: one step slower, round to the fastes
 struct StepSpeed {
   bool up = true;  // Alt+Right; Alt+Left is false
 };
+// Back to normal speed (1.0x) from any step, in one key.
+struct NormalSpeed {};
 // A recording the user chose in "选择要打开的音频文件".
 struct OpenAudioFile {
   std::filesystem::path path;
@@ -161,7 +163,8 @@ struct ToggleVoiceCleanup {};
 }  // namespace command
 
 using Command = std::variant<command::TogglePlayPause, command::SeekBackward, command::SeekForward,
-                             command::CycleSpeed, command::StepSpeed, command::OpenAudioFile, command::HoldSeekBar,
+                             command::CycleSpeed, command::StepSpeed, command::NormalSpeed, command::OpenAudioFile,
+                             command::HoldSeekBar,
                              command::SeekToPercent, command::SeekToSeconds, command::HoldToPlay,
                              command::JumpToPhrase,
                              command::PlayNetworkAddress, command::ReplayHistoryEntry, command::DeleteHistoryEntry,

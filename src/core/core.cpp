@@ -105,6 +105,16 @@ struct Core::Runner {
   bool operator()(const command::SeekForward&) const { return act([&] { core.controller_.seekForward(); }); }
   bool operator()(const command::CycleSpeed&) const { return act([&] { core.controller_.cycleSpeed(); }); }
   bool operator()(const command::StepSpeed& c) const { return act([&] { core.controller_.stepSpeed(c.up); }); }
+  // Step by step, so the speed button and the engine see each step's rules.
+  bool operator()(const command::NormalSpeed&) const {
+    return act([&] {
+      const auto step = [&] {
+        return core.playback_.speedStep == 0 ? playback::kNormalStep : core.playback_.speedStep;
+      };
+      for (int guard = 0; step() != playback::kNormalStep && guard < 20; ++guard)
+        core.controller_.stepSpeed(step() < playback::kNormalStep);
+    });
+  }
   bool operator()(const command::OpenAudioFile& c) const {
     if (c.path.empty()) return false;
     // A local file chosen while an address still opens replaces that open.

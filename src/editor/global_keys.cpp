@@ -34,11 +34,11 @@ void GlobalKeys::dispatchHotkey(int id) {
   const HotkeyState& hotkeys = registration_.state();
   if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
   for (std::size_t i = 0; id != 0 && i < kExtraBindingCount; ++i)
-    if (hotkeys.extraIds[i] == id) return run({kExtraBindings[i].command, kExtraBindings[i].argument});
+    if (hotkeys.extraIds[i] == id) return run(kExtraBindings[i].command);
   const HotkeyOptions options{parts_.settings && parts_.settings->tabHotkeyEnabled,
                               parts_.settings && parts_.settings->shiftHotkeyEnabled};
   if (const auto action = resolveHotkey(hotkeys.hotkeyIds, id, options, keyState_)) {
-    run(*action);
+    if (std::optional<core::Command> command = commandOf(*action)) run(std::move(*command));
     return;
   }
   // Tab stays registered while its option is off; the key the hotkey took
@@ -48,16 +48,14 @@ void GlobalKeys::dispatchHotkey(int id) {
       send(core::command::TypeText{"\t"});
 }
 
-void GlobalKeys::run(const HotkeyAction& action) {
-  std::optional<core::Command> command = commandOf(action);
-  if (!command) return;
-  if (auto* open = std::get_if<core::command::OpenAudioFile>(&*command)) {
+void GlobalKeys::run(core::Command command) {
+  if (auto* open = std::get_if<core::command::OpenAudioFile>(&command)) {
     const std::optional<std::filesystem::path> chosen =
         parts_.chooseAudioFile ? parts_.chooseAudioFile() : std::nullopt;
     if (!chosen) return;
     open->path = *chosen;
   }
-  send(*command);
+  send(command);
 }
 
 void GlobalKeys::startHoldToPlay() {

@@ -1,8 +1,8 @@
 // The program's keys: the 31 global hotkeys, the user's own bindings and the
 // hold-to-play key (a pedal's), registered on the editor pane, which
 // receives WM_HOTKEY and hands it here. Each key becomes its command through
-// the one table (key_commands.h) and goes to the command sink; Alt+O asks
-// for the recording first. These are the program's keys, not the editor's:
+// one table (key_commands.h for the 31, kExtraBindings for the others) and
+// goes to the command sink; Alt+O asks for the recording first. These are the program's keys, not the editor's:
 // they play, seek and save while the main window is in front too.
 // UI thread only.
 #pragma once
@@ -54,7 +54,8 @@ class GlobalKeys {
 
  private:
   bool send(const core::Command& command) const { return parts_.send && parts_.send(command); }
-  void run(const HotkeyAction& action);
+  // Sends a key's command; Alt+O's with the recording the user chose.
+  void run(core::Command command);
   // The hold-to-play key: its first notification starts playback and a
   // step of the animation clock looks for its release (a hotkey says
   // nothing when let go).

@@ -40,13 +40,6 @@ enum class HotkeyCommand {
   ToggleBold,
   ToggleItalic,
   ToggleUnderline,
-  // Commands of the user's own keys beyond the table (kExtraBindings).
-  ToggleVoiceCleanup,
-  ShowFind,      // argument 1: replacing
-  FindAgain,     // argument 1: forward, 0: back
-  NextPhrase,
-  PreviousPhrase,
-  InsertSnippet,  // argument: the snippet's index, 0..8
 };
 
 struct HotkeyEntry {

@@ -156,26 +156,6 @@ std::optional<KeyChord> parseChord(std::string_view text) {
 
 // Rows are only ever appended: a row's place is its slot in the keys page.
 // The defaults are keys no other binding uses.
-const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings{{
-    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, HotkeyCommand::ToggleVoiceCleanup},  // F11
-    {"find", "查找", {'F', kModCtrl}, HotkeyCommand::ShowFind, 0},
-    {"replace", "替换", {'H', kModCtrl}, HotkeyCommand::ShowFind, 1},
-    {"find_next", "查找下一个", {0x72, 0}, HotkeyCommand::FindAgain, 1},              // F3
-    {"find_previous", "查找上一个", {0x72, kModShift}, HotkeyCommand::FindAgain, 0},  // Shift+F3
-    // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
-    {"next_phrase", "下一句（波形）", {0x77, 0}, HotkeyCommand::NextPhrase},          // F8
-    {"previous_phrase", "上一句（波形）", {0x76, 0}, HotkeyCommand::PreviousPhrase},  // F7
-    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, HotkeyCommand::InsertSnippet, 0},  // Ctrl+1 .. Ctrl+9
-    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, HotkeyCommand::InsertSnippet, 1},
-    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, HotkeyCommand::InsertSnippet, 2},
-    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, HotkeyCommand::InsertSnippet, 3},
-    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, HotkeyCommand::InsertSnippet, 4},
-    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, HotkeyCommand::InsertSnippet, 5},
-    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, HotkeyCommand::InsertSnippet, 6},
-    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, HotkeyCommand::InsertSnippet, 7},
-    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, HotkeyCommand::InsertSnippet, 8},
-}};
-
 KeyBindings::KeyBindings() { resetToDefaults(); }
 
 KeyChord KeyBindings::defaultChord(std::size_t slot) {

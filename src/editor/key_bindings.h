@@ -11,10 +11,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/command.h"
 #include "editor/hotkey_table.h"
+#include "transcript/char_format.h"
 
 namespace zelvo::editor {
 
@@ -34,18 +38,37 @@ std::optional<KeyChord> parseChord(std::string_view text);
 
 // Keys of the program's own commands beyond the table's 31 and hold to
 // play: each has a stable name for the options file, a label for the keys
-// page, a default chord (unbound when empty) and the command it runs. A new
-// command with a key is one row of kExtraBindings (key_bindings.cpp) and a
-// case where the editor window runs its command.
+// page, a default chord (unbound when empty) and the command it sends. A
+// key for a command is one row here; a new command is that row, the
+// command (core/command.h) and its handler (Core::execute).
 struct ExtraBinding {
   const char* name;
   const char* label;
   KeyChord defaultChord;
-  HotkeyCommand command;
-  int argument = 0;
+  core::Command command;
 };
-inline constexpr std::size_t kExtraBindingCount = 16;
-extern const std::array<ExtraBinding, kExtraBindingCount> kExtraBindings;
+inline const std::array kExtraBindings = std::to_array<ExtraBinding>({
+    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, core::command::ToggleVoiceCleanup{}},  // F11
+    {"find", "查找", {'F', kModCtrl}, core::command::ShowFindWindow{false}},
+    {"replace", "替换", {'H', kModCtrl}, core::command::ShowFindWindow{true}},
+    {"find_next", "查找下一个", {0x72, 0}, core::command::FindAgain{true}},               // F3
+    {"find_previous", "查找上一个", {0x72, kModShift}, core::command::FindAgain{false}},  // Shift+F3
+    // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
+    {"next_phrase", "下一句（波形）", {0x77, 0}, core::command::JumpToPhrase{true}},           // F8
+    {"previous_phrase", "上一句（波形）", {0x76, 0}, core::command::JumpToPhrase{false}},      // F7
+    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, core::command::InsertSnippet{0}},  // Ctrl+1 .. Ctrl+9
+    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, core::command::InsertSnippet{1}},
+    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, core::command::InsertSnippet{2}},
+    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, core::command::InsertSnippet{3}},
+    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, core::command::InsertSnippet{4}},
+    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, core::command::InsertSnippet{5}},
+    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, core::command::InsertSnippet{6}},
+    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, core::command::InsertSnippet{7}},
+    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, core::command::InsertSnippet{8}},
+    // Beside Alt+Left and Alt+Right (slower, faster): back to 1.0x.
+    {"normal_speed", "恢复正常速度", {0x24, kModAlt}, core::command::NormalSpeed{}},  // Alt+Home
+});
+inline constexpr std::size_t kExtraBindingCount = std::tuple_size_v<std::remove_cvref_t<decltype(kExtraBindings)>>;
 
 // The slot after the table's 31: hold to play; then the extra bindings.
 inline constexpr std::size_t kHoldToPlaySlot = kHotkeyTotal;

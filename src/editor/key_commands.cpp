@@ -29,12 +29,6 @@ std::optional<core::Command> commandOf(const HotkeyAction& action) {
     case K::ToggleBold: return c::ToggleEffect{transcript::kBold};
     case K::ToggleItalic: return c::ToggleEffect{transcript::kItalic};
     case K::ToggleUnderline: return c::ToggleEffect{transcript::kUnderline};
-    case K::ToggleVoiceCleanup: return c::ToggleVoiceCleanup{};
-    case K::ShowFind: return c::ShowFindWindow{n == 1};
-    case K::FindAgain: return c::FindAgain{n == 1};
-    case K::NextPhrase: return c::JumpToPhrase{true};
-    case K::PreviousPhrase: return c::JumpToPhrase{false};
-    case K::InsertSnippet: return c::InsertSnippet{static_cast<std::size_t>(n)};
     case K::TabPlayPause:
     case K::ShiftSeek: break;  // resolved into the commands above
   }

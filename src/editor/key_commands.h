@@ -1,6 +1,6 @@
-// What each of the program's keys asks: the one table from a key's action
-// (the hotkey table's rows and the user's own bindings) to the command it
-// sends. Portable.
+// What each of the table's 31 keys asks: the one table from a key's action
+// to the command it sends (the keys beyond the table carry theirs in
+// kExtraBindings). Portable.
 #pragma once
 
 #include <optional>

@@ -158,9 +158,9 @@ class CoreTest : public ::testing::Test {
   std::unique_ptr<Core> core;
 };
 
-int extraHotkey(const editor::HotkeyState& hotkeys, editor::HotkeyCommand command) {
+int extraHotkey(const editor::HotkeyState& hotkeys, std::string_view name) {
   for (std::size_t i = 0; i < editor::kExtraBindingCount; ++i)
-    if (editor::kExtraBindings[i].command == command) return hotkeys.extraIds[i];
+    if (editor::kExtraBindings[i].name == name) return hotkeys.extraIds[i];
   return 0;
 }
 
@@ -464,6 +464,26 @@ TEST_F(CoreTest, ADraftIsATranscriptLectureModeFollowsAndItsSubtitlesEndWithTheR
   EXPECT_EQ(observer.notices.back(), "已导出字幕（3 条）: " + out + ".srt");
 }
 
+// Its key brings any speed back to 1.0x, through each step between, and
+// does nothing without a recording.
+TEST_F(CoreTest, TheNormalSpeedKeyBringsAnySpeedBackTo1x) {
+  start();
+  fixture.window().registerHotkeys();
+  const int key = extraHotkey(fixture.hotkeys(), "normal_speed");
+  ASSERT_NE(key, 0);
+  fixture.window().dispatchHotkey(key);
+  EXPECT_TRUE(observer.speeds.empty()) << "no recording: nothing to do";
+  ASSERT_TRUE(core->execute(command::OpenAudioFile{kLong}));
+  for (int i = 0; i < 3; ++i) core->execute(command::StepSpeed{true});
+  observer.speeds.clear();
+  fixture.window().dispatchHotkey(key);
+  EXPECT_EQ(observer.speeds, (std::vector<int>{12, 11, 10}));
+  core->execute(command::StepSpeed{false});
+  fixture.window().dispatchHotkey(key);
+  EXPECT_EQ(core->playback().speedStep, 10);
+  EXPECT_EQ(state(), StreamState::Playing);
+}
+
 TEST_F(CoreTest, OptionsSavedInTheSettingsWindowHoldAtOnce) {
   start();
   fixture.window().registerHotkeys();
@@ -499,8 +519,8 @@ TEST_F(CoreTest, TheWaveformsLevelsPhraseKeysAndMarkers) {
 
   core->execute(command::TogglePlayPause{});
   ASSERT_TRUE(core->execute(command::SeekToSeconds{3}));
-  const int next = extraHotkey(fixture.hotkeys(), editor::HotkeyCommand::NextPhrase);
-  const int previous = extraHotkey(fixture.hotkeys(), editor::HotkeyCommand::PreviousPhrase);
+  const int next = extraHotkey(fixture.hotkeys(), "next_phrase");
+  const int previous = extraHotkey(fixture.hotkeys(), "previous_phrase");
   ASSERT_NE(next, 0);
   ASSERT_NE(previous, 0);
   fixture.window().dispatchHotkey(next);

@@ -14,8 +14,6 @@
 
 #include "editor/rich_edit.h"
 #include "editor_fixture.h"
-#else
-#include "support/memory_transcript.h"
 #endif
 
 using namespace zelvo;
@@ -30,14 +28,7 @@ class FindReplace : public ::testing::Test {
   }
   transcript::Transcript& edit() { return fixture.text(); }
   std::string text() { return edit().text(); }
-  // The most the transcript holds.
-  void limitTo(long units) {
-#ifdef _WIN32
-    SendMessageW(fixture.editor().text().handle(), EM_EXLIMITTEXT, 0, units);
-#else
-    dynamic_cast<test::MemoryTranscript&>(edit()).setLimit(units);
-#endif
-  }
+
   std::string selected() {
     const transcript::Range range = edit().selection();
     return text::utf16ToUtf8(edit().units(range.start, range.end));
@@ -207,7 +198,7 @@ TEST_F(FindReplace, WhatCannotBeDoneLeavesTheTranscriptAsItWas) {
       {"not there", {"李四", "x", {}}, SearchOutcome::NotFound},
       {"past what the control holds", {"张", std::string(3000, 'x'), {}}, SearchOutcome::TooBig},
   };
-  limitTo(2000);
+  fixture.setLimit(2000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(findText(edit(), c.request, true).outcome,

@@ -1,3 +1,6 @@
+#include <windows.h>
+#include <richedit.h>
+
 #include "editor_fixture.h"
 #include "support/transcript_fixture.h"
 
@@ -13,5 +16,9 @@ TranscriptFixture::~TranscriptFixture() = default;
 transcript::Transcript& TranscriptFixture::text() { return parts_->editor.text(); }
 void TranscriptFixture::setText(const std::string& utf8) { parts_->editor.setText(utf8); }
 EditorFixture& TranscriptFixture::editor() { return parts_->editor; }
+
+void TranscriptFixture::setLimit(long positions) {
+  SendMessageW(parts_->editor.text().handle(), EM_EXLIMITTEXT, 0, positions);
+}
 
 }  // namespace zelvo::test

@@ -254,14 +254,11 @@ TEST_F(EditorWindowTest, EachNotificationRunsItsCommand) {
 // The keys beyond the table are registered with the others and run their
 // commands; a snippet's key types its text.
 TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
-  const std::map<std::pair<HotkeyCommand, int>, std::string> expected = {
-      {{HotkeyCommand::ToggleVoiceCleanup, 0}, "toggleVoiceCleanup"},
-      {{HotkeyCommand::ShowFind, 0}, "find"},
-      {{HotkeyCommand::ShowFind, 1}, "replace"},
-      {{HotkeyCommand::FindAgain, 1}, "find next"},
-      {{HotkeyCommand::FindAgain, 0}, "find previous"},
-      {{HotkeyCommand::NextPhrase, 0}, "next phrase"},
-      {{HotkeyCommand::PreviousPhrase, 0}, "previous phrase"}};
+  const std::map<std::string, std::string> expected = {
+      {"voice_cleanup", "toggleVoiceCleanup"}, {"find", "find"},
+      {"replace", "replace"},                  {"find_next", "find next"},
+      {"find_previous", "find previous"},      {"next_phrase", "next phrase"},
+      {"previous_phrase", "previous phrase"},  {"normal_speed", "normalSpeed"}};
   std::array<Snippet, kSnippetCount> snippets{};
   for (std::size_t i = 0; i < kSnippetCount; ++i) snippets[i].text = "说话人" + std::to_string(i + 1) + "：";
   recorder.setSnippets(snippets);
@@ -270,16 +267,16 @@ TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
     const ExtraBinding& binding = kExtraBindings[i];
     const int identifier = fixture.hotkeys().extraIds[i];
     EXPECT_GE(identifier, kFirstHotkeyId) << binding.name;
-    if (binding.command == HotkeyCommand::InsertSnippet) {
+    if (const auto* snippet = std::get_if<core::command::InsertSnippet>(&binding.command)) {
       fixture.setText("");
       hotkey(identifier);
-      EXPECT_EQ(fixture.text().text(), snippets.at(static_cast<std::size_t>(binding.argument)).text) << binding.name;
+      EXPECT_EQ(fixture.text().text(), snippets.at(snippet->index).text) << binding.name;
       EXPECT_TRUE(takeCalls().empty()) << binding.name;
       ++snippetKeys;
       continue;
     }
     hotkey(identifier);
-    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at({binding.command, binding.argument})}) << binding.name;
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{expected.at(binding.name)}) << binding.name;
   }
   EXPECT_EQ(expected.size() + snippetKeys, kExtraBindingCount);
   EXPECT_EQ(snippetKeys, kSnippetCount);

@@ -23,6 +23,7 @@ std::string nameOf(const core::Command& command) {
           [](const c::SeekBackward&) -> std::string { return "seekBackward"; },
           [](const c::SeekForward&) -> std::string { return "seekForward"; },
           [](const c::StepSpeed& s) -> std::string { return s.up ? "stepSpeed up" : "stepSpeed down"; },
+          [](const c::NormalSpeed&) -> std::string { return "normalSpeed"; },
           [](const c::OpenAudioFile&) -> std::string { return "openAudioFile"; },
           [](const c::NewDocument&) -> std::string { return "newDocument"; },
           [](const c::OpenDocument&) -> std::string { return "openDocument"; },

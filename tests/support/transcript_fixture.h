@@ -24,6 +24,8 @@ class TranscriptFixture {
   transcript::Transcript& text();
   // Replaces the transcript with plain text and puts the caret at its end.
   void setText(const std::string& utf8);
+  // The most positions the transcript takes from now on.
+  void setLimit(long positions);
 #ifdef _WIN32
   // The editor window around the control, for what only it shows.
   EditorFixture& editor();

@@ -21,4 +21,6 @@ void TranscriptFixture::setText(const std::string& utf8) {
   text.select(-1, -1);
 }
 
+void TranscriptFixture::setLimit(long positions) { parts_->transcript.setLimit(positions); }
+
 }  // namespace zelvo::test

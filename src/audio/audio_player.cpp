@@ -34,8 +34,6 @@ struct Library {
   decltype(&BASS_ChannelSeconds2Bytes) channelSeconds2Bytes = nullptr;
   decltype(&BASS_ChannelGetTags) channelGetTags = nullptr;
   decltype(&BASS_ChannelGetData) channelGetData = nullptr;
-  decltype(&BASS_SetVolume) setVolume = nullptr;
-  decltype(&BASS_GetVolume) getVolume = nullptr;
   decltype(&BASS_ChannelSetAttribute) channelSetAttribute = nullptr;
   decltype(&BASS_ChannelGetAttribute) channelGetAttribute = nullptr;
   decltype(&BASS_ChannelSlideAttribute) channelSlideAttribute = nullptr;
@@ -86,8 +84,6 @@ const Library& lib() {
     bind(module, l.channelSeconds2Bytes, "BASS_ChannelSeconds2Bytes");
     bind(module, l.channelGetTags, "BASS_ChannelGetTags");
     bind(module, l.channelGetData, "BASS_ChannelGetData");
-    bind(module, l.setVolume, "BASS_SetVolume");
-    bind(module, l.getVolume, "BASS_GetVolume");
     bind(module, l.channelSetAttribute, "BASS_ChannelSetAttribute");
     bind(module, l.channelGetAttribute, "BASS_ChannelGetAttribute");
     bind(module, l.channelSlideAttribute, "BASS_ChannelSlideAttribute");
@@ -277,15 +273,6 @@ bool AudioPlayer::getSpectrum(StreamHandle stream, std::array<float, 128>& value
                                             : static_cast<DWORD>(-1);
   values = fresh;
   return result != static_cast<DWORD>(-1);
-}
-
-bool AudioPlayer::setMasterVolume(float value) { return lib().setVolume && lib().setVolume(value); }
-
-std::optional<float> AudioPlayer::getMasterVolume() {
-  if (!lib().getVolume) return std::nullopt;
-  const float value = lib().getVolume();
-  if (value < 0) return std::nullopt;
-  return value;
 }
 
 bool AudioPlayer::setStreamVolume(StreamHandle stream, float value) {

@@ -4,6 +4,7 @@
 
 #include "audio/level_meter.h"
 #include "app/appearance.h"
+#include "app/audio_file_filters.h"
 #include "app/inspection.h"
 #include "app/options_page.h"
 #include "audio/playback_rules.h"
@@ -286,14 +287,8 @@ std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   choice.title = L"选择要打开的音频文件";
   // Everything first, as always; then what the audio library plays, as the
   // recordings and the videos (of which the sound is played) people send.
-  choice.filters = {
-      {L"所有文件(*.*)", L"*.*"},
-      {L"录音文件(*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;"
-       L"*.ac3;*.mp2;*.aif;*.aiff;*.mka)",
-       L"*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;*.ac3;*.mp2;*.aif;"
-       L"*.aiff;*.mka"},
-      {L"视频文件(*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv)",
-       L"*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv"}};
+  for (AudioFileFilter& filter : audioFileFilters())
+    choice.filters.push_back({std::move(filter.name), std::move(filter.pattern)});
   choice.initialFolder = platform::desktopFolder();
   // The name as the system gave it, UTF-16 all the way to the audio library.
   const std::optional<platform::ChosenFile> chosen = platform::chooseFile(hwnd_, choice);

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "zelvo_audio_api.h"
+#include "zelvo_codec_claims.h"
 
 namespace zelvo::audio {
 
@@ -131,14 +132,12 @@ bool AudioPlayer::init() { return lib().init && lib().init(-1, 44100, 0, nullptr
 
 bool AudioPlayer::free() { return lib().free && lib().free(); }
 
+// The plug-ins are those the library's claims name, in their order.
 int AudioPlayer::loadDecoderPlugins(const std::filesystem::path& folder) {
-  static const wchar_t* const names[] = {L"basswma.dll",  L"bass_aac.dll", L"bass_ac3.dll",
-                                         L"bass_alac.dll", L"bassflac.dll", L"bass_ape.dll",
-                                         L"basswv.dll",   L"bass_tta.dll", L"bass_mpc.dll"};
   if (!lib().pluginLoad) return 0;
   int loaded = 0;
-  for (const wchar_t* name : names) {
-    const std::wstring path = files::longPathForm(folder / name).wstring();
+  for (std::size_t i = 0; const char* name = zelvo_claiming_plugin(i); ++i) {
+    const std::wstring path = files::longPathForm(folder / (std::string(name) + ".dll")).wstring();
     if (lib().pluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE) != 0) ++loaded;
   }
   return loaded;

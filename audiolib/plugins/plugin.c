@@ -4,7 +4,7 @@
  * codec is loaded. */
 #include <string.h>
 
-#include "codec_claims.h"
+#include "zelvo_codec_claims.h"
 #include "zelvo_audio_plugin.h"
 
 static int ZELVO_PLUGIN_CALL claimsCodec(const char* codecName) {

@@ -1,47 +1,15 @@
 // The output thread: mixes the playing channels into the device through
-// WASAPI (shared mode), keeping kQueueMilliseconds queued. It tops the queue
-// up every kServiceMilliseconds, in one write, rather than on the device's
-// event every 10 ms period: each wake costs a handful of calls into Wine's
-// sound driver, each taking its lock, and the wake itself, which is what a
-// playing output's CPU went to (perf), not the mixing.
-// Measured under Wine 8 on PulseAudio (bench/output), WASAPI and waveOut
-// end in the same driver, which asks the sound server for only three of its
-// 10 ms periods and pushes to it from a timer thread: however deep the
-// program's queue, the server holds about 25 ms, and a busy machine that
-// delays that thread longer is heard as a gap (a native player asking for
-// 30 ms gaps alike). WASAPI is used because it reaches that driver without
-// waveOut's extra thread and buffers, and lets a restart drop what is queued.
-//
-// The position is what the device has played: each block written records
-// which ring frames it came from, and the device clock (IAudioClock) says
-// how much of the written audio has been played. A play, pause, seek, stop
-// or speed change restarts the device: what is queued but unheard is
-// dropped, every channel's mixing goes back to the frame last heard, and
-// the queue is refilled from the new state before the call returns.
-//
-// Each channel is resampled from its frequency attribute to the device rate
-// by linear interpolation; a channel with a tempo other than 1 goes through
-// its time stretch instead, which resamples and keeps the pitch. The stretch
-// holds some input; its output frames stand for source frames at a fixed
-// ratio, which is what the block records say was heard. With device 0 ("no sound"), or when the device
-// fails while playing, a clock stands in for the device.
-//
-// Before either, ring frames go through the channel's voice filter (the
-// clean-up and the boost; untouched when both are off), which gives each
-// frame back at its own ring index: the records need nothing of it. A
-// change of its settings does not restart the device (the dropped queue
-// would be heard as a gap): it fades in from the next frame mixed, behind
-// what is queued. A restart for anything else goes back to what was heard,
-// and the filter plays on from its own history.
-//
-// Halting the device is not enough to make a pause free: Wine's PulseAudio
-// driver keeps a timer thread and its main loop waking every period from a
-// stream's first start until the stream is released (about 12 ms of CPU a
-// second under Wine 8, bench/tick). So a device left idle for a while is
-// released, and opened again by the next play. Everything played was
-// counted into playedBefore_ when the device was halted, so the position
-// goes on from there; a device that cannot be opened again hands over to
-// the clock as a failing one does.
+// WASAPI (shared mode), keeping kQueueMilliseconds queued, topped up every
+// kServiceMilliseconds in one write: a wake costs calls into the sound
+// driver, which under Wine cost more than the mixing. The position is what
+// the device has played (each block records which ring frames it came from,
+// the device clock says how much was heard), so a play, pause, seek, stop
+// or speed change restarts the device from the frame last heard, dropping
+// what is queued; only a change of the voice filter fades in behind the
+// queue, as a drop would be heard as a gap. A device left idle is released
+// (an open one keeps Wine's driver waking) and opened again by the next
+// play; with no device, or a failed one, a clock stands in for it. The
+// measurements behind these choices are described with bench/output/run.
 #include <initguid.h>
 
 #include <audioclient.h>
@@ -580,6 +548,8 @@ void Output::run(int device, int requestedRate) {
       deviceHeld_ = sink_->held();
       continue;
     }
+    // Idle past its hold: the device goes. What it played was counted into
+    // playedBefore_ when it was halted; the next play opens it again.
     if (idle_ && untilRelease() == 0) sink_->release();
     if (takeCommands()) restartDevice();
     if (!idle_) {

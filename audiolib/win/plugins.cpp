@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codec_claims.h"
+#include "zelvo_codec_claims.h"
 #include "library.h"
 #include "zelvo_audio_plugin.h"
 

@@ -4,6 +4,8 @@
 
 #include "audio/level_meter.h"
 #include "app/appearance.h"
+#include "app/audio_file_filters.h"
+#include "app/inspection.h"
 #include "app/options_page.h"
 #include "editor/document_dialogs.h"
 #include "audio/playback_rules.h"
@@ -89,17 +91,6 @@ Pictures speedPictures(int step) {
 constexpr toolkit::Argb kWhite = toolkit::toArgb(0xFFFFFF);
 constexpr unsigned kMessageShownMilliseconds = 3000, kFadeStepMilliseconds = 50;
 constexpr int kFadeSteps = 50;
-
-// "mm:ss" back to seconds; -1 when the text is no clock.
-int clockSeconds(const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0) return -1;
-  try {
-    return std::stoi(text.substr(0, colon)) * 60 + std::stoi(text.substr(colon + 1));
-  } catch (...) {
-    return -1;
-  }
-}
 
 // The address box's first text: what to type there, with an example.
 constexpr char kAddressHint[] =
@@ -312,14 +303,8 @@ std::optional<std::filesystem::path> MainWindowControls::chooseAudioFile() {
   choice.title = L"选择要打开的音频文件";
   // Everything first, as always; then what the audio library plays, as the
   // recordings and the videos (of which the sound is played) people send.
-  choice.filters = {
-      {L"所有文件(*.*)", L"*.*"},
-      {L"录音文件(*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;"
-       L"*.ac3;*.mp2;*.aif;*.aiff;*.mka)",
-       L"*.mp3;*.wav;*.wma;*.m4a;*.amr;*.awb;*.opus;*.ogg;*.aac;*.flac;*.ape;*.wv;*.tta;*.mpc;*.ac3;*.mp2;*.aif;"
-       L"*.aiff;*.mka"},
-      {L"视频文件(*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv)",
-       L"*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.avi;*.wmv;*.flv"}};
+  for (AudioFileFilter& filter : audioFileFilters())
+    choice.filters.push_back({std::move(filter.name), std::move(filter.pattern)});
   choice.initialFolder = platform::desktopFolder();
   // The name as the system gave it, UTF-16 all the way to the audio library.
   const std::optional<platform::ChosenFile> chosen = platform::chooseFile(hwnd_, choice);
@@ -657,79 +642,30 @@ void MainWindowControls::historyCleared() { historyList_.clearRows(); }
 
 // --- questions from other processes ------------------------------------------------
 
-LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg) {
-  const core::Core* core = core_;
-  switch (static_cast<int>(what)) {
-    case kInspectPositionSeconds: return clockSeconds(positionLabel_.text());
-    case kInspectLengthSeconds: return clockSeconds(lengthLabel_.text());
-    case kInspectPauseIconsShown: return pauseIconsShown_ ? 1 : 0;
-    case kInspectStreamState:
-      return core_ && core_->playback().currentStream ? static_cast<LRESULT>(core_->streamState()) : -1;
-    case kInspectButtonX: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].left() : -1;
-    case kInspectButtonY: return arg >= 0 && arg < kMainButtonCount ? buttons_[arg].top() : -1;
-    case kInspectSpeedStep: return core ? core->playback().speedStep : 0;
-    case kInspectTipIndex: return tipIndex_;
-    case kInspectSeekDragging: return core && core->playback().seekDragging ? 1 : 0;
-    case kInspectEditorCollapsed: return editor_.pane().editorCollapsed ? 1 : 0;
-    case kInspectHotkeysRegistered: return editor_.hotkeys().state().hotkeysRegistered ? 1 : 0;
-    case kInspectTickCount: return core ? core->ticks() : 0;
-    case kInspectLectureModeOn: return core && core->lecture().lectureModeOn ? 1 : 0;
-    case kInspectLectureButtonActive: return lectureButtonActive_ ? 1 : 0;
-    case kInspectVoiceCleanupShown: return voiceCleanupShown_ ? 1 : 0;
-    case kInspectBoostShown: return boostShown_;
-    case kInspectLectureFollowerRunning: return core && core->lectureMode().followerRunning() ? 1 : 0;
-    case kInspectLectureRestartPending: return core && core->lectureMode().restartPending() ? 1 : 0;
-    case kInspectHistoryRowCount: return historyList_.rowCount();
-    case kInspectHistorySelectedRow: return historyList_.selectedRow();
-    case kInspectNetworkBusy: return busyAnimation_.isCreated() ? 1 : 0;
-    case kInspectNetworkThreads: return core ? core->networkAudio().runningThreads() : 0;
-    case kInspectBusyFrames: return lastBusyFrames_;
-    case kInspectBusyMilliseconds: return lastBusyMilliseconds_;
-    case kInspectSupportOffline: return arg == 1 || arg == 2 ? (supportOffline_[arg - 1] ? 1 : 0) : -1;
-    case kInspectWindowAlpha: return host_.opacity();
-    case kInspectCaptionButtonMiddle:
-      for (const auto& button : host_.captionButtons()) {
-        if (host_.captionButtonFlag(button->controlId()) != static_cast<int>(arg)) continue;
-        const toolkit::RectF r = button->bounds();
-        return MAKELONG(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-      }
-      return -1;
-    case kInspectLogoX: return logo_.left();
-    case kInspectLogoY: return logo_.top();
-    case kInspectWaveformShown: return waveformShown_ ? 1 : 0;
-    case kInspectWaveformPart: {
-      const toolkit::WaveformParts parts = waveform_.parts();
-      const toolkit::RectF& part = arg < 4 ? parts.wave : parts.overview;
-      const float values[4] = {part.x, part.y, part.width, part.height};
-      return arg >= 0 && arg < 8 ? static_cast<LRESULT>(values[arg % 4]) : -1;
-    }
-    case kInspectWaveformLevels: return static_cast<LRESULT>(waveform_.levelCount());
-    case kInspectWaveformRead: {
-      if (!core) return 0;
-      const audio::PeakState state = core->peaks().state();
-      if (state == audio::PeakState::ReadToEnd) return 1;
-      return state == audio::PeakState::None || state == audio::PeakState::Reading ? 0 : 2;
-    }
-    case kInspectWaveformTicks: return static_cast<LRESULT>(waveform_.markers().size());
-    case kInspectWaveformTickX: return arg >= 0 ? waveform_.tickX(static_cast<std::size_t>(arg)).value_or(-1) : -1;
-    case kInspectWaveformSpanMs: return static_cast<LRESULT>(waveform_.view().span() * 1000);
-    case kInspectWaveformMilliseconds: {
-      if (!core) return -1;
-      if (arg == 0) return core->peaks().timeToLevels() ? static_cast<LRESULT>(core->peaks().timeToLevels()->count()) : -1;
-      if (!waveformDrawnAt_) return -1;
-      return static_cast<LRESULT>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(*waveformDrawnAt_ - core->peaks().openedAt()).count());
-    }
-    case kInspectWaveformFromCache: return core && core->peaks().fromCache() ? 1 : 0;
-    case kInspectPositionMilliseconds:
-      return core_ && core_->playback().currentStream ? static_cast<LRESULT>(core_->positionSeconds() * 1000) : -1;
-    case kInspectHistoryRowMiddle: {
-      toolkit::RectF rect{};
-      if (!historyList_.rowRectangle(static_cast<int>(arg), rect)) return -1;
-      return static_cast<LRESULT>(rect.y + rect.height / 2);
-    }
-    default: return -1;
-  }
+LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg, bool updateCheckDone) {
+  return answerInspection({.core = core_,
+                           .host = host_,
+                           .buttons = buttons_,
+                           .positionLabel = positionLabel_,
+                           .lengthLabel = lengthLabel_,
+                           .historyList = historyList_,
+                           .busyAnimation = busyAnimation_,
+                           .logo = logo_,
+                           .waveform = waveform_,
+                           .pauseIconsShown = pauseIconsShown_,
+                           .lectureButtonActive = lectureButtonActive_,
+                           .voiceCleanupShown = voiceCleanupShown_,
+                           .boostShown = boostShown_,
+                           .tipIndex = tipIndex_,
+                           .supportOffline = supportOffline_,
+                           .waveformShown = waveformShown_,
+                           .waveformDrawnAt = waveformDrawnAt_,
+                           .lastBusyFrames = lastBusyFrames_,
+                           .lastBusyMilliseconds = lastBusyMilliseconds_,
+                           .editorCollapsed = editor_.pane().editorCollapsed,
+                           .hotkeysRegistered = editor_.hotkeys().state().hotkeysRegistered,
+                           .updateCheckDone = updateCheckDone},
+                          what, arg);
 }
 
 }  // namespace zelvo

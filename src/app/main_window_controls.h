@@ -74,7 +74,10 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // A double-click on the history list plays that row again without adding
   // it anew; with no row under the pointer nothing happens.
   void onHistoryDoubleClick(int row);
-  LRESULT inspect(WPARAM what, LPARAM arg);
+  // A question another process asks the main window (main_window_ids.h),
+  // answered by the inspection's table from what this view shows; the
+  // program adds what only it knows.
+  LRESULT inspect(WPARAM what, LPARAM arg, bool updateCheckDone);
 
   toolkit::ImageButton& button(int n) { return buttons_[n]; }
   toolkit::Label& positionLabel() { return positionLabel_; }

@@ -272,14 +272,6 @@ bool Program::onMainWindowCloseRequested(HWND hwnd) {
   return !core_ || core_->prepareExit();
 }
 
-LRESULT Program::inspect(WPARAM what, LPARAM arg) {
-  switch (static_cast<int>(what)) {
-    case kInspectDocumentModified: return core_ && core_->document().documentModified ? 1 : 0;
-    case kInspectRecoveryChecked: return core_ && core_->recoveryChecked() ? 1 : 0;
-    case kInspectAutosaveCopies: return core_ && core_->autosave() ? core_->autosave()->copiesWritten() : 0;
-    case kInspectUpdateCheckDone: return updateCheckDone_ ? 1 : 0;
-    default: return controls_.inspect(what, arg);
-  }
-}
+LRESULT Program::inspect(WPARAM what, LPARAM arg) { return controls_.inspect(what, arg, updateCheckDone_); }
 
 }  // namespace zelvo

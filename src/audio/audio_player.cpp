@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "zelvo_audio_api.h"
+#include "zelvo_codec_claims.h"
 
 namespace zelvo::audio {
 
@@ -34,8 +35,6 @@ struct Library {
   decltype(&BASS_ChannelSeconds2Bytes) channelSeconds2Bytes = nullptr;
   decltype(&BASS_ChannelGetTags) channelGetTags = nullptr;
   decltype(&BASS_ChannelGetData) channelGetData = nullptr;
-  decltype(&BASS_SetVolume) setVolume = nullptr;
-  decltype(&BASS_GetVolume) getVolume = nullptr;
   decltype(&BASS_ChannelSetAttribute) channelSetAttribute = nullptr;
   decltype(&BASS_ChannelGetAttribute) channelGetAttribute = nullptr;
   decltype(&BASS_ChannelSlideAttribute) channelSlideAttribute = nullptr;
@@ -86,8 +85,6 @@ const Library& lib() {
     bind(module, l.channelSeconds2Bytes, "BASS_ChannelSeconds2Bytes");
     bind(module, l.channelGetTags, "BASS_ChannelGetTags");
     bind(module, l.channelGetData, "BASS_ChannelGetData");
-    bind(module, l.setVolume, "BASS_SetVolume");
-    bind(module, l.getVolume, "BASS_GetVolume");
     bind(module, l.channelSetAttribute, "BASS_ChannelSetAttribute");
     bind(module, l.channelGetAttribute, "BASS_ChannelGetAttribute");
     bind(module, l.channelSlideAttribute, "BASS_ChannelSlideAttribute");
@@ -135,14 +132,12 @@ bool AudioPlayer::init() { return lib().init && lib().init(-1, 44100, 0, nullptr
 
 bool AudioPlayer::free() { return lib().free && lib().free(); }
 
+// The plug-ins are those the library's claims name, in their order.
 int AudioPlayer::loadDecoderPlugins(const std::filesystem::path& folder) {
-  static const wchar_t* const names[] = {L"basswma.dll",  L"bass_aac.dll", L"bass_ac3.dll",
-                                         L"bass_alac.dll", L"bassflac.dll", L"bass_ape.dll",
-                                         L"basswv.dll",   L"bass_tta.dll", L"bass_mpc.dll"};
   if (!lib().pluginLoad) return 0;
   int loaded = 0;
-  for (const wchar_t* name : names) {
-    const std::wstring path = files::longPathForm(folder / name).wstring();
+  for (std::size_t i = 0; const char* name = zelvo_claiming_plugin(i); ++i) {
+    const std::wstring path = files::longPathForm(folder / (std::string(name) + ".dll")).wstring();
     if (lib().pluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE) != 0) ++loaded;
   }
   return loaded;
@@ -277,15 +272,6 @@ bool AudioPlayer::getSpectrum(StreamHandle stream, std::array<float, 128>& value
                                             : static_cast<DWORD>(-1);
   values = fresh;
   return result != static_cast<DWORD>(-1);
-}
-
-bool AudioPlayer::setMasterVolume(float value) { return lib().setVolume && lib().setVolume(value); }
-
-std::optional<float> AudioPlayer::getMasterVolume() {
-  if (!lib().getVolume) return std::nullopt;
-  const float value = lib().getVolume();
-  if (value < 0) return std::nullopt;
-  return value;
 }
 
 bool AudioPlayer::setStreamVolume(StreamHandle stream, float value) {

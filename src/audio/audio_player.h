@@ -3,8 +3,8 @@
 // every call then fails). It is the only code that names the library's
 // functions and constants: positions and lengths go in and out as seconds,
 // file names as UTF-16 (the library's Unicode flag), states as StreamState.
-// Besides the engine's operations it keeps the rest of the library's wrapper
-// (tags, spectrum, volumes), which nothing in the program calls.
+// Besides the engine's operations it keeps a few more of the library's
+// calls (free, stop, tags, spectrum, a stream's volume) that its tests use.
 // Callable from any thread: the library locks itself.
 #pragma once
 
@@ -62,8 +62,6 @@ class AudioPlayer final : public AudioEngine {
   // The latest 256-point spectrum into `values` (zeros when there is none);
   // false when the library gave none.
   bool getSpectrum(StreamHandle stream, std::array<float, 128>& values);
-  bool setMasterVolume(float value);
-  std::optional<float> getMasterVolume();
   bool setStreamVolume(StreamHandle stream, float value);
   std::optional<float> getStreamVolume(StreamHandle stream);
   // For a Windows colour 0x00BBGGRR: 1 the red byte, 2 green, 3 blue, else 0.

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "codec_claims.h"
+#include "zelvo_codec_claims.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "audiolib/fixtures.h"
 
@@ -105,12 +107,30 @@ TEST_P(EveryFormat, IsClaimedByTheLibraryTheTableNames) {
   EXPECT_STREQ(claimant, f.plugin) << decoder->codecName();
 }
 
+// What the library is tested to open, the program's open dialog offers.
+TEST_P(EveryFormat, HasAnExtensionTheFileTableOffers) {
+  const std::string extension = std::filesystem::path(GetParam().file).extension().string().substr(1);
+  std::size_t count = 0;
+  const zelvo_file_type* types = zelvo_file_types(&count);
+  EXPECT_TRUE(std::any_of(types, types + count, [&](const zelvo_file_type& t) { return extension == t.extension; }))
+      << extension;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat, ::testing::ValuesIn(test::audioFixtures()),
                          [](const auto& info) {
                            std::string name = info.param.file;
                            std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return name;
                          });
+
+// The program loads the plug-ins in the order the claims first name them:
+// the order it has always loaded them in.
+TEST(CodecClaims, NameEachPluginOnceInItsLoadOrder) {
+  std::vector<std::string> named;
+  for (std::size_t i = 0; const char* name = zelvo_claiming_plugin(i); ++i) named.push_back(name);
+  EXPECT_EQ(named, (std::vector<std::string>{"basswma", "bass_aac", "bass_ac3", "bass_alac", "bassflac", "bass_ape",
+                                             "basswv", "bass_tta", "bass_mpc"}));
+}
 
 TEST(DecoderFilter, CodecNotEnabledDoesNotOpen) {
   const CodecFilter noFlac = [](const char* codec) { return std::string(codec) != "flac"; };

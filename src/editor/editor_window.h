@@ -27,6 +27,7 @@
 #include "editor/rich_edit.h"
 #include "editor/snippet.h"
 #include "editor/text_search.h"
+#include "platform/native_window.h"
 #include "toolkit/core/animation_clock.h"
 
 namespace zelvo::editor {
@@ -53,12 +54,10 @@ struct EditorParts {
   const EditorSettings& settings;
 };
 
-class EditorWindow {
+class EditorWindow : public platform::NativeWindow {
  public:
   EditorWindow() = default;
-  ~EditorWindow();
-  EditorWindow(const EditorWindow&) = delete;
-  EditorWindow& operator=(const EditorWindow&) = delete;
+  ~EditorWindow() override;
 
   // Loads the window as a non-modal window owned by `owner`, placed over the
   // owner's lower area, and runs onEditorWindowCreated. The clock fills the
@@ -69,7 +68,6 @@ class EditorWindow {
   // GetAsyncKeyState unless replaced.
   void setKeyStateReader(KeyStateReader reader) { keyState_ = std::move(reader); }
 
-  HWND handle() const { return handle_; }
   const EditorState& pane() const { return pane_; }
   HotkeyRegistration& hotkeys() { return hotkeys_; }
   const HotkeyRegistration& hotkeys() const { return hotkeys_; }
@@ -152,7 +150,6 @@ class EditorWindow {
   bool collapsing() const { return collapse_.running(); }
 
  private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The transcript control's messages pass here first: undo and redo reach
   // the replace-all's step, and a new content forgets it.
   static LRESULT CALLBACK transcriptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -162,7 +159,9 @@ class EditorWindow {
   bool takeOwnUndoStep(bool undo);
   static constexpr UINT_PTR kTranscriptSubclass = 0x5A45;
   static bool registerClass();
-  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void onAttached() override;
+  void onDetached() override;
   bool createControls();
   LRESULT onNotify(const NMHDR& header, LPARAM lParam);
   void runHotkeyAction(const HotkeyAction& action);
@@ -181,7 +180,6 @@ class EditorWindow {
   // last one (or when the window has gone).
   bool collapseOneFrame();
 
-  HWND handle_ = nullptr;
   // The scale the transcript's text is drawn at (its zoom times the system's).
   float textScale_ = 1.0f;
   int band_ = 0;

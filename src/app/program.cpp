@@ -12,6 +12,7 @@
 #include "platform/module_path.h"
 #include "platform/text_codec.h"
 #include "platform/ui_thread.h"
+#include "platform/window_class.h"
 #include "toolkit/core/host_window.h"
 #include "toolkit/core/toolkit.h"
 #include "toolkit/dialogs/message_box.h"
@@ -22,18 +23,14 @@ namespace {
 
 const UINT g_inspectMessage = RegisterWindowMessageW(kInspectMessageName);
 
-bool registerMainWindowClass(HINSTANCE instance, WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hIcon = toolkit::programIcon(GetSystemMetrics(SM_CXICON));
-  wc.hIconSm = toolkit::programIcon(GetSystemMetrics(SM_CXSMICON));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kMainWindowClass;
-  return RegisterClassExW(&wc) != 0;
+bool registerMainWindowClass(WNDPROC proc) {
+  return platform::registerWindowClass({.name = kMainWindowClass,
+                                        .procedure = proc,
+                                        .style = CS_DBLCLKS,
+                                        .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                                        .background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                                        .icon = toolkit::programIcon(GetSystemMetrics(SM_CXICON)),
+                                        .smallIcon = toolkit::programIcon(GetSystemMetrics(SM_CXSMICON))});
 }
 
 HWND createMainWindow(HINSTANCE instance, void* program) {
@@ -92,7 +89,7 @@ Program::~Program() {
 
 int Program::run() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registerMainWindowClass(instance, mainWindowProc)) return 1;
+  if (!registerMainWindowClass(platform::objectWindowProc<Program, &Program::handleMainWindowMessage>)) return 1;
   // Its WM_CREATE runs onMainWindowCreated.
   mainWindow_ = createMainWindow(instance, this);
   if (!mainWindow_) return 1;
@@ -104,17 +101,6 @@ int Program::run() {
     startupSteps_.write();
   });
   return runMessageLoop();
-}
-
-LRESULT CALLBACK Program::mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-  }
-  auto* program = reinterpret_cast<Program*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!program) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  return program->handleMainWindowMessage(hwnd, message, wParam, lParam);
 }
 
 LRESULT Program::handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -71,7 +71,6 @@ class Program {
   bool onMainWindowCloseRequested(HWND hwnd);
 
  private:
-  static LRESULT CALLBACK mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMainWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Once per start: the version file, the customer-service accounts, the
   // counter, on a worker that reports to the main window.

@@ -8,6 +8,7 @@
 #include "editor/clipboard.h"
 #include "lecture/lecture_rules.h"
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
@@ -37,17 +38,10 @@ EditorWindow::~EditorWindow() {
 }
 
 bool EditorWindow::registerClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kEditorWindowClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  return registered;
+  return platform::registerWindowClass({.name = kEditorWindowClass,
+                                        .procedure = windowProcedure(),
+                                        .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                                        .background = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)});
 }
 
 bool EditorWindow::create(HWND owner, const EditorParts& parts, LocalClock clock) {
@@ -65,8 +59,8 @@ bool EditorWindow::create(HWND owner, const EditorParts& parts, LocalClock clock
       band_, scale);
   // No frame: the window is a pane over the main window, not a window of
   // its own to the user (owned, so it has no taskbar button either).
-  CreateWindowExW(0, kEditorWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, place.left, place.top, place.width,
-                  place.height, owner, nullptr, GetModuleHandleW(nullptr), this);
+  createWindow(0, kEditorWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, place.left, place.top, place.width,
+               place.height, owner);
   if (!handle_) return false;
   ShowWindow(handle_, SW_SHOWNOACTIVATE);
   return true;
@@ -342,23 +336,9 @@ LRESULT EditorWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK EditorWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* window = static_cast<EditorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    window->handle_ = hwnd;
-    window->keys_.attach(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-  }
-  auto* window = reinterpret_cast<EditorWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    // The registrations die with the window; nothing may use them later.
-    window->keys_.detach();
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    window->handle_ = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return window->handleMessage(message, wParam, lParam);
-}
+void EditorWindow::onAttached() { keys_.attach(handle_); }
+
+// The registrations die with the window; nothing may use them later.
+void EditorWindow::onDetached() { keys_.detach(); }
 
 }  // namespace zelvo::editor

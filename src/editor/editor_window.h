@@ -20,6 +20,7 @@
 #include "editor/global_keys.h"
 #include "editor/insert_texts.h"
 #include "editor/rich_edit.h"
+#include "platform/native_window.h"
 #include "toolkit/core/animation_clock.h"
 
 namespace zelvo::editor {
@@ -47,12 +48,10 @@ struct EditorParts {
   std::function<void()> gotFocus = {};
 };
 
-class EditorWindow {
+class EditorWindow : public platform::NativeWindow {
  public:
   EditorWindow() = default;
-  ~EditorWindow();
-  EditorWindow(const EditorWindow&) = delete;
-  EditorWindow& operator=(const EditorWindow&) = delete;
+  ~EditorWindow() override;
 
   // Loads the window as a non-modal window owned by `owner`, placed over the
   // owner's lower area, and runs onEditorWindowCreated. The clock fills the
@@ -64,7 +63,6 @@ class EditorWindow {
   // GetAsyncKeyState unless replaced.
   void setKeyStateReader(KeyStateReader reader) { keys_.setKeyStateReader(std::move(reader)); }
 
-  HWND handle() const { return handle_; }
   const EditorState& pane() const { return pane_; }
   GlobalKeys& keys() { return keys_; }
   HotkeyRegistration& hotkeys() { return keys_.registration(); }
@@ -117,10 +115,11 @@ class EditorWindow {
   bool collapsing() const { return collapse_.running(); }
 
  private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static bool registerClass();
   bool send(const core::Command& command) const { return parts_.send && parts_.send(command); }
-  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void onAttached() override;
+  void onDetached() override;
   bool createControls();
   LRESULT onNotify(const NMHDR& header, LPARAM lParam);
   void onToolbarClicked(int button);
@@ -133,7 +132,6 @@ class EditorWindow {
   // last one (or when the window has gone).
   bool collapseOneFrame();
 
-  HWND handle_ = nullptr;
   // The scale the transcript's text is drawn at (its zoom times the system's).
   float textScale_ = 1.0f;
   int band_ = 0;

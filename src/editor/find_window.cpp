@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
@@ -20,35 +21,28 @@ std::wstring windowText(HWND hwnd) {
   return text;
 }
 
-bool registerClass(WNDPROC proc) {
-  static const bool registered = [proc] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFindWindowClass;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
-
 }  // namespace
 
 FindWindow::~FindWindow() {
   if (handle_) DestroyWindow(handle_);
 }
 
+bool FindWindow::registerClass() {
+  return platform::registerWindowClass({.name = kFindWindowClass,
+                                        .procedure = windowProcedure(),
+                                        .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                                        .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
+}
+
 bool FindWindow::create(HWND owner) {
-  if (!registerClass(windowProc)) return false;
+  if (!registerClass()) return false;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   // Client pixels at the scale of the owner's screen.
   scale_ = toolkit::scaleOfWindow(owner);
   RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOOLWINDOW);
-  CreateWindowExW(WS_EX_TOOLWINDOW, kFindWindowClass, kFindWindowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, GetModuleHandleW(nullptr), this);
+  createWindow(WS_EX_TOOLWINDOW, kFindWindowClass, kFindWindowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
+               frame.right - frame.left, frame.bottom - frame.top, owner);
   if (!handle_) return false;
   font_.reset(toolkit::createNativeFont(12, scale_, L"宋体", GB2312_CHARSET));
   add(L"STATIC", L"查找内容：", SS_LEFT, 10, 14, 68, 16, 0);
@@ -212,22 +206,6 @@ LRESULT FindWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default: break;
   }
   return DefWindowProcW(handle_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FindWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* window = static_cast<FindWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    window->handle_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-  }
-  auto* window = reinterpret_cast<FindWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    window->handle_ = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return window->handleMessage(message, wParam, lParam);
 }
 
 }  // namespace zelvo::editor

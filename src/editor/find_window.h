@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/handles.h"
+#include "platform/native_window.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/scaled_children.h"
 
@@ -52,12 +53,10 @@ enum FindControlId : int {
   kFindStatus = 109,
 };
 
-class FindWindow {
+class FindWindow : public platform::NativeWindow {
  public:
   FindWindow() = default;
-  ~FindWindow();
-  FindWindow(const FindWindow&) = delete;
-  FindWindow& operator=(const FindWindow&) = delete;
+  ~FindWindow() override;
 
   void setEvents(FindWindowEvents events) { events_ = std::move(events); }
   // Shows the window (made at the first call) near the top right of
@@ -67,17 +66,16 @@ class FindWindow {
   void show(HWND owner, bool replace, const std::string& text);
   void close();
   bool isOpen() const { return handle_ != nullptr && IsWindowVisible(handle_); }
-  HWND handle() const { return handle_; }
   void setStatus(const std::string& text);
   SearchFields fields() const;
 
  private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static bool registerClass();
   static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR window);
   bool create(HWND owner);
   HWND add(const wchar_t* windowClass, const wchar_t* text, DWORD style, int x, int y, int width, int height, int id);
-  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A key in one of the controls; true when it was the window's.
   bool onControlKey(HWND control, WPARAM key);
   void onButton(int id);
@@ -88,7 +86,6 @@ class FindWindow {
   // A length in client pixels at the window's scale.
   int scaled(int length) const { return toolkit::deviceLength(length, scale_); }
 
-  HWND handle_ = nullptr;
   float scale_ = 1.0f;
   platform::ScopedFont font_;
   toolkit::ScaledChildren children_;

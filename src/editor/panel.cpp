@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/window_class.h"
 #include "toolkit/core/toolkit.h"
 
 namespace zelvo::editor {
@@ -13,18 +14,11 @@ constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE with the caption hit code
 }  // namespace
 
 bool Panel::registerClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kPanelClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  return registered;
+  return platform::registerWindowClass({.name = kPanelClass,
+                                        .procedure = windowProcedure(),
+                                        .style = CS_DBLCLKS,
+                                        .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                                        .background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
 }
 
 int Panel::scaled(int length) const { return toolkit::deviceLength(length, scale_); }
@@ -38,9 +32,8 @@ bool Panel::createPanel(HWND parent, int x, int y, int width, int height) {
   font_.reset(toolkit::createNativeFont(12, scale_, L"宋体"));
   // Hidden at start; the border gives the pop-up its edge over the text.
   const toolkit::PixelRect at = toolkit::scaledPlace({x, y, width, height}, scale_);
-  handle_ = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y,
-                            at.width, at.height, parent, nullptr, GetModuleHandleW(nullptr), this);
-  return handle_ != nullptr;
+  return createWindow(0, kPanelClass, L"", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, at.x, at.y,
+                      at.width, at.height, parent) != nullptr;
 }
 
 HWND Panel::addChild(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
@@ -98,23 +91,6 @@ LRESULT Panel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefWindowProcW(handle_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Panel::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    auto* panel = static_cast<Panel*>(create->lpCreateParams);
-    panel->handle_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(panel));
-  }
-  auto* panel = reinterpret_cast<Panel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!panel) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    panel->handle_ = nullptr;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return panel->handleMessage(message, wParam, lParam);
 }
 
 }  // namespace zelvo::editor

@@ -1,6 +1,7 @@
 // A plain child panel of the editor window whose messages go to an object:
 // the base of the format panel and the date picker. A press on one of its
 // drag areas starts the system's move of the panel.
+// Its window is destroyed with the editor window.
 #pragma once
 
 #include <windows.h>
@@ -8,18 +9,13 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "platform/native_window.h"
 #include "toolkit/core/scaled_children.h"
 
 namespace zelvo::editor {
 
-class Panel {
+class Panel : public platform::NativeWindow {
  public:
-  Panel() = default;
-  virtual ~Panel() = default;
-  Panel(const Panel&) = delete;
-  Panel& operator=(const Panel&) = delete;
-
-  HWND handle() const { return handle_; }
   bool visible() const { return handle_ && IsWindowVisible(handle_); }
   void hide();
   // Shows the panel above its siblings (the transcript), without moving it.
@@ -47,13 +43,11 @@ class Panel {
   // After rescale has placed the children: what the panel draws itself
   // (pictures) at the new scale.
   virtual void onRescaled() {}
-  virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static bool registerClass();
 
-  HWND handle_ = nullptr;  // destroyed with the editor window
   float scale_ = 1.0f;
   SIZE size_{};  // client pixels
   platform::ScopedFont font_;

@@ -15,6 +15,7 @@ using std::min;
 #include <memory>
 #include <vector>
 
+#include "platform/dib_section.h"
 #include "platform/handles.h"
 #include "toolkit/core/geometry.h"
 
@@ -97,20 +98,13 @@ std::vector<std::uint32_t> decodeStrip(int& width, int& height) {
   return pixels;
 }
 
-// A 24-bit bitmap of the strip with the mask colour where it is see-through:
-// masked image lists look right with every version of the common controls.
+// The strip's colours without their alpha, and the mask colour where it is
+// see-through: masked image lists look right with every version of the
+// common controls.
 platform::ScopedBitmap maskedBitmap(const std::vector<std::uint32_t>& pixels, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  platform::ScopedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap) return bitmap;
-  auto* out = static_cast<std::uint32_t*>(bits);
+  std::uint32_t* out = nullptr;
+  platform::ScopedBitmap bitmap = platform::makeTopDownDib(nullptr, width, height, &out);
+  if (!out) return bitmap;
   constexpr std::uint32_t maskPixel = 0x00FF00FF;  // magenta as a DIB pixel (0x00RRGGBB)
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t argb = pixels[i];

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/window_class.h"
+
 namespace zelvo::platform {
 namespace {
 
@@ -25,13 +27,9 @@ LRESULT CALLBACK taskWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 bool startUiTaskQueue() {
   if (queueWindow.load()) return true;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = taskWindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kClassName;
-  RegisterClassExW(&wc);
-  HWND hwnd = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (!registerWindowClass({.name = kClassName, .procedure = taskWindowProc})) return false;
+  HWND hwnd =
+      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
   queueWindow.store(hwnd);
   return hwnd != nullptr;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/toolkit.h"
 
@@ -39,17 +40,10 @@ std::wstring windowText(HWND hwnd) {
 }  // namespace
 
 bool KeysPage::registerFieldClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &KeysPage::fieldProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    wc.lpszClassName = kKeyFieldClass;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
+  return platform::registerWindowClass({.name = kKeyFieldClass,
+                                        .procedure = platform::objectWindowProc<KeysPage, &KeysPage::handleField>,
+                                        .style = CS_HREDRAW | CS_VREDRAW,
+                                        .cursor = LoadCursorW(nullptr, IDC_HAND)});
 }
 
 HWND KeysPage::add(const wchar_t* windowClass, const std::string& text, DWORD style, Place at, int id, DWORD exStyle) {
@@ -234,17 +228,6 @@ void KeysPage::paintField(HWND field) {
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old) SelectObject(dc, old);
   EndPaint(field, &ps);
-}
-
-LRESULT CALLBACK KeysPage::fieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-  }
-  auto* page = reinterpret_cast<KeysPage*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  if (!page || message == WM_NCDESTROY) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return page->handleField(hwnd, message, wParam, lParam);
 }
 
 LRESULT KeysPage::handleField(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -57,7 +57,6 @@ class KeysPage {
 
  private:
   static bool registerFieldClass();
-  static LRESULT CALLBACK fieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleField(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
   void paintField(HWND field);
   void onKeyDown(UINT message, WPARAM key, LPARAM lParam);

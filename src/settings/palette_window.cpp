@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "pictures.h"
+#include "platform/dib_section.h"
 #include "platform/file_dialog.h"
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "settings/appearance_rules.h"
 #include "settings/skin_file.h"
 #include "toolkit/core/colour.h"
@@ -37,15 +39,8 @@ std::optional<std::filesystem::path> chooseWithDialog(HWND owner) {
 std::optional<int> readScreen(POINT at) {
   platform::ScopedWindowDc screen(nullptr);
   if (!screen.get()) return std::nullopt;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 1;
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  platform::ScopedBitmap pixel(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  std::uint32_t* bits = nullptr;
+  const platform::ScopedBitmap pixel = platform::makeTopDownDib(screen.get(), 1, 1, &bits);
   platform::ScopedMemoryDc memory(CreateCompatibleDC(screen.get()));
   if (!pixel || !memory || !bits) return std::nullopt;
   {
@@ -53,40 +48,25 @@ std::optional<int> readScreen(POINT at) {
     if (!BitBlt(memory.get(), 0, 0, 1, 1, screen.get(), at.x, at.y, SRCCOPY)) return std::nullopt;
     GdiFlush();
   }
-  const std::uint32_t rgb = *static_cast<const std::uint32_t*>(bits) & 0xFFFFFF;
+  const std::uint32_t rgb = *bits & 0xFFFFFF;
   return static_cast<int>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
 // A top-down 32-bit picture of `width` x `height` from `pixel` (0x00RRGGBB).
-HBITMAP makePicture(int width, int height, Rgb (*pixel)(int, int)) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return bitmap;
-  auto* row = static_cast<std::uint32_t*>(bits);
+platform::ScopedBitmap makePicture(int width, int height, Rgb (*pixel)(int, int)) {
+  std::uint32_t* bits = nullptr;
+  platform::ScopedBitmap bitmap = platform::makeTopDownDib(nullptr, width, height, &bits);
+  if (!bits) return bitmap;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
+    for (int x = 0; x < width; ++x) bits[static_cast<std::size_t>(y) * width + x] = pixel(x, y);
   return bitmap;
 }
 
 Rgb huePixel(int x, int y) { return huePicturePixel(x, y); }
 
 bool registerPanelClass(WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(GetModuleHandleW(nullptr), kColourPanelClass, &wc)) return true;
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
-  wc.lpszClassName = kColourPanelClass;
-  return RegisterClassExW(&wc) != 0;
+  return platform::registerWindowClass(
+      {.name = kColourPanelClass, .procedure = proc, .cursor = LoadCursorW(nullptr, IDC_CROSS)});
 }
 
 POINT screenPointOf(HWND panel, LPARAM lParam) {
@@ -111,7 +91,7 @@ PaletteWindow::~PaletteWindow() {
 bool PaletteWindow::create(HWND owner) {
   if (window_ || !context_.uiColor || !context_.uiOpacityPercent || !context_.mainHost) return false;
   toolkit::startToolkit();
-  if (!registerPanelClass(&PaletteWindow::panelProc)) return false;
+  if (!registerPanelClass(platform::objectWindowProc<PaletteWindow, &PaletteWindow::handlePanel>)) return false;
   owner_ = owner;
   RECT over{};
   if (owner) GetWindowRect(owner, &over);
@@ -162,8 +142,8 @@ bool PaletteWindow::create(HWND owner) {
 }
 
 void PaletteWindow::createPanels() {
-  pictures_[0].reset(makePicture(kHuePictureWidth, kHuePictureHeight, huePixel));
-  pictures_[1].reset(makePicture(kSwatchPictureWidth, kSwatchPictureHeight, swatchPicturePixel));
+  pictures_[0] = makePicture(kHuePictureWidth, kHuePictureHeight, huePixel);
+  pictures_[1] = makePicture(kSwatchPictureWidth, kSwatchPictureHeight, swatchPicturePixel);
   const struct {
     int x, y, width, height;
   } places[2] = {{kHueX, kHueY, kHuePictureWidth, kHuePictureHeight},
@@ -171,11 +151,9 @@ void PaletteWindow::createPanels() {
   const float scale = toolkit::scaleOfWindow(window_);
   for (int n = 0; n < 2; ++n) {
     panels_[n] = panelPlaces_.create(window_, kColourPanelClass, n == 0 ? L"画板1" : L"画板2", WS_VISIBLE,
-                                     {places[n].x, places[n].y, places[n].width, places[n].height}, 0, scale);
-    if (panels_[n]) {
-      SetWindowLongPtrW(panels_[n], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      SetPropW(panels_[n], kPaletteProperty, pictures_[n].get());
-    }
+                                     {places[n].x, places[n].y, places[n].width, places[n].height}, 0, scale, 0,
+                                     this);
+    if (panels_[n]) SetPropW(panels_[n], kPaletteProperty, pictures_[n].get());
   }
 }
 
@@ -189,56 +167,57 @@ void PaletteWindow::showModal(HWND owner) {
   modal_.reset();
 }
 
-LRESULT CALLBACK PaletteWindow::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* palette = reinterpret_cast<PaletteWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT PaletteWindow::handlePanel(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(hwnd, &paint);
-      auto picture = static_cast<HBITMAP>(GetPropW(hwnd, kPaletteProperty));
-      RECT client{};
-      GetClientRect(hwnd, &client);
-      if (dc && picture) {
-        platform::ScopedMemoryDc memory(CreateCompatibleDC(dc));
-        if (memory) {
-          const HGDIOBJ old = SelectObject(memory.get(), picture);
-          // At a scale other than 1 the panel is larger than its picture.
-          BITMAP size{};
-          GetObjectW(picture, sizeof size, &size);
-          if (client.right == size.bmWidth && client.bottom == size.bmHeight) {
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-          } else {
-            SetStretchBltMode(dc, HALFTONE);
-            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
-          }
-          SelectObject(memory.get(), old);
-        }
-      }
-      EndPaint(hwnd, &paint);
+    case WM_PAINT:
+      paintPanel(panel);
       return 0;
-    }
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-      if (palette) palette->startPicking(screenPointOf(hwnd, lParam));
+      startPicking(screenPointOf(panel, lParam));
       return 0;
     case WM_MOUSEMOVE:
-      if (palette && palette->pickingColour()) palette->pickColour(screenPointOf(hwnd, lParam));
+      if (pickingColour()) pickColour(screenPointOf(panel, lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (palette && palette->pickingColour()) {
-        palette->pickColour(screenPointOf(hwnd, lParam));
-        palette->stopPicking();
+      if (pickingColour()) {
+        pickColour(screenPointOf(panel, lParam));
+        stopPicking();
       }
       return 0;
     case WM_CAPTURECHANGED:
-      if (palette) palette->onCaptureLost();
+      onCaptureLost();
       return 0;
     case WM_NCDESTROY:
-      RemovePropW(hwnd, kPaletteProperty);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      RemovePropW(panel, kPaletteProperty);
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return DefWindowProcW(panel, message, wParam, lParam);
+}
+
+void PaletteWindow::paintPanel(HWND panel) {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(panel, &paint);
+  auto picture = static_cast<HBITMAP>(GetPropW(panel, kPaletteProperty));
+  RECT client{};
+  GetClientRect(panel, &client);
+  if (dc && picture) {
+    platform::ScopedMemoryDc memory(CreateCompatibleDC(dc));
+    if (memory) {
+      const HGDIOBJ old = SelectObject(memory.get(), picture);
+      // At a scale other than 1 the panel is larger than its picture.
+      BITMAP size{};
+      GetObjectW(picture, sizeof size, &size);
+      if (client.right == size.bmWidth && client.bottom == size.bmHeight) {
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+      } else {
+        SetStretchBltMode(dc, HALFTONE);
+        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+      }
+      SelectObject(memory.get(), old);
+    }
+  }
+  EndPaint(panel, &paint);
 }
 
 void PaletteWindow::startPicking(POINT screen) {

@@ -75,7 +75,9 @@ class PaletteWindow {
   void useSolidColour();
 
  private:
-  static LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The two colour pictures' windows.
+  LRESULT handlePanel(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+  void paintPanel(HWND panel);
   void createPanels();
   void onClick(int controlId);
   void onClosing();

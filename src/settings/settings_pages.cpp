@@ -8,6 +8,7 @@
 #include "editor/format_rules.h"
 #include "pictures.h"
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "settings/settings_window.h"
 #include "toolkit/controls/control_paint.h"
 #include "toolkit/core/drawing.h"
@@ -74,17 +75,10 @@ constexpr char kAboutText[] =
 constexpr Place kAboutPicturePlaces[3] = {{8, 8, 215, 215}, {245, 17, 267, 64}, {245, 84, 267, 40}};
 
 bool registerPageClass(WNDPROC proc) {
-  static const bool registered = [proc] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kPageClass;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
+  return platform::registerWindowClass({.name = kPageClass,
+                                        .procedure = proc,
+                                        .cursor = LoadCursorW(nullptr, IDC_ARROW),
+                                        .background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))});
 }
 
 class PageBuilder {
@@ -136,7 +130,7 @@ Place inGroup(Place group, Place at) { return {group.x + at.x, group.y + at.y, a
 }  // namespace
 
 HWND SettingsWindow::createPage(int tab) {
-  if (!registerPageClass(&SettingsWindow::pageProc)) return nullptr;
+  if (!registerPageClass(platform::objectWindowProc<SettingsWindow, &SettingsWindow::handlePage>)) return nullptr;
   // Not clipping its children: a group box paints only its frame and
   // caption, and the page's white must show through the rest of it.
   HWND page = children_.create(window_, kPageClass, L"", WS_CLIPSIBLINGS, {kPageX, kPageY, kPageWidth, kPageHeight},
@@ -280,19 +274,6 @@ void SettingsWindow::paintAboutPage(HWND page, HDC dc) {
       toolkit::drawImageStretched(graphics.get(), image,
                                   toolkit::makeRectF(float(p.x), float(p.y), float(p.width), float(p.height)), {}, false);
   }
-}
-
-LRESULT CALLBACK SettingsWindow::pageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-  }
-  auto* window = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!window || message == WM_NCDESTROY) {
-    if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  return window->handlePage(hwnd, message, wParam, lParam);
 }
 
 LRESULT SettingsWindow::handlePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {

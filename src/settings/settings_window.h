@@ -109,8 +109,6 @@ class SettingsWindow {
   HWND control(int id) const;
 
  private:
-  struct PageWindowClass;
-  static LRESULT CALLBACK pageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handlePage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
   void buildTabStrip();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/text_codec.h"
+#include "platform/window_class.h"
 #include "toolkit/core/window_table.h"
 
 extern "C" const unsigned char zelvo_caption_sprite_png[];
@@ -140,24 +141,22 @@ HICON windowIconAt(HWND hwnd, int pixels) {
   return icon;
 }
 
-ATOM registerWindowClass(WNDPROC windowProc, const wchar_t* className, std::optional<HICON> icon,
+bool registerWindowClass(WNDPROC windowProc, const wchar_t* className, std::optional<HICON> icon,
                          std::optional<UINT> style, std::optional<HCURSOR> cursor) {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = style.value_or(CS_DBLCLKS);
-  wc.lpfnWndProc = windowProc;
-  wc.hInstance = instance;
+  platform::WindowClass windowClass{
+      .name = className ? className : kHostWindowClass,
+      .procedure = windowProc,
+      .style = style.value_or(CS_DBLCLKS),
+      .cursor = cursor ? *cursor : LoadCursorW(nullptr, IDC_ARROW),
+      .background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
+  };
   if (icon) {
-    wc.hIcon = *icon;
+    windowClass.icon = *icon;
   } else {
-    wc.hIcon = programIcon(GetSystemMetrics(SM_CXICON));
-    wc.hIconSm = programIcon(GetSystemMetrics(SM_CXSMICON));
+    windowClass.icon = programIcon(GetSystemMetrics(SM_CXICON));
+    windowClass.smallIcon = programIcon(GetSystemMetrics(SM_CXSMICON));
   }
-  wc.hCursor = cursor ? *cursor : LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = className ? className : kHostWindowClass;
-  return RegisterClassExW(&wc);
+  return platform::registerWindowClass(windowClass);
 }
 
 FontPtr makeDefaultFont() {

@@ -70,8 +70,9 @@ HICON programIcon(int size);
 
 // Registers a window class; the icon defaults to the program's icon
 // resource 129 (the system application icon when there is none), the style
-// to CS_DBLCLKS, the cursor to the arrow. Returns the atom, 0 on failure.
-ATOM registerWindowClass(WNDPROC windowProc, const wchar_t* className = kHostWindowClass,
+// to CS_DBLCLKS, the cursor to the arrow. True when the class is
+// registered, now or before.
+bool registerWindowClass(WNDPROC windowProc, const wchar_t* className = kHostWindowClass,
                          std::optional<HICON> icon = std::nullopt, std::optional<UINT> style = std::nullopt,
                          std::optional<HCURSOR> cursor = std::nullopt);
 

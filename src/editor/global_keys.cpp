@@ -34,7 +34,7 @@ void GlobalKeys::dispatchHotkey(int id) {
   const HotkeyState& hotkeys = registration_.state();
   if (id != 0 && id == hotkeys.holdToPlayId) return startHoldToPlay();
   for (std::size_t i = 0; id != 0 && i < kExtraBindingCount; ++i)
-    if (hotkeys.extraIds[i] == id) return run(kExtraBindings[i].command);
+    if (hotkeys.extraIds[i] == id) return run(kExtraBindings[i].command());
   const HotkeyOptions options{parts_.settings && parts_.settings->tabHotkeyEnabled,
                               parts_.settings && parts_.settings->shiftHotkeyEnabled};
   if (const auto action = resolveHotkey(hotkeys.hotkeyIds, id, options, keyState_)) {

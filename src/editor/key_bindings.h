@@ -45,28 +45,33 @@ struct ExtraBinding {
   const char* name;
   const char* label;
   KeyChord defaultChord;
-  core::Command command;
+  core::Command (*command)();
 };
-inline const std::array kExtraBindings = std::to_array<ExtraBinding>({
-    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, core::command::ToggleVoiceCleanup{}},  // F11
-    {"find", "查找", {'F', kModCtrl}, core::command::ShowFindWindow{false}},
-    {"replace", "替换", {'H', kModCtrl}, core::command::ShowFindWindow{true}},
-    {"find_next", "查找下一个", {0x72, 0}, core::command::FindAgain{true}},               // F3
-    {"find_previous", "查找上一个", {0x72, kModShift}, core::command::FindAgain{false}},  // Shift+F3
+// A row's command, made when its key is pressed.
+template <typename Command, auto... arguments>
+core::Command sends() {
+  return Command{arguments...};
+}
+inline constexpr std::array kExtraBindings = std::to_array<ExtraBinding>({
+    {"voice_cleanup", "人声清晰化 开/关", {0x7A, 0}, sends<core::command::ToggleVoiceCleanup>},  // F11
+    {"find", "查找", {'F', kModCtrl}, sends<core::command::ShowFindWindow, false>},
+    {"replace", "替换", {'H', kModCtrl}, sends<core::command::ShowFindWindow, true>},
+    {"find_next", "查找下一个", {0x72, 0}, sends<core::command::FindAgain, true>},               // F3
+    {"find_previous", "查找上一个", {0x72, kModShift}, sends<core::command::FindAgain, false>},  // Shift+F3
     // Beside F5 and F6 (five seconds back and forward): a phrase back and forward.
-    {"next_phrase", "下一句（波形）", {0x77, 0}, core::command::JumpToPhrase{true}},           // F8
-    {"previous_phrase", "上一句（波形）", {0x76, 0}, core::command::JumpToPhrase{false}},      // F7
-    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, core::command::InsertSnippet{0}},  // Ctrl+1 .. Ctrl+9
-    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, core::command::InsertSnippet{1}},
-    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, core::command::InsertSnippet{2}},
-    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, core::command::InsertSnippet{3}},
-    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, core::command::InsertSnippet{4}},
-    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, core::command::InsertSnippet{5}},
-    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, core::command::InsertSnippet{6}},
-    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, core::command::InsertSnippet{7}},
-    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, core::command::InsertSnippet{8}},
+    {"next_phrase", "下一句（波形）", {0x77, 0}, sends<core::command::JumpToPhrase, true>},           // F8
+    {"previous_phrase", "上一句（波形）", {0x76, 0}, sends<core::command::JumpToPhrase, false>},      // F7
+    {"snippet_1", "插入常用语1", {0x31, kModCtrl}, sends<core::command::InsertSnippet, 0>},  // Ctrl+1 .. Ctrl+9
+    {"snippet_2", "插入常用语2", {0x32, kModCtrl}, sends<core::command::InsertSnippet, 1>},
+    {"snippet_3", "插入常用语3", {0x33, kModCtrl}, sends<core::command::InsertSnippet, 2>},
+    {"snippet_4", "插入常用语4", {0x34, kModCtrl}, sends<core::command::InsertSnippet, 3>},
+    {"snippet_5", "插入常用语5", {0x35, kModCtrl}, sends<core::command::InsertSnippet, 4>},
+    {"snippet_6", "插入常用语6", {0x36, kModCtrl}, sends<core::command::InsertSnippet, 5>},
+    {"snippet_7", "插入常用语7", {0x37, kModCtrl}, sends<core::command::InsertSnippet, 6>},
+    {"snippet_8", "插入常用语8", {0x38, kModCtrl}, sends<core::command::InsertSnippet, 7>},
+    {"snippet_9", "插入常用语9", {0x39, kModCtrl}, sends<core::command::InsertSnippet, 8>},
     // Beside Alt+Left and Alt+Right (slower, faster): back to 1.0x.
-    {"normal_speed", "恢复正常速度", {0x24, kModAlt}, core::command::NormalSpeed{}},  // Alt+Home
+    {"normal_speed", "恢复正常速度", {0x24, kModAlt}, sends<core::command::NormalSpeed>},  // Alt+Home
 });
 inline constexpr std::size_t kExtraBindingCount = std::tuple_size_v<std::remove_cvref_t<decltype(kExtraBindings)>>;
 

@@ -52,12 +52,12 @@ TEST_F(TranscriptBadInput, RefusedSearchesAndReplacementsLeaveTheTextAsItWas) {
 
 TEST_F(TranscriptBadInput, ALoneSurrogateIsKeptWhereItWasPut) {
   fixture.setText("");
-  const std::u16string lone = u"a\xD800b\xDC00c";
+  const std::u16string lone = u"a" u"\xD800" u"b" u"\xDC00" u"c";
   text().replaceSelection(lone, true);
   EXPECT_EQ(units(), lone);
   EXPECT_EQ(text().length(), 5);
   EXPECT_EQ(replaceAll(text(), {"b", "B", {}}).replaced, 1);
-  EXPECT_EQ(units(), u"a\xD800" u"B\xDC00" u"c");
+  EXPECT_EQ(units(), u"a" u"\xD800" u"B" u"\xDC00" u"c");
   EXPECT_EQ(text().text(), "a\xEF\xBF\xBD" "B\xEF\xBF\xBD" "c") << "plain text shows U+FFFD for each";
   text().undo();
   EXPECT_EQ(units(), lone);

@@ -267,7 +267,8 @@ TEST_F(EditorWindowTest, TheKeysOfTheProgramsOwnCommandsRunThem) {
     const ExtraBinding& binding = kExtraBindings[i];
     const int identifier = fixture.hotkeys().extraIds[i];
     EXPECT_GE(identifier, kFirstHotkeyId) << binding.name;
-    if (const auto* snippet = std::get_if<core::command::InsertSnippet>(&binding.command)) {
+    const core::Command command = binding.command();
+    if (const auto* snippet = std::get_if<core::command::InsertSnippet>(&command)) {
       fixture.setText("");
       hotkey(identifier);
       EXPECT_EQ(fixture.text().text(), snippets.at(snippet->index).text) << binding.name;

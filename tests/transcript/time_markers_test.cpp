@@ -91,7 +91,8 @@ TEST(TimeMarkers, FormsAndTheRuleThatTakesEach) {
 
 // Moved from the subtitle writer's tests, where the clock rule lived.
 TEST(TimeMarkers, ClockRuleTakesOnlyClockTimesAndTheEmptyMarker) {
-  const std::u16string text = u"【00:07】a【5:30】【1:02:03】【】【笑声】【note:x】【12:345】【99:60】【100:05】【【01:00】";
+  const std::u16string text =
+      u"【00:07】a【5:30】【1:02:03】【】【笑声】【note:x】【12:345】【99:60】【100:05】【【01:00】";
   const std::vector<TimeMarker> markers = markersIn(text, clockMarkerAt);
   std::vector<std::optional<long long>> seconds;
   for (const TimeMarker& m : markers) seconds.push_back(m.seconds);
@@ -124,7 +125,8 @@ TEST(TimeMarkers, MarkerAroundAClick) {
     EXPECT_EQ(found->seconds, c.seconds) << c.position;
   }
   // Digits beyond any clock: no marker, and no time.
-  const std::u16string huge = u"【" + std::u16string(10000, u'7') + u":00】【" + std::u16string(10000, u'1') + u"】";
+  const std::u16string huge =
+      u"【" + std::u16string(10000, u'7') + u":00】【" + std::u16string(10000, u'1') + u"】";
   EXPECT_FALSE(markerAround(huge, 5, lectureMarkerAt).has_value());
   EXPECT_FALSE(markerAround(huge, 10005, lectureMarkerAt).has_value());
   EXPECT_FALSE(markerAround(u"", 0, lectureMarkerAt).has_value());

@@ -18,8 +18,7 @@ std::u16string editorUnits(std::string_view utf8) {
 }
 
 std::string normalisedClock(std::string text) {
-  const auto colon = text.find(':');
-  if (colon == 1) text.insert(0, "0");
+  if (text.find(':') == 1) return "0" + text;
   return text;
 }
 

@@ -8,22 +8,8 @@
 namespace zelvo::editor {
 namespace {
 
-bool isValidUtf8(std::string_view bytes, bool& hasNonAscii) {
-  hasNonAscii = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    hasNonAscii = true;
-    int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || c == 0xC0 || c == 0xC1 || i + length > bytes.size()) return false;
-    for (int k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
+bool hasNonAscii(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // A last odd byte is half a character: it reads as a replacement character,
@@ -81,9 +67,7 @@ std::string decodeTextDocument(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
   if (bytes.starts_with("\xFF\xFE")) return text::utf16ToUtf8(utf16FromBytes(bytes.substr(2), false));
   if (bytes.starts_with("\xFE\xFF")) return text::utf16ToUtf8(utf16FromBytes(bytes.substr(2), true));
-  bool hasNonAscii = false;
-  const bool utf8 = isValidUtf8(bytes, hasNonAscii);
-  if (utf8 && hasNonAscii) return std::string(bytes);
+  if (hasNonAscii(bytes) && text::hasUtf8Shape(bytes)) return std::string(bytes);
   // ASCII text holds no zero bytes: only UTF-16 does.
   if (const Utf16Order order = utf16OrderOf(bytes); order != Utf16Order::None)
     return text::utf16ToUtf8(utf16FromBytes(bytes, order == Utf16Order::Big));

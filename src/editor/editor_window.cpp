@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "editor/clipboard.h"
-#include "lecture/lecture_rules.h"
 #include "platform/text_codec.h"
 #include "platform/window_class.h"
 #include "toolkit/core/toolkit.h"
+#include "transcript/time_markers.h"
 
 namespace zelvo::editor {
 namespace {
@@ -158,11 +158,12 @@ bool EditorWindow::jumpToMarkerAt(int x, int y) {
   if (at < 0) return false;
   // A marker is a few dozen characters at most: look only around the click.
   constexpr long kReach = 40;
-  const std::wstring text = text::widen(richEdit_.positionText());
+  const std::u16string text = text::utf8ToUtf16(richEdit_.positionText());
   const auto start = static_cast<std::size_t>(std::max(0L, at - kReach));
   if (start >= text.size()) return false;
-  const std::string around = text::narrow(std::wstring_view(text).substr(start, 2 * kReach + 1));
-  const std::optional<lecture::Marker> marker = lecture::markerAt(around, static_cast<std::size_t>(at) - start);
+  const std::u16string_view around = std::u16string_view(text).substr(start, 2 * kReach + 1);
+  const std::optional<transcript::TimeMarker> marker =
+      transcript::markerAround(around, static_cast<std::size_t>(at) - start, transcript::lectureMarkerAt);
   if (!marker || !marker->seconds) return false;
   return send(core::command::SeekToSeconds{static_cast<double>(*marker->seconds)});
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/time_markers.h"
 #include "platform/text_codec.h"
+#include "transcript/time_markers.h"
 
 namespace zelvo::editor {
 namespace {
@@ -165,7 +165,8 @@ void addCues(std::u16string_view text, double start, double end, std::vector<Sub
 }
 
 // The cue's text: up to the next time marker, the empty markers left out.
-std::u16string cueText(std::u16string_view text, const std::vector<TimeMarker>& markers, std::size_t index) {
+std::u16string cueText(std::u16string_view text, const std::vector<transcript::TimeMarker>& markers,
+                       std::size_t index) {
   const std::size_t from = markers[index].end;
   std::size_t to = text.size();
   for (std::size_t k = index + 1; k < markers.size(); ++k) {
@@ -199,7 +200,7 @@ std::string escapedForWebVtt(const std::string& line) {
 
 std::vector<SubtitleCue> subtitleCues(std::string_view utf8Transcript, std::optional<double> recordingSeconds) {
   const std::u16string text = text::utf8ToUtf16(utf8Transcript);
-  const std::vector<TimeMarker> markers = timeMarkersIn(text);
+  const std::vector<transcript::TimeMarker> markers = transcript::markersIn(text, transcript::clockMarkerAt);
   std::vector<std::size_t> timed;
   for (std::size_t i = 0; i < markers.size(); ++i)
     if (markers[i].seconds) timed.push_back(i);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "editor/time_markers.h"
 #include "platform/text_codec.h"
+#include "transcript/time_markers.h"
 
 namespace zelvo::editor {
 namespace {
@@ -46,7 +46,7 @@ class Matcher {
       needle_ = needle;
     }
     touchesMarkers_ = needle.find_first_of(u"\u3010\u3011:") != std::u16string_view::npos;
-    if (!touchesMarkers_) markers_ = timeMarkersIn(text);
+    if (!touchesMarkers_) markers_ = transcript::markersIn(text, transcript::clockMarkerAt);
   }
 
   bool usable() const { return !needle_.empty() && needle_.size() <= haystack_.size(); }
@@ -86,7 +86,7 @@ class Matcher {
     if (!touchesMarkers_) {
       // The first marker that ends after the match starts: does it begin before the match ends?
       const auto marker = std::upper_bound(markers_.begin(), markers_.end(), start,
-                                           [](std::size_t at, const TimeMarker& m) { return at < m.end; });
+                                           [](std::size_t at, const transcript::TimeMarker& m) { return at < m.end; });
       if (marker != markers_.end() && marker->start < end) return false;
     }
     return true;
@@ -103,7 +103,7 @@ class Matcher {
   std::u16string foldedText_, foldedNeedle_;
   std::u16string_view haystack_, needle_;
   bool touchesMarkers_ = false;
-  std::vector<TimeMarker> markers_;
+  std::vector<transcript::TimeMarker> markers_;
 };
 
 // A search text as a message quotes it: its first 20 characters.

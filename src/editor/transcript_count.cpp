@@ -1,7 +1,7 @@
 #include "editor/transcript_count.h"
 
 #include "audio/playback_rules.h"
-#include "editor/time_markers.h"
+#include "transcript/time_markers.h"
 
 namespace zelvo::editor {
 namespace {
@@ -60,7 +60,7 @@ std::string grouped(std::size_t n) {
 TranscriptCount countTranscript(std::u16string_view text) {
   TranscriptCount count;
   std::size_t from = 0;
-  for (const TimeMarker& marker : timeMarkersIn(text)) {
+  for (const transcript::TimeMarker& marker : transcript::markersIn(text, transcript::clockMarkerAt)) {
     count.characters += countPlain(text.substr(from, marker.start - from));
     if (marker.seconds) count.lastMarkerSeconds = marker.seconds;
     from = marker.end;

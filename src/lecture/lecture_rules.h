@@ -1,14 +1,8 @@
-// Lecture mode without the window: finding the time markers in a transcript
-// and deciding, from the playback position, which marker's line belongs at
-// the top of the editor and which marker the message line names next.
-//
-// The search runs over the transcript as GBK bytes, where a marker's ASCII
-// digits are one byte each, with the expression
-//   【 1..10 bytes (lazy) : 1..10 bytes (lazy) 】
-// The parts between the brackets hold no bracket and no line end, so a
-// bracketed note such as 【笑声】 right before 【01:05】 never swallows the
-// marker, and a match starts and ends on whole GBK characters (a "【" made of
-// the second byte of one character and the first of the next is no bracket).
+// Lecture mode without the window: the transcript's markers as lecture mode
+// reads them (the lecture rule of transcript/time_markers.h) with the lines
+// they stand on, and deciding, from the playback position, which marker's
+// line belongs at the top of the editor and which marker the message line
+// names next.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "transcript/time_markers.h"
+
 namespace zelvo::lecture {
+
+// The position label's clock text reads as a marker's does.
+using transcript::clockSeconds;
 
 struct Marker {
   // The text between the brackets as UTF-8, a one-digit minute written with
@@ -48,16 +47,6 @@ struct MarkerLine {
 
 // The markers of a transcript that name a time, in document order.
 std::vector<MarkerLine> markerLines(std::string_view utf8Text);
-
-// The marker a click at `position` (the editor's counting) falls on: its
-// brackets and what lies between them. None when the position is on no
-// marker.
-std::optional<Marker> markerAt(std::string_view utf8Text, std::size_t position);
-
-// The seconds named by a clock text: "mm:ss" with one or more minute digits
-// (100:05 is 100 minutes) or "h:mm:ss"; seconds and minutes under an hour
-// mark below 60. None for anything else.
-std::optional<long long> clockSeconds(std::string_view text);
 
 // The message line while the follower waits for `nextMarker`, the position
 // shown as the position label shows it.

@@ -17,40 +17,42 @@ constexpr unsigned kSymbolCodePage = 42;
 
 constexpr bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The length of the sequence a byte starts; 0 for a byte that starts none
+// (a continuation byte, F8..FF).
+constexpr int leadLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// True when the sequence of `length` bytes at `pos` is whole: its lead
+// followed by continuation bytes.
+bool continuationsFollow(std::string_view s, std::size_t pos, int length) {
+  if (pos + length > s.size()) return false;
+  for (int i = 1; i < length; ++i)
+    if (!isContinuation(static_cast<unsigned char>(s[pos + i]))) return false;
+  return true;
+}
+
 // Decodes one code point at `pos`, advancing it; malformed input yields
 // U+FFFD and advances by exactly one byte so nothing after it is lost.
 char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(s[pos]);
-  if (lead < 0x80) {
+  const int length = leadLength(lead);
+  if (length == 1) {
     ++pos;
     return lead;
   }
-  int length = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, minimum = 0x10000;
-  } else {
+  if (length == 0 || !continuationsFollow(s, pos, length)) {
     ++pos;
     return kReplacement;
   }
-  if (pos + length > s.size()) {
-    ++pos;
-    return kReplacement;
-  }
-  for (int i = 1; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(s[pos + i]);
-    if (!isContinuation(c)) {
-      ++pos;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  char32_t cp = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+  constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};  // below: an overlong form
+  if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     ++pos;
     return kReplacement;
   }
@@ -100,6 +102,17 @@ bool isValidUtf8(std::string_view bytes) {
     const std::size_t at = pos;
     if (decodeUtf8(bytes, pos) == kReplacement && bytes.substr(at, kEncodedReplacement.size()) != kEncodedReplacement)
       return false;
+  }
+  return true;
+}
+
+bool hasUtf8Shape(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    const int length = leadLength(lead);
+    // C0 and C1 start only overlong forms of ASCII, never text.
+    if (length == 0 || lead == 0xC0 || lead == 0xC1 || !continuationsFollow(bytes, pos, length)) return false;
+    pos += length;
   }
   return true;
 }

@@ -21,6 +21,11 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 
 // True when the bytes are well-formed UTF-8; stops at the first fault.
 bool isValidUtf8(std::string_view bytes);
+// True when every byte from 0x80 on stands in a sequence of UTF-8's shape, a
+// lead byte C2..F7 and its continuation bytes, even one that decodes to no
+// character (an overlong form, an encoded surrogate, as some tools write
+// them): the guess at a file's encoding, looser than isValidUtf8.
+bool hasUtf8Shape(std::string_view bytes);
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
 

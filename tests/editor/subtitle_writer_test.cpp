@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/time_markers.h"
 #include "platform/text_codec.h"
 
 using namespace zelvo::editor;
@@ -21,16 +20,7 @@ std::size_t characters(const std::string& utf8) {
 
 }  // namespace
 
-TEST(TimeMarkers, OnlyClockTimesAndTheEmptyMarkerAreMarkers) {
-  const std::u16string text = u"【00:07】a【5:30】【1:02:03】【】【笑声】【note:x】【12:345】【99:60】【100:05】【【01:00】";
-  const std::vector<TimeMarker> markers = timeMarkersIn(text);
-  std::vector<std::optional<long long>> seconds;
-  for (const TimeMarker& m : markers) seconds.push_back(m.seconds);
-  EXPECT_EQ(seconds, (std::vector<std::optional<long long>>{7, 330, 3723, std::nullopt, 6005, 60}));
-  EXPECT_EQ(markers[0].start, 0u);
-  EXPECT_EQ(markers[0].end, 7u);
-  EXPECT_EQ(timeMarkerAt(text, 1), std::nullopt);
-}
+// Which markers are clock times: tests/transcript/time_markers_test.cpp.
 
 TEST(SubtitleWriter, EachMarkerStartsACueThatRunsToTheNext) {
   const std::string transcript =

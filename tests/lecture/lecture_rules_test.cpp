@@ -35,15 +35,7 @@ std::string clock(int seconds) {
 
 }  // namespace
 
-TEST(LectureRules, ClockSeconds) {
-  const std::pair<const char*, std::optional<long long>> cases[] = {
-      {"05:30", 330},     {"00:00", 0},          {"100:05", 6005},     {"1:02:03", 3723},
-      {"01:02:03", 3723}, {"05:60", std::nullopt}, {"05:3", std::nullopt}, {"5:300", std::nullopt},
-      {":30", std::nullopt}, {"note:x", std::nullopt}, {"1:60:00", std::nullopt}, {"a5:30", std::nullopt},
-      {"05:30 ", std::nullopt}, {"", std::nullopt},   {"::", std::nullopt}, {"999999999:59", 59999999999},
-  };
-  for (const auto& [text, seconds] : cases) EXPECT_EQ(clockSeconds(text), seconds) << text;
-}
+// The clock texts and a click on a marker: tests/transcript/time_markers_test.cpp.
 
 TEST(LectureRules, FindMarkers) {
   const std::string longLine(10000, 'x');
@@ -159,33 +151,6 @@ TEST(LectureRules, ManyMarkersAndALargeTranscript) {
   EXPECT_EQ(found.size(), 5u);
   EXPECT_EQ(found[3].line, 3000);
   EXPECT_EQ(found[3].seconds, 3000);
-}
-
-TEST(LectureRules, MarkerAtAClick) {
-  // 0 1..5 6 7 8 9 10 11.. : "【01:05】 and 【note:x】\r\n【100:05】【5:30】"
-  const std::string text = "【01:05】 and 【note:x】\r\n【100:05】【5:30】 【笑声】";
-  const struct {
-    std::size_t position;
-    std::optional<std::string> marker;
-    std::optional<long long> seconds;
-  } cases[] = {
-      {0, "01:05", 65},          {3, "01:05", 65},      {6, "01:05", 65},  {7, std::nullopt, std::nullopt},
-      {12, "note:x", std::nullopt}, {19, "note:x", std::nullopt}, {20, std::nullopt, std::nullopt},
-      {21, "100:05", 6005},      {28, "100:05", 6005},  {29, "05:30", 330}, {34, "05:30", 330},
-      {35, std::nullopt, std::nullopt}, {37, std::nullopt, std::nullopt}, {500, std::nullopt, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const std::optional<Marker> found = markerAt(text, c.position);
-    ASSERT_EQ(found.has_value(), c.marker.has_value()) << c.position;
-    if (!found) continue;
-    EXPECT_EQ(found->text, *c.marker) << c.position;
-    EXPECT_EQ(found->seconds, c.seconds) << c.position;
-  }
-  // Digits beyond any clock: no marker, and no time.
-  const std::string huge = "【" + std::string(10000, '7') + ":00】【" + std::string(10000, '1') + "】";
-  EXPECT_FALSE(markerAt(huge, 5).has_value());
-  EXPECT_FALSE(markerAt(huge, 10005).has_value());
-  EXPECT_FALSE(markerAt("", 0).has_value());
 }
 
 TEST(LectureRules, MarkerLinesAreTheTimedMarkersWithTheirLines) {

@@ -40,6 +40,30 @@ TEST(TextCodec, MalformedUtf8KeepsTheRest) {
   EXPECT_FALSE(isValidUtf8(utf8ToGbk("录音")));
 }
 
+TEST(TextCodec, Utf8ShapeIsTheLooserGuess) {
+  // What decodes to no character but has UTF-8's shape still has it.
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"录音 ok", true},
+      {"\xE0\x80\x80", true},          // overlong, three bytes
+      {"\xED\xA0\xBD\xED\xB8\x80", true},  // a pair of encoded surrogates
+      {"\xF4\x90\x80\x80", true},      // beyond U+10FFFF
+      {"\xC0\xAF", false},              // C0 and C1 start only overlong ASCII
+      {"\xC1\xBF", false},
+      {"\x80", false},                   // a continuation byte alone
+      {"\xF8\x88\x80\x80\x80", false},  // five bytes
+      {"\xE5\xBD", false},              // cut short
+      {"\xE5x\x95", false},
+      {utf8ToGbk("录音"), false},
+  };
+  for (const auto& [bytes, shaped] : cases) {
+    EXPECT_EQ(hasUtf8Shape(bytes), shaped) << bytes;
+    if (isValidUtf8(bytes)) {
+      EXPECT_TRUE(hasUtf8Shape(bytes)) << bytes;
+    }
+  }
+}
+
 TEST(TextCodec, LoneSurrogatesBecomeReplacement) {
   const std::u16string lone = {u'a', char16_t(0xD800), u'b', char16_t(0xDC00)};
   EXPECT_EQ(utf16ToUtf8(lone), "a" + kFffd + "b" + kFffd);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -89,6 +90,17 @@ std::string textOf(const pugi::xml_node& node) {
   return text;
 }
 
+std::string_view trimmedBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A name that GBK cannot hold would be written as '?', which no XML reader
+// takes, and the whole file would be lost at the next start. The program's
+// own names are ASCII; an element or attribute of another name is left out.
+bool nameSurvivesGbk(std::string_view name) { return text::gbkToUtf8(text::utf8ToGbk(name)) == name; }
+
 // One element per line (CR LF), one TAB per level, empty elements short.
 void writeElement(std::string& out, const pugi::xml_node& node, int depth) {
   out += "\r\n";
@@ -96,14 +108,25 @@ void writeElement(std::string& out, const pugi::xml_node& node, int depth) {
   out += '<';
   out += node.name();
   for (const auto& attribute : node.attributes()) {
+    if (!nameSurvivesGbk(attribute.name())) continue;
     out += ' ';
     out += attribute.name();
     out += "=\"";
     appendEscaped(out, attribute.value(), true);
     out += '"';
   }
-  const std::string text = textOf(node);
-  const bool hasChildren = elementChildCount(node) > 0;
+  // The program's elements lie two deep; what a damaged file nests far below
+  // them is left out rather than written by a recursion as deep as it.
+  constexpr int kDeepest = 32;
+  std::vector<pugi::xml_node> children;
+  for (const auto& child : node.children())
+    if (depth < kDeepest && child.type() == pugi::node_element && nameSurvivesGbk(child.name()))
+      children.push_back(child);
+  const bool hasChildren = !children.empty();
+  // Beside child elements, the line ends and indentation written around
+  // them read back as part of the text: only the text itself is written
+  // again, or every save would add a line.
+  const std::string text = hasChildren ? std::string(trimmedBlanks(textOf(node))) : textOf(node);
   if (text.empty() && !hasChildren) {
     out += "/>";
     return;
@@ -111,8 +134,7 @@ void writeElement(std::string& out, const pugi::xml_node& node, int depth) {
   out += '>';
   appendEscaped(out, text, false);
   if (hasChildren) {
-    for (const auto& child : node.children())
-      if (child.type() == pugi::node_element) writeElement(out, child, depth + 1);
+    for (const auto& child : children) writeElement(out, child, depth + 1);
     out += "\r\n";
     out.append(depth, '\t');
   }
@@ -158,14 +180,14 @@ void SettingsStore::setDirectory(std::filesystem::path directory) { directory_ =
 
 void SettingsStore::loadSettings() {
   const std::optional<std::string> bytes = files::readAll(filePath());
-  if (!bytes) {
-    writeDefaultSettings();
-    return;
-  }
-  const std::string utf8 = startsWithUtf8Marker(*bytes) ? *bytes : text::gbkToUtf8(*bytes);
+  if (!bytes || !readSettings(*bytes)) writeDefaultSettings();
+}
+
+bool SettingsStore::readSettings(std::string_view fileBytes) {
+  const std::string utf8 = startsWithUtf8Marker(fileBytes) ? std::string(fileBytes) : text::gbkToUtf8(fileBytes);
   document_.reset();
   const pugi::xml_parse_result parsed = document_.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed || !hasExpectedShape()) writeDefaultSettings();
+  return parsed && hasExpectedShape();
 }
 
 bool SettingsStore::hasExpectedShape() const {

@@ -31,6 +31,9 @@ class SettingsStore {
   // Parses data.xml; a missing, unparsable or wrongly shaped file is
   // replaced by the default one.
   void loadSettings();
+  // The settings in the bytes of a data.xml; false, and nothing usable,
+  // when they are no settings file (unparsable or wrongly shaped).
+  [[nodiscard]] bool readSettings(std::string_view fileBytes);
   void writeDefaultSettings();
   void applySettings(AppSettings& into) const;
   // `path` is an element path from the root, such as "Color/Color1".

@@ -87,7 +87,9 @@ std::string serialisePlayHistory(const std::vector<HistoryRow>& rows) {
     utf8 += "\r\n";
   }
   const std::string gbk = text::utf8ToGbk(utf8);
-  if (text::gbkToUtf8(gbk) == utf8) return gbk;
+  // GBK only when it reads back as the same rows: GBK bytes can also start
+  // like a UTF-8 mark ("锘") or be valid UTF-8, and would be read as such.
+  if (decodeFile(gbk) == utf8) return gbk;
   return std::string(kUtf8Mark) + utf8;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 namespace zelvo::history {
 namespace {
@@ -30,15 +32,23 @@ bool parseLine(std::string_view line, PlayPosition& out) {
 
 std::vector<PlayPosition> parsePlayPositions(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::vector<PlayPosition> positions;
+  std::vector<PlayPosition> lines;
   while (!bytes.empty()) {
     const auto end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     PlayPosition position;
-    if (parseLine(line, position)) rememberPlayPosition(positions, std::move(position), SIZE_MAX);
+    if (parseLine(line, position)) lines.push_back(std::move(position));
   }
+  // A recording named twice keeps its later line, in that line's place, as
+  // remembering each line in turn would; found from the end in one pass, so
+  // that a file of many lines does not take time by its square.
+  std::vector<PlayPosition> positions;
+  std::set<std::pair<std::string, int>> named;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+    if (named.emplace(line->text, line->kind).second) positions.push_back(std::move(*line));
+  std::reverse(positions.begin(), positions.end());
   return positions;
 }
 

@@ -110,7 +110,7 @@ Options parseOptions(std::string_view bytes) {
       readFlag(value, options.snippets[snippet->index].withMarker);
     else if (snippet && isKeepable(value))
       options.snippets[snippet->index].text = std::string(value);
-    else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(value))
+    else if (key.starts_with(kKeyPrefix) && key.size() > kKeyPrefix.size() && isKeepable(key) && isKeepable(value))
       options.keyBindings.emplace_back(key.substr(kKeyPrefix.size()), value);
     else if (!key.empty() && isKeepable(key) && isKeepable(value))
       options.unknown.emplace_back(key, value);

@@ -99,7 +99,10 @@ std::string encodeTextDocument(std::string_view utf8) {
   std::size_t asked = 0, got = 0;
   for (char c : text) asked += c == '?';
   for (char c : gbk) got += c == '?';
-  if (got == asked) return gbk;
+  // GBK bytes can also start like a UTF-8 mark ("锘"), be valid UTF-8
+  // ("涓枃") or have the zeros of UTF-16 (a NUL in the text): such text is
+  // saved in UTF-8 too, which reads back as it was.
+  if (got == asked && decodeTextDocument(gbk) == text) return gbk;
   return "\xEF\xBB\xBF" + text;
 }
 

@@ -116,13 +116,33 @@ std::string entity(std::string_view name) {
   return "&" + std::string(name) + ";";
 }
 
+// The next place of a character in a line, searched for from places that
+// only move forward: what was found is remembered, so that a line of many
+// "<" and no ">" is not searched to its end once for each of them.
+class NextOf {
+ public:
+  NextOf(std::string_view line, char c) : line_(line), c_(c) {}
+  std::size_t from(std::size_t at) {
+    if (!searched_ || (found_ != std::string_view::npos && found_ < at)) found_ = line_.find(c_, at);
+    searched_ = true;
+    return found_;
+  }
+
+ private:
+  std::string_view line_;
+  char c_;
+  bool searched_ = false;
+  std::size_t found_ = std::string_view::npos;
+};
+
 // A cue line without its markup. A voice tag names the speaker.
 std::string plainCueText(std::string_view line, bool webVtt, std::string& speaker) {
   std::string out;
+  NextOf tagEnd(line, '>'), blockEnd(line, '}'), entityEnd(line, ';');
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '<') {
-      const std::size_t close = line.find('>', i);
+      const std::size_t close = tagEnd.from(i);
       if (close == std::string_view::npos) {
         out += c;
         continue;
@@ -137,7 +157,7 @@ std::string plainCueText(std::string_view line, bool webVtt, std::string& speake
     }
     if (c == '{' && !webVtt && i + 1 < line.size() && line[i + 1] == '\\') {
       // An override block such as {\an8} or {\pos(10,20)}: short, no spaces.
-      const std::size_t close = line.find('}', i);
+      const std::size_t close = blockEnd.from(i);
       if (close != std::string_view::npos && close - i <= 64 &&
           line.substr(i, close - i).find_first_of(" \t") == std::string_view::npos) {
         i = close;
@@ -145,7 +165,7 @@ std::string plainCueText(std::string_view line, bool webVtt, std::string& speake
       }
     }
     if (c == '&' && webVtt) {
-      const std::size_t semicolon = line.find(';', i);
+      const std::size_t semicolon = entityEnd.from(i);
       if (semicolon != std::string_view::npos && semicolon - i <= 10) {
         out += entity(line.substr(i + 1, semicolon - i - 1));
         i = semicolon;

@@ -137,6 +137,7 @@ class Aligner {
       case Kind::Close: {
         if (!flushRun()) return false;
         fallbackLeft_ = 0;
+        if (groups_.size() <= 1) return false;  // a close with no group open: damaged RTF
         const bool picture = group().picture;
         groups_.pop_back();
         closed_ = groups_.size() <= 1;

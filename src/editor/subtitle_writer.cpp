@@ -43,8 +43,8 @@ struct Piece {
 };
 
 // Splits before `limit` characters: after the last mark of `kind` within
-// it, else at the last space, else at the limit itself (not inside a
-// surrogate pair).
+// it (with the quotes that close after it, when they fit too), else at the
+// last space, else at the limit itself (not inside a surrogate pair).
 std::size_t cutPoint(std::u16string_view text, std::size_t limit, bool (*mark)(char16_t)) {
   std::size_t units = 0, characters = 0, lastMark = 0, lastSpace = 0;
   while (units < text.size() && characters < limit) {
@@ -53,8 +53,9 @@ std::size_t cutPoint(std::u16string_view text, std::size_t limit, bool (*mark)(c
     if (units < text.size() && isLowSurrogate(text[units])) ++units;
     ++characters;
     if (mark(c)) {
-      while (units < text.size() && closesQuote(text[units])) ++units;
-      lastMark = units;
+      std::size_t end = units;
+      while (end < text.size() && closesQuote(text[end])) ++end;
+      if (characters + (end - units) <= limit) lastMark = end;
     }
     if (isSpace(c)) lastSpace = units;
   }
@@ -65,8 +66,12 @@ std::size_t cutPoint(std::u16string_view text, std::size_t limit, bool (*mark)(c
 }
 
 // Past the first sentence's end (its marks and closing quotes with it);
-// the text's length when no sentence ends in it.
+// the text's length when no sentence ends in it. Only the first two lines'
+// worth of units are looked at: a sentence longer than a line is cut anyway,
+// and looking further would make a long paragraph with no sentence end take
+// time by its square.
 std::size_t firstSentenceEnd(std::u16string_view text) {
+  text = text.substr(0, 2 * (kSubtitleLineLength + 1));
   std::size_t i = 0;
   while (i < text.size() && !endsSentence(text[i])) ++i;
   if (i == text.size()) return i;

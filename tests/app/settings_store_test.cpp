@@ -104,6 +104,37 @@ TEST_F(SettingsFile, AWellShapedFileKeepsItsValuesAndIsNotRewritten) {
   }
 }
 
+TEST_F(SettingsFile, TextBesideChildElementsIsWrittenOnceAndNotOnceMorePerSave) {
+  std::string bytes = fileWith("真", "80");
+  bytes.insert(bytes.find("<Font>") + 6, "\r\n J");
+  write(bytes);
+  load();
+  ASSERT_TRUE(store.save());
+  const std::string saved = onDisk();
+  load();
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(onDisk(), saved);
+}
+
+TEST_F(SettingsFile, WhatADamagedFileNestsDeepOrNamesOutsideGbkIsLeftOutOfTheSave) {
+  // Names GBK cannot hold would be written as '?', which no reader takes;
+  // nesting far below the program's elements would be written by a
+  // recursion as deep.
+  std::string bytes = fileWith("真", "80");
+  std::string nested;
+  for (int n = 0; n < 100000; ++n) nested += "<a>";
+  for (int n = 0; n < 100000; ++n) nested += "</a>";
+  bytes.insert(bytes.find("</Tab>"), nested + "<b \xA2=\"1\"/><\xA2/>");
+  write(bytes);
+  EXPECT_TRUE(load().tabHotkeyEnabled);
+  ASSERT_TRUE(store.save());
+  const std::string saved = onDisk();
+  EXPECT_EQ(saved.find('?', saved.find("?>") + 2), std::string::npos) << "no name written as '?'";
+  EXPECT_LT(saved.size(), 4000u);
+  EXPECT_EQ(load().uiOpacityPercent, 80);
+  EXPECT_EQ(onDisk(), saved) << "the save loads as it is";
+}
+
 TEST_F(SettingsFile, EncodingsOtherThanGbk) {
   // UTF-8 announced by its declaration or a byte-order mark is read as such.
   const std::string utf8 = text::gbkToUtf8(fileWith("真", "70"));

@@ -83,6 +83,16 @@ TEST(PlayHistoryFile, TextGbkCannotHoldIsKeptWhole) {
   EXPECT_EQ(back[1].text, rows[1].text);
 }
 
+TEST(PlayHistoryFile, TextWhoseGbkWouldReadAsUtf8IsKeptWhole) {
+  // GBK bytes that start like a UTF-8 mark ("锘") or are valid UTF-8.
+  for (const std::string& number : {std::string("锘靠"), std::string("浣犲ソ")}) {
+    const std::vector<HistoryRow> back = parsePlayHistory(serialisePlayHistory({{number, "会议.mp3", kLocalFile}}));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].number, number);
+    EXPECT_EQ(back[0].text, "会议.mp3");
+  }
+}
+
 TEST(PlayHistoryFile, LineEndsInsideAFieldDoNotSplitTheRow) {
   const std::vector<HistoryRow> back = parsePlayHistory(serialisePlayHistory({{"1", "a\r\n2；b；1", kLocalFile}}));
   ASSERT_EQ(back.size(), 1u);

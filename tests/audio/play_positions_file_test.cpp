@@ -41,3 +41,18 @@ TEST(PlayPositionsFile, RoundTripAndForgivingRead) {
     EXPECT_EQ(parsePlayPositions(serialisePlayPositions(parsed)).size(), parsed.size());
   }
 }
+
+TEST(PlayPositionsFile, ALongFileKeepsEachRecordingsLaterLineInItsPlace) {
+  // Many lines (read in one pass: remembering each line in turn would
+  // take time by their number's square).
+  std::string bytes;
+  constexpr int kRecordings = 200000;
+  for (int n = 0; n < kRecordings; ++n) bytes += std::to_string(n) + "；0；" + std::to_string(n) + ".wav\r\n";
+  bytes += "7；0；5.wav\r\n7；1；5.wav\r\n";
+  const std::vector<PlayPosition> read = parsePlayPositions(bytes);
+  ASSERT_EQ(read.size(), kRecordings + 1u);
+  EXPECT_EQ(read[5].text, "6.wav");
+  EXPECT_EQ(read[kRecordings - 1].text, "5.wav");
+  EXPECT_EQ(read[kRecordings - 1].milliseconds, 7);
+  EXPECT_EQ(read.back().kind, 1);
+}

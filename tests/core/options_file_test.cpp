@@ -94,8 +94,10 @@ TEST(OptionsFile, UnknownKeysSurviveARewrite) {
 
 TEST(OptionsFile, KeyBindingLinesAreKeptAsWritten) {
   // The editor judges the chords; the file only keeps name and text.
+  // A name with a zero byte in it could not be written back: it is not read.
   const Options options =
-      parseOptions("key.play_pause = F13\r\nkey.save_document_as =\r\nkey. = F2\r\nkey.bold = Ctrl+Q\r\nkeys = 1\r\n");
+      parseOptions("key.play_pause = F13\r\nkey.save_document_as =\r\nkey. = F2\r\nkey.bold = Ctrl+Q\r\nkeys = 1\r\n" +
+                   std::string("key.pl\0ay = F3\r\n", 16));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"play_pause", "F13"}, {"save_document_as", ""}, {"bold", "Ctrl+Q"}};
   EXPECT_EQ(options.keyBindings, expected);

@@ -38,6 +38,12 @@ TEST(DocumentRules, TextDocumentsAreGbkWithCrLfUnlessThatLosesCharacters) {
   const std::string mixed = "录音 한국어 \xF0\x9F\x8E\xA7\n";
   EXPECT_EQ(encodeTextDocument(mixed), "\xEF\xBB\xBF" "录音 한국어 \xF0\x9F\x8E\xA7\r\n");
   EXPECT_EQ(decodeTextDocument(encodeTextDocument(mixed)), withCrLf(mixed));
+  // Text whose GBK bytes would read back as something else: valid UTF-8
+  // ("你好"), a UTF-8 mark, the zeros of UTF-16.
+  for (const std::string& text : {std::string("浣犲ソ"), std::string("锘靠"), std::string("L\0a\0t\0\r\0", 8)}) {
+    EXPECT_EQ(encodeTextDocument(text), "\xEF\xBB\xBF" + withCrLf(text));
+    EXPECT_EQ(decodeTextDocument(encodeTextDocument(text)), withCrLf(text));
+  }
 }
 
 TEST(DocumentRules, MessagesNameThePath) {

@@ -90,6 +90,18 @@ TEST(DraftReader, BadInputKeepsItsTextAndMakesNoMarker) {
   }
 }
 
+TEST(DraftReader, ALongCueLineOfUnclosedMarkupIsReadInOnePass) {
+  // Searched to the line's end once for each "<", "{\\" or "&", eight
+  // megabytes would take minutes.
+  const std::pair<std::string, DraftKind> cases[] = {{"<{\\", DraftKind::Srt}, {"<&", DraftKind::WebVtt}};
+  for (const auto& [markup, kind] : cases) {
+    std::string cue;
+    while (cue.size() < (8u << 20)) cue += markup;
+    const Draft draft = readDraft("1\n00:00:01.000 --> 00:00:02.000\n" + cue, kind);
+    EXPECT_TRUE(draft.text == "【00:01】" + cue) << markup;  // (not printed: eight megabytes)
+  }
+}
+
 TEST(DraftReader, MarkersAndKinds) {
   EXPECT_EQ(timeMarkerOf(65.9), "【01:05】");
   EXPECT_EQ(timeMarkerOf(6005), "【100:05】");

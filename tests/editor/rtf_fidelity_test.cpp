@@ -63,7 +63,8 @@ TEST(RtfFidelity, RtfThatDoesNotLineUpWithTheTextIsLeftAlone) {
     EXPECT_EQ(withTrueCharacters(rtf, text), rtf);
   }
   for (const std::string& damaged : {std::string(), std::string("{\\rtf1"), std::string("\\"), std::string("{{{{"),
-                                     std::string("{\\rtf1 \\bin999999 x}"), std::string("plain text :")}) {
+                                     std::string("{\\rtf1 \\bin999999 x}"), std::string("plain text :"),
+                                     std::string("\\pict}"), std::string("}:")}) {
     EXPECT_EQ(withTrueCharacters(damaged, u"："), damaged);
   }
 }

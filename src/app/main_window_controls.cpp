@@ -5,7 +5,7 @@
 #include "audio/level_meter.h"
 #include "app/appearance.h"
 #include "app/audio_file_filters.h"
-#include "app/inspection.h"
+#include "app/probe_answers.h"
 #include "app/options_page.h"
 #include "editor/document_dialogs.h"
 #include "audio/playback_rules.h"
@@ -643,7 +643,7 @@ void MainWindowControls::historyCleared() { historyList_.clearRows(); }
 // --- questions from other processes ------------------------------------------------
 
 LRESULT MainWindowControls::inspect(WPARAM what, LPARAM arg, bool updateCheckDone) {
-  return answerInspection({.core = core_,
+  return answerProbe({.core = core_,
                            .host = host_,
                            .buttons = buttons_,
                            .positionLabel = positionLabel_,

@@ -75,7 +75,7 @@ class MainWindowControls final : public core::CoreObserver, public core::CoreWin
   // it anew; with no row under the pointer nothing happens.
   void onHistoryDoubleClick(int row);
   // A question another process asks the main window (main_window_ids.h),
-  // answered by the inspection's table from what this view shows; the
+  // answered by the probe's table from what this view shows; the
   // program adds what only it knows.
   LRESULT inspect(WPARAM what, LPARAM arg, bool updateCheckDone);
 

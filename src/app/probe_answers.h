@@ -1,7 +1,7 @@
 // The answers to the questions another process asks the main window
 // (tests, benchmarks, automation; the codes are in main_window_ids.h). Each
 // question is a row of one table: its code and a small function of what it
-// reads. What it may read is handed over in MainWindowInspected, built by
+// reads. What it may read is handed over in MainWindowProbed, built by
 // the main window's view for each question, so the view keeps no probe code
 // and the probe no friendship with the view.
 // UI thread only, as the controls it reads.
@@ -30,7 +30,7 @@ class PictureBox;
 class WaveformStrip;
 }  // namespace toolkit
 
-struct MainWindowInspected {
+struct MainWindowProbed {
   // Null before the core is connected and after it is gone.
   core::Core* core = nullptr;
   toolkit::HostWindow& host;
@@ -59,6 +59,6 @@ struct MainWindowInspected {
 };
 
 // The answer to question `what` with its argument; -1 for a code no row has.
-LRESULT answerInspection(const MainWindowInspected& seen, WPARAM what, LPARAM arg);
+LRESULT answerProbe(const MainWindowProbed& seen, WPARAM what, LPARAM arg);
 
 }  // namespace zelvo

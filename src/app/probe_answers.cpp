@@ -1,4 +1,4 @@
-#include "app/inspection.h"
+#include "app/probe_answers.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@
 namespace zelvo {
 namespace {
 
-using Seen = MainWindowInspected;
+using Seen = MainWindowProbed;
 
 // "mm:ss" back to seconds; -1 when the text is no clock.
 int clockSeconds(const std::string& text) {
@@ -159,7 +159,7 @@ static_assert(eachCodeOnce(), "two rows answer one question");
 
 }  // namespace
 
-LRESULT answerInspection(const MainWindowInspected& seen, WPARAM what, LPARAM arg) {
+LRESULT answerProbe(const MainWindowProbed& seen, WPARAM what, LPARAM arg) {
   for (const Row& row : kRows)
     if (row.what == static_cast<int>(what)) return row.answer(seen, arg);
   return -1;

@@ -300,7 +300,7 @@ TEST_F(CoreTest, NamesGbkCannotHoldSurviveARestartAndReplayFromTheHistory) {
   start();
   for (const auto& name : names) {
     engine.addFile(name);
-      ASSERT_TRUE(core->execute(command::OpenAudioFile{name}));
+    ASSERT_TRUE(core->execute(command::OpenAudioFile{name}));
     ASSERT_EQ(state(), StreamState::Playing) << files::toUtf8(name);
   }
   ASSERT_EQ(observer.historyRows.size(), std::size(names));
